@@ -1,0 +1,94 @@
+#include "tests/support/TestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zeph_test {
+
+TempDir::TempDir()
+{
+    std::string base = std::string(ZEPH_BINARY_DIR) + "/test-tmp";
+    ::mkdir(base.c_str(), 0700);
+    std::string pattern = base + "/t-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    if (::mkdtemp(buf.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path = buf.data();
+}
+
+TempDir::~TempDir()
+{
+    RunCommand("rm -rf " + ShellQuote(path));
+}
+
+std::string RunCommand(const std::string& command, int* status)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        if (status != nullptr)
+            *status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    int rc = ::pclose(pipe);
+    if (status != nullptr)
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+bool HaveProgram(const std::string& name)
+{
+    int status = 0;
+    RunCommand("command -v " + ShellQuote(name) + " >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    std::string s = ReadFile(path);
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string q = "'";
+    for (char c : text) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+std::string FixturePath(const std::string& name)
+{
+    return std::string(ZEPH_FIXTURES) + "/" + name;
+}
+
+}  // namespace zeph_test

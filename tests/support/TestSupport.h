@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeph_test {
+
+// A fresh folder under the build tree, removed with everything in it when the
+// object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+private:
+    std::string path;
+};
+
+// Runs a command line through the shell; returns its standard output and
+// stores the exit status.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+bool HaveProgram(const std::string& name);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::vector<unsigned char> ReadBytes(const std::string& path);
+
+// Quotes a text for the shell.
+std::string ShellQuote(const std::string& text);
+
+std::string FixturePath(const std::string& name);
+
+}  // namespace zeph_test

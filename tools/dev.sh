@@ -1,0 +1,101 @@
+#!/bin/sh
+# Set-up and build driver. Installs what is missing (apt-get, as root or
+# through sudo), then:
+#   tools/dev.sh play    build and start the game
+#   tools/dev.sh test    build and run every test: release, sanitizers, fuzzing
+#   tools/dev.sh bench   build and run the benchmarks
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 4)
+fuzz_seconds=${ZEPH_FUZZ_SECONDS:-20}
+
+install_packages() {
+    wanted=$(grep -v '^#' "$root/tools/packages.txt" | sed '/^$/d')
+    missing=""
+    for p in $wanted; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+configure() {
+    dir=$1; shift
+    cmake -S "$root" -B "$root/build/$dir" -G Ninja -Wno-dev "$@" >"$root/build/$dir.configure.log" 2>&1 ||
+        { cat "$root/build/$dir.configure.log"; exit 1; }
+}
+
+build() {
+    ninja -C "$root/build/$1" -j "$jobs"
+}
+
+run_tests() {
+    ( cd "$root/build/$1" && ctest -j "$jobs" --output-on-failure --timeout 600 )
+}
+
+run_fuzzers() {
+    dir="$root/build/$1"
+    status=0
+    for f in "$dir"/tests/fuzz/fuzz_*; do
+        [ -x "$f" ] || continue
+        name=$(basename "$f" | sed 's/^fuzz_//')
+        work="$dir/fuzz-work/$name"
+        rm -rf "$work" && mkdir -p "$work/corpus"
+        seeds="$root/tests/fuzz/corpus/$name"
+        [ -d "$seeds" ] && cp -r "$seeds/." "$work/corpus/"
+        echo "$f" "$work"
+    done | xargs -P "$jobs" -n 2 sh -c '
+        name=$(basename "$0")
+        if "$0" -max_total_time='"$fuzz_seconds"' -timeout=10 -rss_limit_mb=2048 \
+               -artifact_prefix="$1/" "$1/corpus" >"$1/log" 2>&1; then
+            echo "fuzz $name: ok ($(grep -c "" "$1/log") log lines)"
+        else
+            echo "fuzz $name: FAILED"; tail -40 "$1/log"; exit 255
+        fi' || status=1
+    return $status
+}
+
+mkdir -p "$root/build"
+cmd=${1:-}
+case "$cmd" in
+play)
+    install_packages
+    configure release -DCMAKE_BUILD_TYPE=Release -DZEPH_TESTS=OFF
+    build release
+    if [ -x "$root/build/release/zephyrant-os4" ]; then
+        exec "$root/build/release/zephyrant-os4"
+    fi
+    echo "The engine is built; the game programs are not part of the tree yet."
+    ;;
+test)
+    install_packages
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    configure ci-release -DCMAKE_BUILD_TYPE=Release -DZEPH_BENCH=ON
+    build ci-release
+    run_tests ci-release
+    configure ci-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DZEPH_SANITIZE=address,undefined -DZEPH_FUZZ=ON
+    build ci-sanitize
+    run_tests ci-sanitize
+    run_fuzzers ci-sanitize
+    echo "All tests passed."
+    ;;
+bench)
+    install_packages
+    configure bench -DCMAKE_BUILD_TYPE=Release -DZEPH_TESTS=OFF -DZEPH_BENCH=ON
+    build bench
+    for b in "$root"/build/bench/bench/bench_*; do
+        [ -x "$b" ] && "$b" --benchmark_counters_tabular=true
+    done
+    ;;
+*)
+    echo "usage: tools/dev.sh play|test|bench" >&2
+    exit 2
+    ;;
+esac
