@@ -55,7 +55,7 @@ run_fuzzers() {
                -artifact_prefix="$1/" "$1/corpus" >"$1/log" 2>&1; then
             echo "fuzz $name: ok ($(grep -c "" "$1/log") log lines)"
         else
-            echo "fuzz $name: FAILED"; tail -40 "$1/log"; exit 255
+            echo "fuzz $name: FAILED"; tail -40 "$1/log"; exit 1
         fi' || status=1
     return $status
 }

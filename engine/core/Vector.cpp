@@ -1,18 +1,41 @@
 #include "engine/core/Vector.h"
 
-#include <cstdio>
-
 namespace QM {
 
 namespace {
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// '#' and up to four fields of one or two hexadecimal digits; the first field
+// that has no digit ends the scan. Signs are not digits, so every component
+// stays within 0-255.
 void ParseHTML(const char* text, unsigned* c)
 {
     c[0] = c[1] = c[2] = c[3] = 255;
-    if (text != nullptr)
-        std::sscanf(text, "#%02x%02x%02x%02x", &c[0],
-                    &c[1], &c[2],
-                    &c[3]);
+    if (text == nullptr || text[0] != '#')
+        return;
+    const char* p = text + 1;
+    for (int field = 0; field < 4; ++field) {
+        int hi = HexDigit(p[0]);
+        if (hi < 0)
+            return;
+        int lo = HexDigit(p[1]);
+        if (lo < 0) {
+            c[field] = unsigned(hi);
+            return;
+        }
+        c[field] = unsigned(hi * 16 + lo);
+        p += 2;
+    }
 }
 
 }  // namespace
