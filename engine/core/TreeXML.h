@@ -25,31 +25,29 @@ public:
     Array<T*, DeletePolicy>& Children() { return children; }
     const Array<T*, DeletePolicy>& Children() const { return children; }
 
-    // Detaches every child and disposes of them from the last to the first.
-    // Deep trees are taken apart without recursion: a child that still has
-    // children hands them over first, in their order, so the order of
-    // disposal is the same as a recursive one.
+    // Detaches every child and disposes of them from the last to the first,
+    // each after its own children. Deep trees are taken apart without
+    // recursion and without extra storage: the walk goes down to the last
+    // leaf, disposes of it and climbs back through the parent pointers.
     void DeleteChildren()
     {
-        while (children.Count() > 0) {
-            unsigned int last = children.Count() - 1;
-            T* child = children[last];
-            Array<T*, DeletePolicy>& grand = child->children;
-            unsigned int first = children.Count();
-            while (grand.Count() > 0 && children.Add(grand[grand.Count() - 1]) != 0)
-                grand.RemoveAt(grand.Count() - 1);
-            // Moved last first; put them back in document order.
-            T** moved = children.Data();
-            for (unsigned int i = first, j = children.Count(); i + 1 < j; ++i, --j) {
-                T* t = moved[i];
-                moved[i] = moved[j - 1];
-                moved[j - 1] = t;
-            }
-            if (children.Count() > first)
+        T* node = nullptr;  // where the walk stands; null for this node
+        unsigned int depth = 0;
+        for (;;) {
+            Array<T*, DeletePolicy>& list = node != nullptr ? node->children : children;
+            if (list.Count() > 0) {
+                node = list[list.Count() - 1];
+                ++depth;
                 continue;
-            children.RemoveAt(last);
-            child->parent = nullptr;
-            DeletePolicy::Dispose(child);
+            }
+            if (depth == 0)
+                break;
+            T* leaf = node;
+            node = --depth > 0 ? leaf->parent : nullptr;
+            Array<T*, DeletePolicy>& above = node != nullptr ? node->children : children;
+            above.RemoveAt(above.Count() - 1);
+            leaf->parent = nullptr;
+            DeletePolicy::Dispose(leaf);
         }
         children.Clear();
     }
