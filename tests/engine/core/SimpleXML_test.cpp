@@ -86,8 +86,8 @@ TEST(SimpleXML, EventsOfSmallDocuments)
          "<item id=[x]><sub></sub></item>$"},
         // Mended: a reference to byte 0 or to a number without a byte stays as written.
         {"character references outside 1-255 stay text",
-         "<r a=\"&#0;|&#256;|&#-1;|&#x41;|&#;|&#32;|&#255;\"/>",
-         "<r a=[&#0;|&#256;|&#-1;|&#x41;|&#;| |\xff]></r>$"},
+         "<r a=\"&#0;|&#256;|&#-1;|&#x41;|&#;|&#4294967361;|&#32;|&#255;\"/>",
+         "<r a=[&#0;|&#256;|&#-1;|&#x41;|&#;|&#4294967361;| |\xff]></r>$"},
         // Mended: an internal DTD subset with '>' in its declarations and comments.
         {"DOCTYPE with an internal subset",
          "<!DOCTYPE r [\n<!ELEMENT r (#PCDATA)>\n<!-- don't > -->\n<?pi a>b?>\n"
@@ -289,6 +289,7 @@ TEST(SimpleXML, ConditionWordsAndListsOnSeveralScreens)
         {"os", "aspect_4x3|1100", "TTFFF"},
         {"os", "small_screen|1025", "FTFTF"},
         {"os", "0", "FFFFF"},
+        {"os", "99999999999999999999", "FFFFF"},
         {"os", "foo", "FFFFF"},
         {"os", "xhdpi, amiga", "FFFFF"},
         {"os", "amiga,", "TTTTT"},
