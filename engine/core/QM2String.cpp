@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/FileIO.h"
+#include "oslib/clib/files.h"
+
 namespace QM {
 
 namespace {
@@ -236,7 +239,7 @@ bool TString::LoadFromFile(const char* name)
     Empty();
     if (name == nullptr)
         return false;
-    FILE* f = std::fopen(name, "rb");
+    FILE* f = osl::fopen(name, "rb");
     if (f == nullptr)
         return false;
     long size = -1;
@@ -283,15 +286,8 @@ bool TString::LoadFromFile(const char* name)
 
 bool TString::SaveToFile(const char* name) const
 {
-    if (name == nullptr)
-        return false;
-    FILE* f = std::fopen(name, "wb");
-    if (f == nullptr)
-        return false;
     // An empty text is a valid, empty file.
-    bool ok = length == 0 || std::fwrite(data, length, 1, f) == 1;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return ReplaceFileContents(name, data, length);
 }
 
 char qm2_charin(const char* s, char c)

@@ -9,19 +9,27 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "oslib/dos/volumes.h"
+
 namespace zeph_test {
 
-TempDir::TempDir()
+namespace {
+
+std::string MakeTempFolder(const std::string& prefix)
 {
     std::string base = std::string(ZEPH_BINARY_DIR) + "/test-tmp";
     ::mkdir(base.c_str(), 0700);
-    std::string pattern = base + "/t-XXXXXX";
+    std::string pattern = base + "/" + prefix + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
     if (::mkdtemp(buf.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
-    path = buf.data();
+    return buf.data();
 }
+
+}  // namespace
+
+TempDir::TempDir() : path(MakeTempFolder("t")) {}
 
 TempDir::~TempDir()
 {
@@ -89,6 +97,35 @@ std::string ShellQuote(const std::string& text)
 std::string FixturePath(const std::string& name)
 {
     return std::string(ZEPH_FIXTURES) + "/" + name;
+}
+
+namespace {
+
+std::string* l_volumes = nullptr;
+
+void RemoveVolumes()
+{
+    if (l_volumes != nullptr)
+        RunCommand("rm -rf " + ShellQuote(*l_volumes));
+}
+
+}  // namespace
+
+const std::string& PrivateVolumes()
+{
+    if (l_volumes == nullptr) {
+        l_volumes = new std::string(MakeTempFolder("volumes"));
+        const char* names[][2] = {{"PROGDIR", "ZEPH_PROGDIR"}, {"ENVARC", "ZEPH_ENVARC"},
+                                  {"ENV", "ZEPH_ENV"}, {"T", "ZEPH_T"}};
+        for (auto& n : names) {
+            std::string dir = *l_volumes + "/" + n[0];
+            ::mkdir(dir.c_str(), 0700);
+            ::setenv(n[1], dir.c_str(), 1);
+        }
+        osl::ForgetVolumeFolders();
+        std::atexit(RemoveVolumes);
+    }
+    return *l_volumes;
 }
 
 }  // namespace zeph_test

@@ -35,4 +35,10 @@ std::string ShellQuote(const std::string& text);
 
 std::string FixturePath(const std::string& name);
 
+// Gives this test process its own PROGDIR:, ENVARC: and T: folders below the
+// build tree (removed at exit) and returns the folder that holds them. Call it
+// at the start of every test that touches the path roots: the engine builds
+// its roots once per process, on first use.
+const std::string& PrivateVolumes();
+
 }  // namespace zeph_test
