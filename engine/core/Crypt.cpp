@@ -1,0 +1,192 @@
+#include "engine/core/Crypt.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Comprex.h"
+
+namespace QM {
+
+const char* text_crypt_header = "QMTXT1++";
+const char* TextCrypt::key = nullptr;
+
+namespace {
+
+constexpr unsigned int trailer_length = 8;
+constexpr unsigned int check_length = 8;
+constexpr unsigned int size_reserve = 0;
+
+// Steps through the key, starting over at its end; an empty key is one zero byte.
+class KeyWalker {
+public:
+    KeyWalker() : text(TextCrypt::key != nullptr && TextCrypt::key[0] != 0 ? TextCrypt::key : "") {}
+    unsigned char Next()
+    {
+        unsigned char k = static_cast<unsigned char>(text[at]);
+        at = text[at + 1] != 0 ? at + 1 : 0;
+        return k;
+    }
+
+private:
+    const char* text;
+    unsigned int at = 0;
+};
+
+uint32_t CheckValue(const unsigned char* bytes, unsigned int n)
+{
+    uint32_t sum = 0;
+    for (unsigned int i = 0; i < n; ++i)
+        sum += bytes[i];
+    return sum * n;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool ReadCheck(const char* text, uint32_t& value)
+{
+    value = 0;
+    for (unsigned int i = 0; i < check_length; ++i) {
+        int d = HexDigit(text[i]);
+        if (d < 0)
+            return false;
+        value = value << 4 | uint32_t(d);
+    }
+    return true;
+}
+
+}  // namespace
+
+unsigned char* TextCrypt::EnCrypt(const unsigned char* bytes, unsigned int n)
+{
+    unsigned char* out = new unsigned char[n != 0 ? n : 1];
+    const unsigned char low = static_cast<unsigned char>(n);
+    unsigned char v = low;
+    KeyWalker k;
+    for (unsigned int i = n; i-- > 0;) {
+        v = static_cast<unsigned char>(low ^ v ^ bytes[i] ^ k.Next());
+        out[i] = v;
+    }
+    return out;
+}
+
+void TextCrypt::DeCrypt(unsigned char* bytes, unsigned int n)
+{
+    const unsigned char low = static_cast<unsigned char>(n);
+    unsigned char prev = low;
+    KeyWalker k;
+    for (unsigned int i = n; i-- > 0;) {
+        unsigned char c = bytes[i];
+        bytes[i] = static_cast<unsigned char>(prev ^ k.Next() ^ low ^ c);
+        prev = c;
+    }
+}
+
+void TextCrypt::EnCrypt(TString& text, bool pack)
+{
+    const unsigned char* plain = reinterpret_cast<const unsigned char*>(text.c_str());
+    unsigned int n = text.Length();
+    void* packed = nullptr;
+    if (pack) {
+        n = Comprex::PackWithSizeInfo(plain, packed, n, size_reserve);
+        plain = static_cast<const unsigned char*>(packed);
+    }
+    unsigned char* scrambled = EnCrypt(plain, n);
+    std::free(packed);
+    TString container;
+    uint32_t check = ToBase255(container, scrambled, n);
+    delete[] scrambled;
+    container.ConcatPrintf("%08X%s", unsigned(check), text_crypt_header);
+    if (pack)
+        container[container.Length() - 1] = '-';
+    text = static_cast<TString&&>(container);
+}
+
+bool TextCrypt::DeCrypt(TString& text)
+{
+    unsigned int length = text.Length();
+    if (length <= trailer_length ||
+        std::memcmp(text.c_str() + length - trailer_length, text_crypt_header, trailer_length - 1) != 0) {
+#if QM_TARGET_MOS
+        return true;
+#else
+        return false;
+#endif
+    }
+    uint32_t wanted = 0;
+    // A container too short to hold its check, or one whose check is not a
+    // number, is not a container.
+    if (length < trailer_length + check_length ||
+        !ReadCheck(text.c_str() + length - trailer_length - check_length, wanted))
+        return false;
+    bool packed = text[length - 1] == '-';
+    text.Truncate(length - trailer_length - check_length);
+    if (FromBase255(text) != wanted)
+        return false;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(text.Data());
+    unsigned int n = text.Length();
+    DeCrypt(bytes, n);
+    if (!packed || n == 0)
+        return true;
+    unsigned int size = Comprex::StoredSize(bytes, n, size_reserve);
+    void* out = nullptr;
+    unsigned int got = Comprex::UnpackWithSizeInfo(bytes, out, n, size_reserve);
+    // A payload that does not unpack to its stated size is damaged.
+    bool whole = got != 0 && got == size;
+    if (whole)
+        text.Set(static_cast<const char*>(out), got);
+    else
+        text.Empty();
+    std::free(out);
+    return whole;
+}
+
+unsigned int ToBase255(TString& out, const unsigned char* bytes, unsigned int n)
+{
+    if (uint64_t(n) * 2 >= UINT32_MAX || out.AllocDesiredLength(n * 2) == ~0u) {
+        out.Empty();
+        return 0;
+    }
+    char* dst = out.Data();
+    unsigned int w = 0;
+    for (unsigned int i = 0; i < n; ++i) {
+        unsigned char b = bytes[i];
+        if (b == 0x00 || b == 0xFF) {
+            dst[w++] = char(0xFF);
+            dst[w++] = char(b == 0x00 ? 0xFD : 0xFE);
+        } else {
+            dst[w++] = char(b);
+        }
+    }
+    out.SetLength(w);
+    return CheckValue(bytes, n);
+}
+
+unsigned int FromBase255(TString& text)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(text.Data());
+    unsigned int n = text.Length();
+    unsigned int w = 0;
+    for (unsigned int r = 0; r < n; ++r) {
+        unsigned char b = bytes[r];
+        if (b == 0xFF && r + 1 < n) {
+            bytes[w++] = bytes[++r] == 0xFD ? 0x00 : 0xFF;
+        } else {
+            bytes[w++] = b;
+        }
+    }
+    if (n != 0)
+        text.SetLength(w);
+    return CheckValue(bytes, w);
+}
+
+}  // namespace QM
