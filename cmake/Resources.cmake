@@ -1,0 +1,57 @@
+# The programs' data files. Authored plain files live under res/; the build puts
+# them into the build tree's res/ folder beside the programs (PROGDIR:res/).
+# Files matching one of the SCRAMBLE patterns become packed scrambled containers
+# made by zeph-pack with the game's data key (the programs read layouts only in
+# that form); every other file is copied as it stands.
+
+# zeph_scramble_file(<source> <destination> [UNPACKED] [KEY <key>])
+# Adds the build rule for one container; appends <destination> to the caller's
+# ZEPH_RESOURCE_OUTPUTS.
+function(zeph_scramble_file source destination)
+  cmake_parse_arguments(arg "UNPACKED" "KEY" "" ${ARGN})
+  set(mode pack)
+  if(arg_UNPACKED)
+    set(mode scramble)
+  endif()
+  set(key_args "")
+  if(DEFINED arg_KEY)
+    set(key_args --key "${arg_KEY}")
+  endif()
+  add_custom_command(
+    OUTPUT ${destination}
+    COMMAND zeph-pack ${key_args} ${mode} ${source} ${destination}
+    DEPENDS zeph-pack ${source}
+    COMMENT "Scrambling ${source}"
+    VERBATIM)
+  set(ZEPH_RESOURCE_OUTPUTS ${ZEPH_RESOURCE_OUTPUTS} ${destination} PARENT_SCOPE)
+endfunction()
+
+# zeph_add_resources(SCRAMBLE <glob patterns relative to res/>...)
+# Builds every file below res/ into ${CMAKE_BINARY_DIR}/res as target zeph_resources.
+function(zeph_add_resources)
+  cmake_parse_arguments(arg "" "" "SCRAMBLE" ${ARGN})
+  set(source_dir ${ZEPH_ROOT}/res)
+  set(output_dir ${CMAKE_BINARY_DIR}/res)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/*)
+  set(scrambled "")
+  foreach(pattern ${arg_SCRAMBLE})
+    file(GLOB_RECURSE matched CONFIGURE_DEPENDS RELATIVE ${source_dir} ${source_dir}/${pattern})
+    list(APPEND scrambled ${matched})
+  endforeach()
+  set(ZEPH_RESOURCE_OUTPUTS "")
+  foreach(file ${files})
+    set(source ${source_dir}/${file})
+    set(destination ${output_dir}/${file})
+    if(file IN_LIST scrambled)
+      zeph_scramble_file(${source} ${destination})
+    else()
+      add_custom_command(
+        OUTPUT ${destination}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${destination}
+        DEPENDS ${source}
+        VERBATIM)
+      list(APPEND ZEPH_RESOURCE_OUTPUTS ${destination})
+    endif()
+  endforeach()
+  add_custom_target(zeph_resources ALL DEPENDS ${ZEPH_RESOURCE_OUTPUTS})
+endfunction()

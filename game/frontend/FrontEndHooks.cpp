@@ -1,0 +1,70 @@
+#include "game/frontend/FrontEndHooks.h"
+
+#include <cstring>
+
+#include "engine/core/Crypt.h"
+#include "engine/core/Input.h"
+
+namespace Zephyrant {
+
+const char* const default_data_key = "QUILLMARK ZEPHYR";
+
+namespace {
+
+// Raw key codes and names of the default controls, by trigger id; code 0
+// means no default.
+struct DefaultKey {
+    unsigned char code;
+    const char* name;
+};
+
+const DefaultKey l_key[16] = {
+    {0x4C, "Cursor Up"}, {0x4D, "Cursor Down"}, {0x4F, "Cursor Left"}, {0x4E, "Cursor Right"},
+    {0x63, "Ctrl"},      {0x65, "Right Alt"},   {0x00, nullptr},       {0x61, "Right Shift"},
+    {0x11, "W"},         {0x21, "S"},           {0x20, "A"},           {0x22, "D"},
+    {0x66, "Left Amiga"}, {0x64, "Left Alt"},   {0x00, nullptr},       {0x60, "Left Shift"},
+};
+
+// The key stays in place for the whole run, whatever happens to the setting.
+char l_data_key[256];
+
+bool IsUsableKey(const char* key)
+{
+    if (key == nullptr || key[0] == 0 || std::strlen(key) >= sizeof l_data_key)
+        return false;
+    for (const char* p = key; *p != 0; ++p) {
+        if (*p < 0x20 || *p > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ApplyDataKey()
+{
+    const char* key = default_data_key;
+    std::strcpy(l_data_key, IsUsableKey(key) ? key : default_data_key);
+    QM::TextCrypt::key = l_data_key;
+}
+
+
+}  // namespace Zephyrant
+
+void RegisterStates(QM::GameManager& manager)
+{
+    (void)manager;
+    Zephyrant::ApplyDataKey();
+}
+
+void SetupDefaultInputTriggerMappings(unsigned int trigger, QM::InputTriggerMappingInfo& info)
+{
+    if (trigger >= 16 || Zephyrant::l_key[trigger].code == 0)
+        return;
+    info.code = Zephyrant::l_key[trigger].code;
+    for (int i = 0; i < 3; ++i)
+        info.device[i] = QM::keyboard_identity[i];
+    info.SetText(Zephyrant::l_key[trigger].name);
+}
+
+void SetupInitialRendererStates() {}
