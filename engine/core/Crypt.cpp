@@ -24,7 +24,7 @@ public:
     unsigned char Next()
     {
         unsigned char k = static_cast<unsigned char>(text[at]);
-        at = text[at + 1] != 0 ? at + 1 : 0;
+        at = k != 0 && text[at + 1] != 0 ? at + 1 : 0;
         return k;
     }
 
