@@ -1,0 +1,245 @@
+#include "engine/core/Settings.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/FileIO.h"
+#include "engine/core/Hash.h"
+
+namespace QM {
+
+namespace {
+
+constexpr uint32_t kHashSettings = GenerateHashFromString("settings");
+constexpr uint32_t kHashSound = GenerateHashFromString("sound");
+constexpr uint32_t kHashMusic = GenerateHashFromString("music");
+
+const char* const l_file_name = "settings.dat";
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The value as an attribute value: the five markup characters as named
+// entities, everything outside printable ASCII as a decimal reference, which
+// the reader turns back into the byte (tabs and line ends would otherwise
+// come back as spaces).
+void AppendEscaped(TString& out, const TString& value)
+{
+    for (unsigned int i = 0; i < value.Length(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        switch (c) {
+        case '&': out.Concat("&amp;"); break;
+        case '<': out.Concat("&lt;"); break;
+        case '>': out.Concat("&gt;"); break;
+        case '"': out.Concat("&quot;"); break;
+        case '\'': out.Concat("&apos;"); break;
+        default:
+            if (c < 0x20 || c >= 0x7F)
+                out.ConcatPrintf("&#%u;", unsigned(c));
+            else
+                out.Concat(char(c));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+double ReadDecimal(const char* text)
+{
+    if (text == nullptr)
+        return 0.0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    if (*p == '+' && p[1] != '-' && p[1] != '+')
+        ++p;
+    double value = 0.0;
+    std::from_chars_result r = std::from_chars(p, p + std::strlen(p), value);
+    return r.ec == std::errc() ? value : 0.0;
+}
+
+bool IsSettingsName(const char* name)
+{
+    if (name == nullptr || !(IsAsciiLetter(name[0]) || name[0] == '_'))
+        return false;
+    for (const char* p = name + 1; *p != 0; ++p) {
+        if (!(IsAsciiLetter(*p) || (*p >= '0' && *p <= '9') || *p == '_' || *p == '-' || *p == '.'))
+            return false;
+    }
+    return true;
+}
+
+Settings& Settings::Access()
+{
+    static Settings l_settings;
+    return l_settings;
+}
+
+Settings::Settings()
+{
+    RegisterValue("sound", "1");
+    RegisterValue("music", "1");
+    RegisterValue("fullscreen", "1");
+    RegisterValue("display_mode_id", "0");
+    Defaults();
+}
+
+Settings::~Settings() = default;
+
+Settings_Value* Settings::Find(uint32_t hash) const
+{
+    for (Settings_Value* entry : values) {
+        if (entry->hash == hash)
+            return entry;
+    }
+    return nullptr;
+}
+
+void Settings::RegisterValue(const char* name, const char* def)
+{
+    if (name == nullptr)
+        return;
+    uint32_t hash = GenerateHashFromString(name);
+    if (Find(hash) != nullptr)
+        return;
+    Settings_Value* entry = new Settings_Value();
+    entry->hash = hash;
+    entry->name.Set(name);
+    entry->def.Set(def);
+    entry->value.Set(entry->def);
+    if (values.Add(entry) == 0)
+        delete entry;
+}
+
+const TString& Settings::Get(const char* name) const
+{
+    const Settings_Value* entry = name != nullptr ? Find(GenerateHashFromString(name)) : nullptr;
+    return entry != nullptr ? entry->value : EmptyStringDyn;
+}
+
+void Settings::Store(Settings_Value& entry, const char* value)
+{
+    entry.value.Set(value);
+    if (entry.hash == kHashSound)
+        sound_factor = float(ReadDecimal(entry.value.c_str()));
+    else if (entry.hash == kHashMusic)
+        music_factor = float(ReadDecimal(entry.value.c_str()));
+}
+
+bool Settings::Set(const char* name, const char* value)
+{
+    Settings_Value* entry = name != nullptr ? Find(GenerateHashFromString(name)) : nullptr;
+    if (entry == nullptr)
+        return false;
+    if (value != nullptr && entry->value.Equals(value))
+        return false;
+    Store(*entry, value);
+    return true;
+}
+
+bool Settings::Set(const char* name, const TString& value)
+{
+    return Set(name, value.c_str());
+}
+
+bool Settings::Set(const char* name, float value)
+{
+    // "%f" as the C locale writes it, whatever the process's locale.
+    char buf[400];
+    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, double(value), std::chars_format::fixed, 6);
+    *r.ptr = 0;
+    number_text.Set(buf);
+    return Set(name, number_text);
+}
+
+bool Settings::Set(const char* name, unsigned int value)
+{
+    number_text.Printf("%u", value);
+    return Set(name, number_text);
+}
+
+bool Settings::Set(const char* name, int value)
+{
+    number_text.Printf("%d", value);
+    return Set(name, number_text);
+}
+
+bool Settings::Set(const char* name, bool value)
+{
+    number_text.Printf("%d", value ? 1 : 0);
+    return Set(name, number_text);
+}
+
+void Settings::Defaults()
+{
+    for (Settings_Value* entry : values)
+        entry->value.Set(entry->def);
+    UpdateQuickAccessSettings();
+}
+
+void Settings::UpdateQuickAccessSettings()
+{
+    if (const Settings_Value* sound = Find(kHashSound))
+        sound_factor = float(ReadDecimal(sound->value.c_str()));
+    if (const Settings_Value* music = Find(kHashMusic))
+        music_factor = float(ReadDecimal(music->value.c_str()));
+}
+
+void Settings::Load()
+{
+    Defaults();
+    TString text;
+    if (text.LoadFromFile(PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA)))
+        Parse(text.c_str());
+    UpdateQuickAccessSettings();
+}
+
+bool Settings::DoStartElement(const TString& name, const StringPairs& attributes)
+{
+    uint32_t hash = GenerateHashFromString(name.c_str());
+    if (hash == kHashSettings)
+        return true;
+    const TString& value = attributes.ValueByNameI("value", 5);
+    if (Settings_Value* entry = Find(hash)) {
+        entry->value.Set(value.IsEmpty() ? entry->def : value);
+        return true;
+    }
+    Settings_Value* entry = new Settings_Value();
+    entry->hash = hash;
+    entry->name.Set(name);
+    entry->value.Set(value);
+    entry->def.Set(value);
+    if (values.Add(entry) == 0)
+        delete entry;
+    return true;
+}
+
+void Settings::ToXML(TString& text) const
+{
+    text.Set("<settings>");
+    for (const Settings_Value* entry : values) {
+        // A name the file cannot hold would break it for every key; such a
+        // key (it can only come from a damaged file) is not written back.
+        if (!IsSettingsName(entry->name.c_str()))
+            continue;
+        text.Concat('<');
+        text.Concat(entry->name);
+        text.Concat(" value=\"");
+        AppendEscaped(text, entry->value);
+        text.Concat("\"/>");
+    }
+    text.Concat("</settings>");
+}
+
+bool Settings::Save()
+{
+    TString text;
+    ToXML(text);
+    return SaveFile(l_file_name, reinterpret_cast<const unsigned char*>(text.c_str()), text.Length(), PATH_SAVE_DATA);
+}
+
+}  // namespace QM
