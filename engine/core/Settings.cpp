@@ -22,11 +22,10 @@ bool IsAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The value as an attribute value: the five markup characters as named
-// entities, everything outside printable ASCII as a decimal reference, which
-// the reader turns back into the byte (tabs and line ends would otherwise
-// come back as spaces).
-void AppendEscaped(TString& out, const TString& value)
+}  // namespace
+
+// Tabs and line ends written as they are would come back as spaces.
+void AppendXMLAttributeValue(TString& out, const TString& value)
 {
     for (unsigned int i = 0; i < value.Length(); ++i) {
         unsigned char c = static_cast<unsigned char>(value[i]);
@@ -45,8 +44,6 @@ void AppendEscaped(TString& out, const TString& value)
         }
     }
 }
-
-}  // namespace
 
 double ReadDecimal(const char* text)
 {
@@ -229,7 +226,7 @@ void Settings::ToXML(TString& text) const
         text.Concat('<');
         text.Concat(entry->name);
         text.Concat(" value=\"");
-        AppendEscaped(text, entry->value);
+        AppendXMLAttributeValue(text, entry->value);
         text.Concat("\"/>");
     }
     text.Concat("</settings>");

@@ -77,6 +77,11 @@ private:
     TString number_text;
 };
 
+// Appends a text as an XML attribute value that any reader turns back into
+// the same bytes: & < > " ' as named entities, bytes outside printable ASCII
+// as decimal character references.
+void AppendXMLAttributeValue(TString& out, const TString& value);
+
 // A decimal number read like atof in the C locale (0 without a leading number).
 double ReadDecimal(const char* text);
 

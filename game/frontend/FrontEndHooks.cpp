@@ -4,6 +4,7 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/Input.h"
+#include "engine/core/Settings.h"
 
 namespace Zephyrant {
 
@@ -43,7 +44,9 @@ bool IsUsableKey(const char* key)
 
 void ApplyDataKey()
 {
-    const char* key = default_data_key;
+    QM::Settings& settings = QM::Settings::Access();
+    settings.RegisterValue("data_key", default_data_key);
+    const char* key = settings.Get("data_key").c_str();
     std::strcpy(l_data_key, IsUsableKey(key) ? key : default_data_key);
     QM::TextCrypt::key = l_data_key;
 }
