@@ -78,6 +78,41 @@ unsigned int Comprex::Unpack(const void* in_bytes, void* out_bytes, unsigned int
     unsigned int op = 0;
     while (ip < m && op < n) {
         unsigned int control = in[ip++];
+        // A group whose eight items fit in what is left of both buffers
+        // needs no bounds tests inside; matches then copy eight bytes at a
+        // time, which may run up to seven bytes past their end (into room
+        // that the next items overwrite).
+        if (m - ip >= 16 && n - op >= 8 * unsigned(max_match) + 8) {
+            if (control == 0) {
+                std::memcpy(out + op, in + ip, 8);
+                ip += 8;
+                op += 8;
+                continue;
+            }
+            for (int item = 0; item < 8; ++item, control >>= 1) {
+                if ((control & 1) == 0) {
+                    out[op++] = in[ip++];
+                    continue;
+                }
+                unsigned int b0 = in[ip];
+                unsigned int offset = ((b0 & 3) << 8) | in[ip + 1];
+                unsigned int length = (b0 >> 2) + unsigned(min_match);
+                ip += 2;
+                if (offset == 0 || offset > op)
+                    return op;
+                unsigned char* to = out + op;
+                const unsigned char* from = to - offset;
+                if (offset >= 8) {
+                    for (unsigned int i = 0; i < length; i += 8)
+                        std::memcpy(to + i, from + i, 8);
+                } else {
+                    for (unsigned int i = 0; i < length; ++i)
+                        to[i] = from[i];
+                }
+                op += length;
+            }
+            continue;
+        }
         for (int item = 0; item < 8 && ip < m && op < n; ++item, control >>= 1) {
             if ((control & 1) == 0) {
                 out[op++] = in[ip++];

@@ -118,6 +118,22 @@ TEST(Packer, ShortInputsAreStoredAsTheyAre)
     EXPECT_EQ(Pack(noise), noise);
 }
 
+// Every match distance, overlapping its own output or not, in short streams
+// and in the long ones that unpack a whole group at a time.
+TEST(Packer, RepeatsAtEveryDistanceRoundTrip)
+{
+    for (unsigned int period = 1; period <= 24; ++period) {
+        for (size_t size : {200u, 3000u}) {
+            Bytes in(size);
+            for (size_t i = 0; i < size; ++i)
+                in[i] = static_cast<unsigned char>('a' + i % period + (i % 997 == 0 ? 40 : 0));
+            Bytes packed = Pack(in);
+            EXPECT_LT(packed.size(), in.size()) << period;
+            EXPECT_EQ(Unpack(packed, unsigned(size)), in) << period << " " << size;
+        }
+    }
+}
+
 TEST(Packer, ReserveMovesTheSizeHeader)
 {
     // h = (r + 3) with bit 2 cleared.
@@ -152,6 +168,12 @@ TEST(Packer, DamagedStreamsStopAtTheirFirstFault)
         {"match cut at the output size", {0x02, 'a', 0xFC, 0x01}, 10, 10},
         {"truncated group", {0x00, 'a', 'b'}, 10, 2},
         {"control byte alone", {0xFF, 0x00, 0x00, 0x00}, 10, 0},
+        // Long enough for the unchecked path of whole groups.
+        {"far match in a whole group",
+         {0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x01, 0x00, 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q',
+          'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z'},
+         1000,
+         8},
     };
     for (const auto& c : cases) {
         unsigned int produced = 0;
