@@ -12,6 +12,13 @@ constexpr int64_t min_match = 3;
 constexpr int64_t max_match = 66;
 constexpr unsigned int max_offset = 1023;
 
+// The distance and length of the match whose two bytes start at p.
+inline void ReadMatch(const unsigned char* p, unsigned int& offset, unsigned int& length)
+{
+    offset = ((unsigned(p[0]) & 3) << 8) | p[1];
+    length = (unsigned(p[0]) >> 2) + unsigned(min_match);
+}
+
 // Eight matches of 66 bytes in 17 packed bytes is the most a stream can grow,
 // just under 32 times its size.
 constexpr uint64_t max_growth = 32;
@@ -94,9 +101,8 @@ unsigned int Comprex::Unpack(const void* in_bytes, void* out_bytes, unsigned int
                     out[op++] = in[ip++];
                     continue;
                 }
-                unsigned int b0 = in[ip];
-                unsigned int offset = ((b0 & 3) << 8) | in[ip + 1];
-                unsigned int length = (b0 >> 2) + unsigned(min_match);
+                unsigned int offset, length;
+                ReadMatch(in + ip, offset, length);
                 ip += 2;
                 if (offset == 0 || offset > op)
                     return op;
@@ -122,9 +128,8 @@ unsigned int Comprex::Unpack(const void* in_bytes, void* out_bytes, unsigned int
             // what was produced already (offset 0 would read unwritten bytes).
             if (m - ip < 2)
                 return op;
-            unsigned int b0 = in[ip];
-            unsigned int offset = ((b0 & 3) << 8) | in[ip + 1];
-            unsigned int length = (b0 >> 2) + unsigned(min_match);
+            unsigned int offset, length;
+            ReadMatch(in + ip, offset, length);
             ip += 2;
             if (offset == 0 || offset > op)
                 return op;

@@ -97,8 +97,14 @@ void TextCrypt::EnCrypt(TString& text, bool pack)
     unsigned int n = text.Length();
     void* packed = nullptr;
     if (pack) {
-        n = Comprex::PackWithSizeInfo(plain, packed, n, size_reserve);
-        plain = static_cast<const unsigned char*>(packed);
+        unsigned int m = Comprex::PackWithSizeInfo(plain, packed, n, size_reserve);
+        // Without memory for packing the text is stored as it is.
+        if (m != 0 || n == 0) {
+            n = m;
+            plain = static_cast<const unsigned char*>(packed);
+        } else {
+            pack = false;
+        }
     }
     unsigned char* scrambled = EnCrypt(plain, n);
     std::free(packed);

@@ -190,7 +190,7 @@ bool ReplaceFileContents(const char* path, const void* bytes, unsigned int size)
     ok = osl::fsync(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok)
-        ok = osl::rename(temp.c_str(), path) == 0;
+        ok = osl::ReplaceFile(temp.c_str(), path) == 0;
     if (!ok)
         osl::remove(temp.c_str());
     return ok;

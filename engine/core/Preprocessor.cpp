@@ -32,11 +32,6 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool StartsWith(const Text& text, size_t at, const char* word, size_t n)
-{
-    return text.size() - at >= n && std::memcmp(text.data() + at, word, n) == 0;
-}
-
 // The name of a directive: after the directive word and the one separator
 // byte, up to a space or line end. Returns the name's end.
 size_t NameAt(const Text& text, size_t after_word, size_t& start)
@@ -76,15 +71,7 @@ const Text& IncludedText(const Text& name, IncludeCache& cache)
 void SpliceIncludes(const Text& text, unsigned int depth, size_t limit, IncludeCache& cache, Text& out)
 {
     size_t at = 0;
-    while (at < text.size()) {
-        size_t hash = text.find('#', at);
-        if (hash == Text::npos)
-            break;
-        if (!StartsWith(text, hash, "#include", 8)) {
-            out.append(text, at, hash + 1 - at);
-            at = hash + 1;
-            continue;
-        }
+    for (size_t hash; (hash = text.find("#include", at)) != Text::npos;) {
         out.append(text, at, hash - at);
         size_t start = 0;
         size_t end = NameAt(text, hash + 8, start);
@@ -99,8 +86,7 @@ void SpliceIncludes(const Text& text, unsigned int depth, size_t limit, IncludeC
             continue;
         SpliceIncludes(content, depth + 1, limit - rest, cache, out);
     }
-    if (at < text.size())
-        out.append(text, at, Text::npos);
+    out.append(text, at, Text::npos);
 }
 
 // Phase 2: the text without its declarations, which go to the macro list.
@@ -109,15 +95,7 @@ void TakeDeclarations(Text& text, Array<define*, DeletePolicy_Delete>& macros)
     Text out;
     out.reserve(text.size());
     size_t at = 0;
-    while (at < text.size()) {
-        size_t hash = text.find('#', at);
-        if (hash == Text::npos)
-            break;
-        if (!StartsWith(text, hash, "#define", 7)) {
-            out.append(text, at, hash + 1 - at);
-            at = hash + 1;
-            continue;
-        }
+    for (size_t hash; (hash = text.find("#define", at)) != Text::npos;) {
         out.append(text, at, hash - at);
         size_t start = 0;
         size_t end = NameAt(text, hash + 7, start);
@@ -143,8 +121,7 @@ void TakeDeclarations(Text& text, Array<define*, DeletePolicy_Delete>& macros)
         if (macros.Add(macro) == 0)
             delete macro;
     }
-    if (at < text.size())
-        out.append(text, at, Text::npos);
+    out.append(text, at, Text::npos);
     text.swap(out);
 }
 

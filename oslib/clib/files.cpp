@@ -124,12 +124,16 @@ int mkdir(const char* path, mode_t mode)
     return ::mkdir(MatchNameCase(path).c_str(), mode);
 }
 
-int rename(const char* from, const char* to)
+int ReplaceFile(const char* from, const char* to)
 {
     if (from == nullptr || to == nullptr)
         return -1;
+    std::string source = MatchNameCase(from);
     std::string target = MatchNameCase(to);
-    if (std::rename(MatchNameCase(from).c_str(), target.c_str()) != 0)
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::chmod(source.c_str(), old.st_mode & 07777);
+    if (std::rename(source.c_str(), target.c_str()) != 0)
         return -1;
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);

@@ -18,8 +18,11 @@ FILE* fopen(const char* path, const char* mode);
 int stat(const char* path, struct stat* st);
 DIR* opendir(const char* path);
 int mkdir(const char* path, mode_t mode);
-// Also makes the new name durable: the folder that holds it is synced.
-int rename(const char* from, const char* to);
+// Puts the file from in the place of to in one step (a reader sees the old
+// file or the new one, never a mix). A file that is replaced passes its
+// protection bits on, and the new name is made durable: the folder that
+// holds it is synced. 0, or -1 with errno set.
+int ReplaceFile(const char* from, const char* to);
 int remove(const char* path);
 // Flushes the stream and asks the system to put its data on the disk.
 int fsync(FILE* file);

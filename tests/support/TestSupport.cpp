@@ -1,8 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +99,21 @@ std::string ShellQuote(const std::string& text)
 std::string FixturePath(const std::string& name)
 {
     return std::string(ZEPH_FIXTURES) + "/" + name;
+}
+
+void WithFileSizeLimit(unsigned long bytes, const std::function<void()>& work)
+{
+    struct rlimit saved;
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        throw std::runtime_error("getrlimit failed");
+    struct rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limited) != 0)
+        throw std::runtime_error("setrlimit failed");
+    work();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ std::vector<unsigned char> ReadBytes(const std::string& path);
 std::string ShellQuote(const std::string& text);
 
 std::string FixturePath(const std::string& name);
+
+// Runs work while no file of this process may grow past the given bytes:
+// writes beyond fail as on a full disk (EFBIG, the signal ignored).
+void WithFileSizeLimit(unsigned long bytes, const std::function<void()>& work);
 
 // Gives this test process its own PROGDIR:, ENVARC: and T: folders below the
 // build tree (removed at exit) and returns the folder that holds them. Call it

@@ -1,13 +1,11 @@
 #include "engine/core/FileIO.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -174,9 +172,14 @@ TEST_F(FileIO, SaveFileReplacesTheFileWhole)
     const unsigned char first[] = "first version";
     ASSERT_TRUE(QM::SaveFile("scores.bin", first, 13, QM::PATH_SAVE_DATA));
     EXPECT_EQ(zeph_test::ReadFile(folder + "scores.bin"), "first version");
+    // The new file keeps the old one's protection bits.
+    ASSERT_EQ(::chmod((folder + "scores.bin").c_str(), 0600), 0);
     const unsigned char second[] = "2nd";
     ASSERT_TRUE(QM::SaveFile((folder + "scores.bin").c_str(), second, 3, QM::PATH_FULL));
     EXPECT_EQ(zeph_test::ReadFile(folder + "scores.bin"), "2nd");
+    struct stat st;
+    ASSERT_EQ(::stat((folder + "scores.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // Zero bytes: an empty file, reported as false.
     EXPECT_FALSE(QM::SaveFile("zero.bin", second, 0, QM::PATH_SAVE_DATA));
@@ -200,22 +203,15 @@ TEST_F(FileIO, FailedSaveKeepsThePreviousFile)
                              reinterpret_cast<const unsigned char*>(old.data()), unsigned(old.size()),
                              QM::PATH_FULL));
 
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
     std::string big(100000, 'n');
-    bool saved_file = QM::SaveFile((folder + "settings.dat").c_str(),
-                                   reinterpret_cast<const unsigned char*>(big.data()), unsigned(big.size()),
-                                   QM::PATH_FULL);
-    TString text(big.c_str());
-    bool saved_text = text.SaveToFile((folder + "settings.dat").c_str());
-
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool saved_file = true;
+    bool saved_text = true;
+    zeph_test::WithFileSizeLimit(4096, [&] {
+        saved_file = QM::SaveFile((folder + "settings.dat").c_str(),
+                                  reinterpret_cast<const unsigned char*>(big.data()), unsigned(big.size()),
+                                  QM::PATH_FULL);
+        saved_text = TString(big.c_str()).SaveToFile((folder + "settings.dat").c_str());
+    });
 
     EXPECT_FALSE(saved_file);
     EXPECT_FALSE(saved_text);

@@ -1,11 +1,9 @@
 #include "engine/core/Settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -211,15 +209,8 @@ TEST_F(SettingsFile, FailedSaveKeepsThePreviousFile)
     std::string before = File();
 
     settings.RegisterValue("big", std::string(20000, 'b').c_str());
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool ok = settings.Save();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    zeph_test::WithFileSizeLimit(4096, [&] { ok = settings.Save(); });
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(File(), before);
