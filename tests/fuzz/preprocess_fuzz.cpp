@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char exe[4096];
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string base = n > 0 ? std::string(exe, size_t(n)) + "-volumes" : std::string("preprocess-volumes");
+    // Beside the program, under a name the fuzz runner does not take for one.
+    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
+    std::string base = program.substr(0, program.rfind('/') + 1) + "preprocess-volumes";
     for (const char* dir : {"", "/PROGDIR", "/PROGDIR/res", "/ENVARC", "/T"})
         ::mkdir((base + dir).c_str(), 0700);
     ::setenv("ZEPH_PROGDIR", (base + "/PROGDIR").c_str(), 1);
