@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -41,6 +42,23 @@ std::vector<TagItem> MakeTagList(Args... args)
         list.push_back(TagItem{Tag(words[i]), words[i + 1]});
     }
     list.push_back(TagItem{TAG_DONE, 0});
+    return list;
+}
+
+// The same list on the stack, for calls made many times a frame: tag and
+// datum pairs followed by TAG_DONE (the caller's own TAG_DONE is optional).
+template <typename... Args>
+std::array<TagItem, sizeof...(Args) / 2 + 1> MakeTagArray(Args... args)
+{
+    const uintptr_t words[] = {TagDatum(args)..., 0, 0};
+    std::array<TagItem, sizeof...(Args) / 2 + 1> list{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 1 < sizeof words / sizeof words[0] && n + 1 < list.size(); i += 2) {
+        if (Tag(words[i]) == TAG_DONE)
+            break;
+        list[n++] = TagItem{Tag(words[i]), words[i + 1]};
+    }
+    list[n] = TagItem{TAG_DONE, 0};
     return list;
 }
 

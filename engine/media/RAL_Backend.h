@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/media/RAL.h"
+
+namespace QM {
+namespace RAL {
+
+// What ApplyCurrentStates hands to the back end when an applied state really
+// changes. Each back end defines state_sink as its own sink; tests put a
+// recording one in its place.
+class StateSink {
+public:
+    virtual ~StateSink() = default;
+    virtual void ApplyColor(const float* rgba) = 0;
+    virtual void ApplyRenderFlags(u32 previous, u32 now) = 0;
+    virtual void ApplyBlendFactors(u32 factors) = 0;
+    virtual void ApplyDrawArrays(u32 previous, u32 now) = 0;
+    virtual void ApplyDepthMask(int on) = 0;
+    virtual void ApplyShadeModel(int mode) = 0;
+    virtual void ApplyViewport(int x, int y, int width, int height) = 0;
+};
+
+// A sink for back ends that act on nothing but what they read at the draw.
+class NullStateSink : public StateSink {
+public:
+    void ApplyColor(const float*) override {}
+    void ApplyRenderFlags(u32, u32) override {}
+    void ApplyBlendFactors(u32) override {}
+    void ApplyDrawArrays(u32, u32) override {}
+    void ApplyDepthMask(int) override {}
+    void ApplyShadeModel(int) override {}
+    void ApplyViewport(int, int, int, int) override {}
+};
+
+extern StateSink* state_sink;
+
+}  // namespace RAL
+}  // namespace QM

@@ -1,0 +1,517 @@
+#include "oslib/graphics/composite.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "oslib/picasso96/picasso96.h"
+
+namespace {
+
+// Texel positions in 32.32 fixed point.
+typedef int64_t Fixed;
+constexpr Fixed kOne = Fixed(1) << 32;
+constexpr double kFixedScale = 4294967296.0;
+// Positions and steps are held to these, so that a span of the widest bitmap
+// can step without overflow; beyond them the sample is clamped to the edge.
+constexpr double kPositionLimit = double(Fixed(1) << 29);
+constexpr double kStepLimit = double(Fixed(1) << 14);
+
+enum Operator { kOpSrc, kOpOver, kOpPlus };
+
+struct Source {
+    const uint8* memory;
+    intptr_t bytes_per_row;
+    int32 width;
+    int32 height;
+};
+
+// One row of a triangle: n pixels from dst, the texel position at the first
+// pixel's centre and its step per pixel. alpha is the flat alpha, 0..256.
+struct Span {
+    uint8* dst;
+    int32 n;
+    Fixed u, v, du, dv;
+    uint32 alpha;
+};
+
+typedef void (*SpanFunction)(const Source&, const Span&);
+
+inline int32 Clamp(Fixed index, int32 limit)
+{
+    return index < 0 ? 0 : index >= limit ? limit - 1 : int32(index);
+}
+
+// a + (b - a) * f / 256 on each of the four 8-bit channels; f is 0..256.
+inline uint32 Lerp(uint32 a, uint32 b, uint32 f)
+{
+    uint32 g = 256 - f;
+    uint32 rb = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8;
+    uint32 ag = ((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+// c * f / 256 on each channel.
+inline uint32 Scale(uint32 c, uint32 f)
+{
+    uint32 rb = ((c & 0x00FF00FFu) * f) >> 8;
+    uint32 ag = ((c >> 8) & 0x00FF00FFu) * f;
+    return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+inline uint32 AddSaturated(uint32 a, uint32 b)
+{
+    uint32 rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    uint32 g = ((a >> 8) & 0xFFu) + ((b >> 8) & 0xFFu);
+    g |= 0x100u - (g >> 8);
+    return (rb & 0x00FF00FFu) | ((g & 0xFFu) << 8);
+}
+
+template <bool k565>
+inline uint32 Texel(const uint8* row, int32 x)
+{
+    if constexpr (k565)
+        return osl::ExpandRGB565(reinterpret_cast<const uint16*>(row)[x]);
+    else
+        return reinterpret_cast<const uint32*>(row)[x];
+}
+
+template <bool k565>
+inline uint32 LoadDest(const uint8* p)
+{
+    if constexpr (k565)
+        return osl::ExpandRGB565(*reinterpret_cast<const uint16*>(p));
+    else
+        return *reinterpret_cast<const uint32*>(p);
+}
+
+template <bool k565>
+inline void StoreDest(uint8* p, uint32 c)
+{
+    if constexpr (k565)
+        *reinterpret_cast<uint16*>(p) = osl::PackRGB565(c);
+    else
+        *reinterpret_cast<uint32*>(p) = c | 0xFF000000u;
+}
+
+// One texel (straight colour with its alpha) through the operator.
+template <Operator op, bool kDst565>
+inline void Put(uint8* p, uint32 texel, uint32 alpha)
+{
+    uint32 a = texel >> 24;
+    a = ((a + (a >> 7)) * alpha) >> 8;
+    if constexpr (op == kOpSrc) {
+        StoreDest<kDst565>(p, a == 256 ? texel : Scale(texel, a));
+    } else if constexpr (op == kOpOver) {
+        if (a == 0)
+            return;
+        StoreDest<kDst565>(p, a == 256 ? texel : Lerp(LoadDest<kDst565>(p), texel, a));
+    } else {
+        if (a == 0)
+            return;
+        StoreDest<kDst565>(p, AddSaturated(LoadDest<kDst565>(p), a == 256 ? texel : Scale(texel, a)));
+    }
+}
+
+template <Operator op, bool kSrc565, bool kDst565>
+void SpanNearest(const Source& s, const Span& a)
+{
+    constexpr int kStep = kDst565 ? 2 : 4;
+    uint8* d = a.dst;
+    Fixed u = a.u;
+    if (a.dv == 0) {
+        const uint8* row = s.memory + Clamp(a.v >> 32, s.height) * s.bytes_per_row;
+        Fixed first = u >> 32;
+        if (a.du == kOne && first >= 0 && first + a.n <= s.width) {
+            int32 x = int32(first);
+            if (op == kOpSrc && kSrc565 && kDst565 && a.alpha == 256) {
+                std::memcpy(d, row + 2 * x, size_t(a.n) * 2);
+                return;
+            }
+            for (int32 i = 0; i < a.n; ++i, d += kStep)
+                Put<op, kDst565>(d, Texel<kSrc565>(row, x + i), a.alpha);
+            return;
+        }
+        for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du)
+            Put<op, kDst565>(d, Texel<kSrc565>(row, Clamp(u >> 32, s.width)), a.alpha);
+        return;
+    }
+    Fixed v = a.v;
+    for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du, v += a.dv) {
+        const uint8* row = s.memory + Clamp(v >> 32, s.height) * s.bytes_per_row;
+        Put<op, kDst565>(d, Texel<kSrc565>(row, Clamp(u >> 32, s.width)), a.alpha);
+    }
+}
+
+template <Operator op, bool kSrc565, bool kDst565>
+void SpanBilinear(const Source& s, const Span& a)
+{
+    constexpr int kStep = kDst565 ? 2 : 4;
+    uint8* d = a.dst;
+    // Texel centres lie at i + 0.5.
+    Fixed u = a.u - kOne / 2;
+    Fixed v = a.v - kOne / 2;
+    if (a.dv == 0) {
+        // One pair of rows for the whole span; while magnifying, neighbouring
+        // pixels share their column pair, so its vertical blend is kept.
+        Fixed y = v >> 32;
+        uint32 fv = uint32(v >> 24) & 0xFF;
+        const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
+        const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
+        Fixed cached = INT64_MIN;
+        uint32 left = 0, right = 0;
+        for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du) {
+            Fixed x = u >> 32;
+            if (x != cached) {
+                cached = x;
+                int32 x0 = Clamp(x, s.width), x1 = Clamp(x + 1, s.width);
+                if (fv == 0) {
+                    left = Texel<kSrc565>(r0, x0);
+                    right = Texel<kSrc565>(r0, x1);
+                } else {
+                    left = Lerp(Texel<kSrc565>(r0, x0), Texel<kSrc565>(r1, x0), fv);
+                    right = Lerp(Texel<kSrc565>(r0, x1), Texel<kSrc565>(r1, x1), fv);
+                }
+            }
+            Put<op, kDst565>(d, Lerp(left, right, uint32(u >> 24) & 0xFF), a.alpha);
+        }
+        return;
+    }
+    for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du, v += a.dv) {
+        Fixed x = u >> 32, y = v >> 32;
+        int32 x0 = Clamp(x, s.width), x1 = Clamp(x + 1, s.width);
+        const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
+        const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
+        uint32 fv = uint32(v >> 24) & 0xFF;
+        uint32 left = Lerp(Texel<kSrc565>(r0, x0), Texel<kSrc565>(r1, x0), fv);
+        uint32 right = Lerp(Texel<kSrc565>(r0, x1), Texel<kSrc565>(r1, x1), fv);
+        Put<op, kDst565>(d, Lerp(left, right, uint32(u >> 24) & 0xFF), a.alpha);
+    }
+}
+
+template <Operator op>
+SpanFunction Choose(bool bilinear, bool src565, bool dst565)
+{
+    if (bilinear) {
+        if (src565)
+            return dst565 ? SpanBilinear<op, true, true> : SpanBilinear<op, true, false>;
+        return dst565 ? SpanBilinear<op, false, true> : SpanBilinear<op, false, false>;
+    }
+    if (src565)
+        return dst565 ? SpanNearest<op, true, true> : SpanNearest<op, true, false>;
+    return dst565 ? SpanNearest<op, false, true> : SpanNearest<op, false, false>;
+}
+
+inline Fixed FloorDiv(Fixed n, Fixed d)  // d > 0
+{
+    Fixed q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+inline Fixed ToFixed(double x, double limit)
+{
+    if (!(x > -limit))
+        x = -limit;
+    else if (!(x < limit))
+        x = limit;
+    return Fixed(std::floor(x * kFixedScale + 0.5));
+}
+
+struct Vertex {
+    float x, y, s, t;
+};
+
+// A position in 1/256 pixel.
+inline int64_t Snap(float p)
+{
+    return int64_t(std::floor(double(p) * 256.0 + 0.5));
+}
+
+// Pixel rows or columns whose centres lie in [lo, hi) (1/256 pixel units).
+inline int64_t FirstCentreFrom(int64_t lo)
+{
+    return -FloorDiv(-(lo - 128), 256);
+}
+
+class Rasteriser {
+public:
+    Rasteriser(const Source& source, BitMap* dest, int32 x0, int32 y0, int32 x1, int32 y1,
+               SpanFunction span, uint32 alpha)
+        : src(source), span_fn(span), flat_alpha(alpha), clip_x0(x0), clip_y0(y0),
+          clip_x1(x1), clip_y1(y1), memory(dest->memory),
+          bytes_per_row(intptr_t(dest->bytes_per_row)), pixel_bytes(dest->depth == 16 ? 2 : 4)
+    {
+    }
+
+    // The array holds x, y, s, t, w per vertex.
+    void Draw(const float* array, uint32 triangles)
+    {
+        auto vertex = [array](size_t i) {
+            const float* p = array + 5 * i;
+            return Vertex{p[0], p[1], p[2], p[3]};
+        };
+        for (uint32 t = 0; t < triangles;) {
+            if (t + 1 < triangles) {
+                Vertex pair[6];
+                for (int k = 0; k < 6; ++k)
+                    pair[k] = vertex(size_t(3) * t + k);
+                if (DrawRectangle(pair)) {
+                    t += 2;
+                    continue;
+                }
+            }
+            DrawTriangle(vertex(size_t(3) * t), vertex(size_t(3) * t + 1), vertex(size_t(3) * t + 2));
+            ++t;
+        }
+    }
+
+private:
+    static bool Drawable(const Vertex& v)
+    {
+        return std::fabs(v.x) <= kCompositeCoordinateLimit &&
+               std::fabs(v.y) <= kCompositeCoordinateLimit;
+    }
+
+    void EmitSpan(int64_t py, int64_t x0, int64_t x1, double u, double v, double du, double dv)
+    {
+        Span s;
+        s.dst = memory + intptr_t(py) * bytes_per_row + intptr_t(x0) * pixel_bytes;
+        s.n = int32(x1 - x0);
+        s.u = ToFixed(u, kPositionLimit);
+        s.v = ToFixed(v, kPositionLimit);
+        s.du = ToFixed(du, kStepLimit);
+        s.dv = ToFixed(dv, kStepLimit);
+        s.alpha = flat_alpha;
+        span_fn(src, s);
+    }
+
+    // Two triangles that make up an axis-aligned rectangle whose texture
+    // positions follow its axes are drawn as that rectangle: the same pixels
+    // and the same texel positions, without the edge walk.
+    bool DrawRectangle(const Vertex* v)
+    {
+        for (int k = 0; k < 6; ++k) {
+            if (!Drawable(v[k]))
+                return false;
+        }
+        int64_t X[6], Y[6];
+        for (int k = 0; k < 6; ++k) {
+            X[k] = Snap(v[k].x);
+            Y[k] = Snap(v[k].y);
+        }
+        int64_t x0 = X[0], x1 = X[0], y0 = Y[0], y1 = Y[0];
+        for (int k = 1; k < 3; ++k) {
+            x0 = X[k] < x0 ? X[k] : x0;
+            x1 = X[k] > x1 ? X[k] : x1;
+            y0 = Y[k] < y0 ? Y[k] : y0;
+            y1 = Y[k] > y1 ? Y[k] : y1;
+        }
+        if (x0 == x1 || y0 == y1)
+            return false;
+        unsigned mask[2] = {0, 0};
+        float s[4], t[4];
+        for (int k = 0; k < 6; ++k) {
+            if ((X[k] != x0 && X[k] != x1) || (Y[k] != y0 && Y[k] != y1))
+                return false;
+            unsigned corner = (X[k] == x1 ? 1u : 0u) | (Y[k] == y1 ? 2u : 0u);
+            if ((mask[0] | mask[1]) & (1u << corner)) {
+                if (s[corner] != v[k].s || t[corner] != v[k].t)
+                    return false;
+            } else {
+                s[corner] = v[k].s;
+                t[corner] = v[k].t;
+            }
+            unsigned& m = mask[k / 3];
+            if (m & (1u << corner))
+                return false;
+            m |= 1u << corner;
+        }
+        // Each triangle has three corners; the two miss opposite corners.
+        unsigned missing = (mask[0] ^ 15u) | (mask[1] ^ 15u);
+        if (missing != 9 && missing != 6)
+            return false;
+        if (s[0] != s[2] || s[1] != s[3] || t[0] != t[1] || t[2] != t[3])
+            return false;
+
+        int64_t px0 = FirstCentreFrom(x0), px1 = FirstCentreFrom(x1);
+        int64_t py0 = FirstCentreFrom(y0), py1 = FirstCentreFrom(y1);
+        px0 = px0 < clip_x0 ? clip_x0 : px0;
+        px1 = px1 > clip_x1 ? clip_x1 : px1;
+        py0 = py0 < clip_y0 ? clip_y0 : py0;
+        py1 = py1 > clip_y1 ? clip_y1 : py1;
+        if (px0 >= px1 || py0 >= py1)
+            return true;
+        double fx0 = double(x0) / 256.0, fy0 = double(y0) / 256.0;
+        double du = (double(s[1]) - double(s[0])) / (double(x1 - x0) / 256.0);
+        double dv = (double(t[2]) - double(t[0])) / (double(y1 - y0) / 256.0);
+        double u = double(s[0]) + (double(px0) + 0.5 - fx0) * du;
+        for (int64_t py = py0; py < py1; ++py)
+            EmitSpan(py, px0, px1, u, double(t[0]) + (double(py) + 0.5 - fy0) * dv, du, 0.0);
+        return true;
+    }
+
+    void DrawTriangle(Vertex a, Vertex b, Vertex c)
+    {
+        if (!Drawable(a) || !Drawable(b) || !Drawable(c))
+            return;
+        int64_t X[3] = {Snap(a.x), Snap(b.x), Snap(c.x)};
+        int64_t Y[3] = {Snap(a.y), Snap(b.y), Snap(c.y)};
+        int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (area == 0)
+            return;
+        if (area < 0) {
+            std::swap(b, c);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+
+        int64_t ymin = Y[0], ymax = Y[0], xmin = X[0], xmax = X[0];
+        for (int k = 1; k < 3; ++k) {
+            ymin = Y[k] < ymin ? Y[k] : ymin;
+            ymax = Y[k] > ymax ? Y[k] : ymax;
+            xmin = X[k] < xmin ? X[k] : xmin;
+            xmax = X[k] > xmax ? X[k] : xmax;
+        }
+        int64_t py0 = FirstCentreFrom(ymin), py1 = FirstCentreFrom(ymax + 1);
+        int64_t bx0 = FirstCentreFrom(xmin), bx1 = FirstCentreFrom(xmax + 1);
+        py0 = py0 < clip_y0 ? clip_y0 : py0;
+        py1 = py1 > clip_y1 ? clip_y1 : py1;
+        bx0 = bx0 < clip_x0 ? clip_x0 : bx0;
+        bx1 = bx1 > clip_x1 ? clip_x1 : bx1;
+        if (py0 >= py1 || bx0 >= bx1)
+            return;
+
+        // Edge i runs from vertex i to vertex i + 1; inside is E > 0 with
+        // E(P) = A Px + B Py + C, and E = 0 counts for top and left edges.
+        // Per row the bound on the pixel column is the floor of -L / |K|,
+        // stepped exactly with a quotient and a remainder.
+        struct Edge {
+            int kind;  // 1 left bound, -1 right bound, 0 horizontal
+            int64_t d, q, r, qs, rs;
+            int64_t l, dl;
+        } edge[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            int j = (i + 1) % 3;
+            int64_t A = -(Y[j] - Y[i]), B = X[j] - X[i];
+            int64_t C = -B * Y[i] - A * X[i];
+            int64_t top_left = (A > 0 || (A == 0 && B > 0)) ? 1 : 0;
+            Edge& e = edge[i];
+            e.l = A * 128 + B * (py0 * 256 + 128) + C + top_left;
+            e.dl = B * 256;
+            int64_t K = A * 256;
+            e.kind = K > 0 ? 1 : K < 0 ? -1 : 0;
+            if (e.kind != 0) {
+                e.d = K > 0 ? K : -K;
+                e.q = FloorDiv(-e.l, e.d);
+                e.r = -e.l - e.q * e.d;
+                e.qs = FloorDiv(-e.dl, e.d);
+                e.rs = -e.dl - e.qs * e.d;
+            }
+        }
+
+        double x0 = double(X[0]) / 256.0, y0 = double(Y[0]) / 256.0;
+        double ex1 = double(X[1]) / 256.0 - x0, ey1 = double(Y[1]) / 256.0 - y0;
+        double ex2 = double(X[2]) / 256.0 - x0, ey2 = double(Y[2]) / 256.0 - y0;
+        double det = double(area) / 65536.0;
+        double us1 = double(b.s) - a.s, us2 = double(c.s) - a.s;
+        double vt1 = double(b.t) - a.t, vt2 = double(c.t) - a.t;
+        double dudx = (us1 * ey2 - us2 * ey1) / det, dudy = (us2 * ex1 - us1 * ex2) / det;
+        double dvdx = (vt1 * ey2 - vt2 * ey1) / det, dvdy = (vt2 * ex1 - vt1 * ex2) / det;
+
+        for (int64_t py = py0; py < py1; ++py) {
+            int64_t left = bx0, right = bx1;
+            bool empty = false;
+            for (Edge& e : edge) {
+                if (e.kind > 0) {
+                    left = e.q + 1 > left ? e.q + 1 : left;
+                } else if (e.kind < 0) {
+                    right = -e.q < right ? -e.q : right;
+                } else if (e.l <= 0) {
+                    empty = true;
+                }
+                e.l += e.dl;
+                if (e.kind != 0) {
+                    e.q += e.qs;
+                    e.r += e.rs;
+                    if (e.r >= e.d) {
+                        ++e.q;
+                        e.r -= e.d;
+                    }
+                }
+            }
+            if (empty || left >= right)
+                continue;
+            double fx = double(left) + 0.5 - x0, fy = double(py) + 0.5 - y0;
+            EmitSpan(py, left, right, a.s + dudx * fx + dudy * fy, a.t + dvdx * fx + dvdy * fy,
+                     dudx, dvdx);
+        }
+    }
+
+    const Source& src;
+    SpanFunction span_fn;
+    uint32 flat_alpha;
+    int32 clip_x0, clip_y0, clip_x1, clip_y1;
+    uint8* memory;
+    intptr_t bytes_per_row;
+    int pixel_bytes;
+};
+
+bool Usable(const BitMap* bitmap)
+{
+    return bitmap != nullptr && bitmap->memory != nullptr && (bitmap->depth == 16 || bitmap->depth == 32);
+}
+
+}  // namespace
+
+uint32 CompositeTagList(uint32 op, struct BitMap* source, struct BitMap* destination,
+                        const struct TagItem* tags)
+{
+    if (!Usable(source) || !Usable(destination))
+        return COMPERR_Value;
+    const auto* vertices = reinterpret_cast<const float*>(GetTagData(COMPTAG_VertexArray, 0, tags));
+    uint32 format = uint32(GetTagData(COMPTAG_VertexFormat, 0, tags));
+    uint32 triangles = uint32(GetTagData(COMPTAG_NumTriangles, 0, tags));
+    if (vertices == nullptr || (format & COMPVF_STW0_Present) == 0)
+        return COMPERR_Incompatible;
+    uint32 flags = uint32(GetTagData(COMPTAG_Flags, 0, tags));
+    int64_t alpha = int64_t(int32(GetTagData(COMPTAG_SrcAlpha, 0x10000, tags)));
+    alpha = alpha < 0 ? 0 : alpha > 0x10000 ? 0x10000 : alpha;
+
+    int64_t dx = int32(GetTagData(COMPTAG_DestX, 0, tags));
+    int64_t dy = int32(GetTagData(COMPTAG_DestY, 0, tags));
+    int64_t dw = int32(GetTagData(COMPTAG_DestWidth, destination->width, tags));
+    int64_t dh = int32(GetTagData(COMPTAG_DestHeight, destination->height, tags));
+    int64_t x0 = dx < 0 ? 0 : dx, y0 = dy < 0 ? 0 : dy;
+    int64_t x1 = dx + dw, y1 = dy + dh;
+    x1 = x1 > destination->width ? destination->width : x1;
+    y1 = y1 > destination->height ? destination->height : y1;
+
+    SpanFunction span;
+    bool bilinear = (flags & COMPFLAG_SrcFilter) != 0;
+    bool src565 = source->depth == 16, dst565 = destination->depth == 16;
+    switch (op) {
+    case COMPOSITE_Src:
+        span = Choose<kOpSrc>(bilinear, src565, dst565);
+        break;
+    case COMPOSITE_Src_Over_Dest:
+        span = Choose<kOpOver>(bilinear, src565, dst565);
+        break;
+    case COMPOSITE_Plus:
+        span = Choose<kOpPlus>(bilinear, src565, dst565);
+        break;
+    default:
+        return COMPERR_Incompatible;
+    }
+    uint32 alpha256 = uint32((alpha + 128) >> 8);
+    if (triangles == 0 || x0 >= x1 || y0 >= y1 || (alpha256 == 0 && op != COMPOSITE_Src))
+        return COMPERR_Success;
+
+    Source src{source->memory, intptr_t(source->bytes_per_row), int32(source->width),
+               int32(source->height)};
+    Rasteriser raster(src, destination, int32(x0), int32(y0), int32(x1), int32(y1), span, alpha256);
+    raster.Draw(vertices, triangles);
+    return COMPERR_Success;
+}

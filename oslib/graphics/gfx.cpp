@@ -1,0 +1,7 @@
+#include "oslib/graphics/gfx.h"
+
+void InitRastPort(struct RastPort* rp)
+{
+    if (rp != nullptr)
+        rp->BitMap = nullptr;
+}
