@@ -43,6 +43,9 @@ protected:
         saved_sink = RAL::state_sink;
         RAL::state_sink = &recorder;
         saved_height = QM::window_height;
+        // As at program start.
+        RAL::vsync = -1;
+        RAL::fullscreen = -1;
         RAL::InitRAL(nullptr);
         RAL::InitialRALStates();
     }
