@@ -106,6 +106,7 @@ std::string SaveTestOutput(const Picture& picture, const std::string& name)
     std::string path = std::string(ZEPH_GOLDEN) + "/" + name + ".png";
     const char* update = std::getenv("ZEPH_UPDATE_GOLDEN");
     if (update != nullptr && std::strcmp(update, "1") == 0) {
+        ::mkdir(ZEPH_GOLDEN, 0755);
         if (!WritePNG(path, picture, false))
             return ::testing::AssertionFailure() << "cannot write " << path;
         return ::testing::AssertionSuccess() << "wrote " << path;
