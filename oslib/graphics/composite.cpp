@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "oslib/picasso96/picasso96.h"
 
 namespace {
@@ -96,7 +100,8 @@ inline void StoreDest(uint8* p, uint32 c)
         *reinterpret_cast<uint32*>(p) = c | 0xFF000000u;
 }
 
-// One texel (straight colour with its alpha) through the operator.
+// One texel (straight colour with its alpha) through the operator. Every
+// pixel drawn gets alpha 0xFF, also where the texel leaves its colour.
 template <Operator op, bool kDst565>
 inline void Put(uint8* p, uint32 texel, uint32 alpha)
 {
@@ -105,14 +110,113 @@ inline void Put(uint8* p, uint32 texel, uint32 alpha)
     if constexpr (op == kOpSrc) {
         StoreDest<kDst565>(p, a == 256 ? texel : Scale(texel, a));
     } else if constexpr (op == kOpOver) {
-        if (a == 0)
-            return;
         StoreDest<kDst565>(p, a == 256 ? texel : Lerp(LoadDest<kDst565>(p), texel, a));
     } else {
-        if (a == 0)
-            return;
         StoreDest<kDst565>(p, AddSaturated(LoadDest<kDst565>(p), a == 256 ? texel : Scale(texel, a)));
     }
+}
+
+// Texels are gathered into runs of this many and then blended together.
+constexpr int32 kRun = 256;
+
+#if defined(__SSE2__)
+
+// Four pixels at once, the same arithmetic as Put: each channel
+// (s * a + d * (256 - a)) >> 8 with a = texel alpha (0..256) x flat alpha.
+template <Operator op>
+inline __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
+    // Below full alpha, a x alpha fits in 16 bits, so a 16-bit multiply of
+    // the low halves does.
+    if (alpha != 256)
+        a = _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(int(alpha))), 8);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    __m128i a_lo = _mm_unpacklo_epi32(a, a), a_hi = _mm_unpackhi_epi32(a, a);
+    __m128i s_lo = _mm_unpacklo_epi8(s, zero), s_hi = _mm_unpackhi_epi8(s, zero);
+    __m128i sa_lo = _mm_mullo_epi16(s_lo, a_lo), sa_hi = _mm_mullo_epi16(s_hi, a_hi);
+    if constexpr (op == kOpOver) {
+        const __m128i full = _mm_set1_epi16(256);
+        __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
+        __m128i r_lo = _mm_add_epi16(sa_lo, _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo)));
+        __m128i r_hi = _mm_add_epi16(sa_hi, _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi)));
+        return _mm_packus_epi16(_mm_srli_epi16(r_lo, 8), _mm_srli_epi16(r_hi, 8));
+    } else {
+        __m128i scaled = _mm_packus_epi16(_mm_srli_epi16(sa_lo, 8), _mm_srli_epi16(sa_hi, 8));
+        if constexpr (op == kOpPlus)
+            return _mm_adds_epu8(d, scaled);
+        else
+            return scaled;
+    }
+}
+
+inline __m128i Load4Dest565(const uint8* p)
+{
+    const uint16* q = reinterpret_cast<const uint16*>(p);
+    return _mm_set_epi32(int(osl::ExpandRGB565(q[3])), int(osl::ExpandRGB565(q[2])), int(osl::ExpandRGB565(q[1])),
+                         int(osl::ExpandRGB565(q[0])));
+}
+
+inline void Store4Dest565(uint8* p, __m128i c)
+{
+    // Each channel's top bits: red 5, green 6, blue 5.
+    __m128i r = _mm_and_si128(_mm_srli_epi32(c, 8), _mm_set1_epi32(0xF800));
+    __m128i g = _mm_and_si128(_mm_srli_epi32(c, 5), _mm_set1_epi32(0x07E0));
+    __m128i b = _mm_and_si128(_mm_srli_epi32(c, 3), _mm_set1_epi32(0x001F));
+    __m128i v = _mm_or_si128(_mm_or_si128(r, g), b);
+    // Values fit in 16 bits unsigned; packs_epi32 is signed, so bias first.
+    v = _mm_sub_epi32(v, _mm_set1_epi32(32768));
+    v = _mm_packs_epi32(v, v);
+    v = _mm_add_epi16(v, _mm_set1_epi16(-32768));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+}
+
+#endif
+
+// Blends n texels (0xAARRGGBB, straight) into the destination.
+template <Operator op, bool kDst565>
+void BlendRun(uint8* d, const uint32* s, int32 n, uint32 alpha)
+{
+    constexpr int kStep = kDst565 ? 2 : 4;
+    int32 i = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4, d += 4 * kStep) {
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if constexpr (op == kOpSrc) {
+            // Opaque texels at full alpha are taken as they are.
+            if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
+                if constexpr (kDst565)
+                    Store4Dest565(d, src);
+                else
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+                continue;
+            }
+        }
+        __m128i dst;
+        if constexpr (kDst565)
+            dst = op == kOpSrc ? _mm_setzero_si128() : Load4Dest565(d);
+        else
+            dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        if constexpr (op != kOpSrc) {
+            // Nothing to add where all four are transparent.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), _mm_setzero_si128())) == 0xFFFF) {
+                if constexpr (!kDst565)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(dst, opaque));
+                continue;
+            }
+        }
+        __m128i r = Blend4<op>(src, dst, alpha);
+        if constexpr (kDst565)
+            Store4Dest565(d, r);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(r, opaque));
+    }
+#endif
+    for (; i < n; ++i, d += kStep)
+        Put<op, kDst565>(d, s[i], alpha);
 }
 
 template <Operator op, bool kSrc565, bool kDst565>
@@ -120,30 +224,69 @@ void SpanNearest(const Source& s, const Span& a)
 {
     constexpr int kStep = kDst565 ? 2 : 4;
     uint8* d = a.dst;
-    Fixed u = a.u;
+    Fixed u = a.u, v = a.v;
+    uint32 run[kRun];
     if (a.dv == 0) {
-        const uint8* row = s.memory + Clamp(a.v >> 32, s.height) * s.bytes_per_row;
+        const uint8* row = s.memory + Clamp(v >> 32, s.height) * s.bytes_per_row;
         Fixed first = u >> 32;
         if (a.du == kOne && first >= 0 && first + a.n <= s.width) {
             int32 x = int32(first);
-            if (op == kOpSrc && kSrc565 && kDst565 && a.alpha == 256) {
+            if constexpr (!kSrc565) {
+                BlendRun<op, kDst565>(d, reinterpret_cast<const uint32*>(row) + x, a.n, a.alpha);
+                return;
+            }
+            if (op == kOpSrc && kDst565 && a.alpha == 256) {
                 std::memcpy(d, row + 2 * x, size_t(a.n) * 2);
                 return;
             }
-            for (int32 i = 0; i < a.n; ++i, d += kStep)
-                Put<op, kDst565>(d, Texel<kSrc565>(row, x + i), a.alpha);
-            return;
         }
-        for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du)
-            Put<op, kDst565>(d, Texel<kSrc565>(row, Clamp(u >> 32, s.width)), a.alpha);
+        for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
+            int32 m = a.n - done < kRun ? a.n - done : kRun;
+            for (int32 i = 0; i < m; ++i, u += a.du)
+                run[i] = Texel<kSrc565>(row, Clamp(u >> 32, s.width));
+            BlendRun<op, kDst565>(d, run, m, a.alpha);
+        }
         return;
     }
-    Fixed v = a.v;
-    for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du, v += a.dv) {
-        const uint8* row = s.memory + Clamp(v >> 32, s.height) * s.bytes_per_row;
-        Put<op, kDst565>(d, Texel<kSrc565>(row, Clamp(u >> 32, s.width)), a.alpha);
+    for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
+        int32 m = a.n - done < kRun ? a.n - done : kRun;
+        for (int32 i = 0; i < m; ++i, u += a.du, v += a.dv) {
+            const uint8* row = s.memory + Clamp(v >> 32, s.height) * s.bytes_per_row;
+            run[i] = Texel<kSrc565>(row, Clamp(u >> 32, s.width));
+        }
+        BlendRun<op, kDst565>(d, run, m, a.alpha);
     }
 }
+
+#if defined(__SSE2__)
+// Lanes 0-3 hold 256 - f, lanes 4-7 hold f.
+struct WeightTable {
+    __m128i w[257];
+    WeightTable()
+    {
+        for (int f = 0; f <= 256; ++f)
+            w[f] = _mm_set_epi16(short(f), short(f), short(f), short(f), short(256 - f), short(256 - f),
+                                 short(256 - f), short(256 - f));
+    }
+};
+const WeightTable l_weights;
+#endif
+
+// Lerp(p[0], p[1], f).
+inline uint32 LerpPair(const uint32* p, uint32 f)
+{
+#if defined(__SSE2__)
+    __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    __m128i m = _mm_mullo_epi16(pair, l_weights.w[f]);
+    m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    return uint32(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+#else
+    return Lerp(p[0], p[1], f);
+#endif
+}
+
+// Columns a span may blend, once vertically blended, at most.
+constexpr int32 kMaxColumns = 2048;
 
 template <Operator op, bool kSrc565, bool kDst565>
 void SpanBilinear(const Source& s, const Span& a)
@@ -153,41 +296,51 @@ void SpanBilinear(const Source& s, const Span& a)
     // Texel centres lie at i + 0.5.
     Fixed u = a.u - kOne / 2;
     Fixed v = a.v - kOne / 2;
+    uint32 run[kRun];
     if (a.dv == 0) {
-        // One pair of rows for the whole span; while magnifying, neighbouring
-        // pixels share their column pair, so its vertical blend is kept.
-        Fixed y = v >> 32;
-        uint32 fv = uint32(v >> 24) & 0xFF;
-        const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
-        const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
-        Fixed cached = INT64_MIN;
-        uint32 left = 0, right = 0;
-        for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du) {
-            Fixed x = u >> 32;
-            if (x != cached) {
-                cached = x;
-                int32 x0 = Clamp(x, s.width), x1 = Clamp(x + 1, s.width);
-                if (fv == 0) {
-                    left = Texel<kSrc565>(r0, x0);
-                    right = Texel<kSrc565>(r0, x1);
-                } else {
-                    left = Lerp(Texel<kSrc565>(r0, x0), Texel<kSrc565>(r1, x0), fv);
-                    right = Lerp(Texel<kSrc565>(r0, x1), Texel<kSrc565>(r1, x1), fv);
-                }
+        // One pair of rows for the whole span: the columns it touches are
+        // blended vertically once, with the edge columns repeated on both
+        // sides, and each pixel blends two neighbours of that row.
+        Fixed last = u + a.du * (a.n - 1);
+        Fixed lo = (u < last ? u : last) >> 32, hi = ((u < last ? last : u) >> 32) + 1;
+        lo = lo < -1 ? -1 : lo > s.width ? s.width : lo;
+        hi = hi < -1 ? -1 : hi > s.width ? s.width : hi;
+        if (hi - lo < kMaxColumns) {
+            uint32 columns[kMaxColumns + 1];
+            Fixed y = v >> 32;
+            uint32 fv = uint32(v >> 24) & 0xFF;
+            const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
+            const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
+            for (Fixed c = lo; c <= hi; ++c) {
+                int32 x = Clamp(c, s.width);
+                uint32 top = Texel<kSrc565>(r0, x);
+                columns[c - lo] = fv == 0 ? top : Lerp(top, Texel<kSrc565>(r1, x), fv);
             }
-            Put<op, kDst565>(d, Lerp(left, right, uint32(u >> 24) & 0xFF), a.alpha);
+            for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
+                int32 m = a.n - done < kRun ? a.n - done : kRun;
+                for (int32 i = 0; i < m; ++i, u += a.du) {
+                    Fixed x = u >> 32;
+                    x = x < lo ? lo : x >= hi ? hi - 1 : x;
+                    run[i] = LerpPair(columns + (x - lo), uint32(u >> 24) & 0xFF);
+                }
+                BlendRun<op, kDst565>(d, run, m, a.alpha);
+            }
+            return;
         }
-        return;
     }
-    for (int32 i = 0; i < a.n; ++i, d += kStep, u += a.du, v += a.dv) {
-        Fixed x = u >> 32, y = v >> 32;
-        int32 x0 = Clamp(x, s.width), x1 = Clamp(x + 1, s.width);
-        const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
-        const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
-        uint32 fv = uint32(v >> 24) & 0xFF;
-        uint32 left = Lerp(Texel<kSrc565>(r0, x0), Texel<kSrc565>(r1, x0), fv);
-        uint32 right = Lerp(Texel<kSrc565>(r0, x1), Texel<kSrc565>(r1, x1), fv);
-        Put<op, kDst565>(d, Lerp(left, right, uint32(u >> 24) & 0xFF), a.alpha);
+    for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
+        int32 m = a.n - done < kRun ? a.n - done : kRun;
+        for (int32 i = 0; i < m; ++i, u += a.du, v += a.dv) {
+            Fixed x = u >> 32, y = v >> 32;
+            int32 x0 = Clamp(x, s.width), x1 = Clamp(x + 1, s.width);
+            const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
+            const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
+            uint32 fv = uint32(v >> 24) & 0xFF;
+            uint32 left = Lerp(Texel<kSrc565>(r0, x0), Texel<kSrc565>(r1, x0), fv);
+            uint32 right = Lerp(Texel<kSrc565>(r0, x1), Texel<kSrc565>(r1, x1), fv);
+            run[i] = Lerp(left, right, uint32(u >> 24) & 0xFF);
+        }
+        BlendRun<op, kDst565>(d, run, m, a.alpha);
     }
 }
 
@@ -216,7 +369,9 @@ inline Fixed ToFixed(double x, double limit)
         x = -limit;
     else if (!(x < limit))
         x = limit;
-    return Fixed(std::floor(x * kFixedScale + 0.5));
+    // Rounded half away from zero, without a library call.
+    x *= kFixedScale;
+    return Fixed(x + (x < 0 ? -0.5 : 0.5));
 }
 
 struct Vertex {
@@ -226,7 +381,8 @@ struct Vertex {
 // A position in 1/256 pixel.
 inline int64_t Snap(float p)
 {
-    return int64_t(std::floor(double(p) * 256.0 + 0.5));
+    double x = double(p) * 256.0;
+    return int64_t(x + (x < 0 ? -0.5 : 0.5));
 }
 
 // Pixel rows or columns whose centres lie in [lo, hi) (1/256 pixel units).
