@@ -288,6 +288,62 @@ inline uint32 LerpPair(const uint32* p, uint32 f)
 // Columns a span may blend, once vertically blended, at most.
 constexpr int32 kMaxColumns = 2048;
 
+// out[i] = Lerp(r0[i], r1[i], fv) for n 32-bit texels.
+inline void LerpRows(const uint32* r0, const uint32* r1, uint32* out, int32 n, uint32 fv)
+{
+    int32 i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
+    for (; i + 4 <= n; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wt),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wt),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = Lerp(r0[i], r1[i], fv);
+}
+
+// The bilinear sample between columns x0 and x0 + 1 (each already clamped) of
+// two rows: the vertical blend with fv, then the horizontal one with fu.
+template <bool kSrc565>
+inline uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int32 x1, uint32 fu, uint32 fv)
+{
+#if defined(__SSE2__)
+    if constexpr (!kSrc565) {
+        const __m128i zero = _mm_setzero_si128();
+        auto pair = [x0, x1](const uint8* row) {
+            const uint32* p = reinterpret_cast<const uint32*>(row);
+            if (x1 == x0 + 1)
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + x0));
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p[x0])), _mm_cvtsi32_si128(int(p[x1])));
+        };
+        __m128i c = _mm_unpacklo_epi8(pair(r0), zero);
+        if (fv != 0) {
+            __m128i b = _mm_unpacklo_epi8(pair(r1), zero);
+            c = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(c, _mm_set1_epi16(short(256 - fv))),
+                                             _mm_mullo_epi16(b, _mm_set1_epi16(short(fv)))),
+                               8);
+        }
+        __m128i m = _mm_mullo_epi16(c, l_weights.w[fu]);
+        m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+        return uint32(_mm_cvtsi128_si32(_mm_packus_epi16(m, m)));
+    }
+#endif
+    uint32 left = Texel<kSrc565>(r0, x0), right = Texel<kSrc565>(r0, x1);
+    if (fv != 0) {
+        left = Lerp(left, Texel<kSrc565>(r1, x0), fv);
+        right = Lerp(right, Texel<kSrc565>(r1, x1), fv);
+    }
+    return Lerp(left, right, fu);
+}
+
 template <Operator op, bool kSrc565, bool kDst565>
 void SpanBilinear(const Source& s, const Span& a)
 {
@@ -298,24 +354,36 @@ void SpanBilinear(const Source& s, const Span& a)
     Fixed v = a.v - kOne / 2;
     uint32 run[kRun];
     if (a.dv == 0) {
-        // One pair of rows for the whole span: the columns it touches are
-        // blended vertically once, with the edge columns repeated on both
-        // sides, and each pixel blends two neighbours of that row.
+        Fixed y = v >> 32;
+        uint32 fv = uint32(v >> 24) & 0xFF;
+        const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
+        const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
         Fixed last = u + a.du * (a.n - 1);
         Fixed lo = (u < last ? u : last) >> 32, hi = ((u < last ? last : u) >> 32) + 1;
         lo = lo < -1 ? -1 : lo > s.width ? s.width : lo;
         hi = hi < -1 ? -1 : hi > s.width ? s.width : hi;
-        if (hi - lo < kMaxColumns) {
+        bool magnifying = (a.du < 0 ? -a.du : a.du) < kOne / 2;
+        if (magnifying && hi - lo < kMaxColumns) {
+            // Neighbouring pixels share columns: the columns the span touches
+            // are blended vertically once, the edge columns repeated on both
+            // sides, and each pixel blends two neighbours of that row.
             uint32 columns[kMaxColumns + 1];
-            Fixed y = v >> 32;
-            uint32 fv = uint32(v >> 24) & 0xFF;
-            const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
-            const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
-            for (Fixed c = lo; c <= hi; ++c) {
-                int32 x = Clamp(c, s.width);
-                uint32 top = Texel<kSrc565>(r0, x);
-                columns[c - lo] = fv == 0 ? top : Lerp(top, Texel<kSrc565>(r1, x), fv);
+            Fixed in0 = lo < 0 ? 0 : lo, in1 = hi > s.width - 1 ? s.width - 1 : hi;
+            for (Fixed c = lo; c < in0; ++c)
+                columns[c - lo] = Bilinear<kSrc565>(r0, r1, 0, 0, 0, fv);
+            if constexpr (kSrc565) {
+                for (Fixed c = in0; c <= in1; ++c)
+                    columns[c - lo] = Bilinear<kSrc565>(r0, r1, int32(c), int32(c), 0, fv);
+            } else {
+                const uint32* t0 = reinterpret_cast<const uint32*>(r0) + in0;
+                const uint32* t1 = reinterpret_cast<const uint32*>(r1) + in0;
+                if (fv == 0)
+                    std::memcpy(columns + (in0 - lo), t0, size_t(in1 - in0 + 1) * 4);
+                else
+                    LerpRows(t0, t1, columns + (in0 - lo), int32(in1 - in0 + 1), fv);
             }
+            for (Fixed c = in1 + 1; c <= hi; ++c)
+                columns[c - lo] = Bilinear<kSrc565>(r0, r1, s.width - 1, s.width - 1, 0, fv);
             for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
                 int32 m = a.n - done < kRun ? a.n - done : kRun;
                 for (int32 i = 0; i < m; ++i, u += a.du) {
@@ -327,18 +395,25 @@ void SpanBilinear(const Source& s, const Span& a)
             }
             return;
         }
+        for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
+            int32 m = a.n - done < kRun ? a.n - done : kRun;
+            for (int32 i = 0; i < m; ++i, u += a.du) {
+                Fixed x = u >> 32;
+                run[i] = Bilinear<kSrc565>(r0, r1, Clamp(x, s.width), Clamp(x + 1, s.width),
+                                           uint32(u >> 24) & 0xFF, fv);
+            }
+            BlendRun<op, kDst565>(d, run, m, a.alpha);
+        }
+        return;
     }
     for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
         int32 m = a.n - done < kRun ? a.n - done : kRun;
         for (int32 i = 0; i < m; ++i, u += a.du, v += a.dv) {
             Fixed x = u >> 32, y = v >> 32;
-            int32 x0 = Clamp(x, s.width), x1 = Clamp(x + 1, s.width);
             const uint8* r0 = s.memory + Clamp(y, s.height) * s.bytes_per_row;
             const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
-            uint32 fv = uint32(v >> 24) & 0xFF;
-            uint32 left = Lerp(Texel<kSrc565>(r0, x0), Texel<kSrc565>(r1, x0), fv);
-            uint32 right = Lerp(Texel<kSrc565>(r0, x1), Texel<kSrc565>(r1, x1), fv);
-            run[i] = Lerp(left, right, uint32(u >> 24) & 0xFF);
+            run[i] = Bilinear<kSrc565>(r0, r1, Clamp(x, s.width), Clamp(x + 1, s.width), uint32(u >> 24) & 0xFF,
+                                       uint32(v >> 24) & 0xFF);
         }
         BlendRun<op, kDst565>(d, run, m, a.alpha);
     }
