@@ -175,6 +175,43 @@ inline void Store4Dest565(uint8* p, __m128i c)
 
 #endif
 
+#if defined(__SSE2__)
+// Four texels (0xAARRGGBB, straight) into four destination pixels.
+template <Operator op, bool kDst565>
+inline void Blend4To(uint8* d, __m128i src, uint32 alpha)
+{
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    if constexpr (op == kOpSrc) {
+        // Opaque texels at full alpha are taken as they are.
+        if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
+            if constexpr (kDst565)
+                Store4Dest565(d, src);
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+            return;
+        }
+    }
+    __m128i dst;
+    if constexpr (kDst565)
+        dst = op == kOpSrc ? _mm_setzero_si128() : Load4Dest565(d);
+    else
+        dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    if constexpr (op != kOpSrc) {
+        // Nothing to add where all four are transparent.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), _mm_setzero_si128())) == 0xFFFF) {
+            if constexpr (!kDst565)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(dst, opaque));
+            return;
+        }
+    }
+    __m128i r = Blend4<op>(src, dst, alpha);
+    if constexpr (kDst565)
+        Store4Dest565(d, r);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(r, opaque));
+}
+#endif
+
 // Blends n texels (0xAARRGGBB, straight) into the destination.
 template <Operator op, bool kDst565>
 void BlendRun(uint8* d, const uint32* s, int32 n, uint32 alpha)
@@ -182,38 +219,8 @@ void BlendRun(uint8* d, const uint32* s, int32 n, uint32 alpha)
     constexpr int kStep = kDst565 ? 2 : 4;
     int32 i = 0;
 #if defined(__SSE2__)
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    for (; i + 4 <= n; i += 4, d += 4 * kStep) {
-        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        if constexpr (op == kOpSrc) {
-            // Opaque texels at full alpha are taken as they are.
-            if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
-                if constexpr (kDst565)
-                    Store4Dest565(d, src);
-                else
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
-                continue;
-            }
-        }
-        __m128i dst;
-        if constexpr (kDst565)
-            dst = op == kOpSrc ? _mm_setzero_si128() : Load4Dest565(d);
-        else
-            dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        if constexpr (op != kOpSrc) {
-            // Nothing to add where all four are transparent.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), _mm_setzero_si128())) == 0xFFFF) {
-                if constexpr (!kDst565)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(dst, opaque));
-                continue;
-            }
-        }
-        __m128i r = Blend4<op>(src, dst, alpha);
-        if constexpr (kDst565)
-            Store4Dest565(d, r);
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(r, opaque));
-    }
+    for (; i + 4 <= n; i += 4, d += 4 * kStep)
+        Blend4To<op, kDst565>(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), alpha);
 #endif
     for (; i < n; ++i, d += kStep)
         Put<op, kDst565>(d, s[i], alpha);
@@ -344,6 +351,58 @@ inline uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int32 x1, uin
     return Lerp(left, right, fu);
 }
 
+#if defined(__SSE2__)
+// Two bilinear samples of 32-bit texels: for each pixel the texel pair at
+// [x0, x1] of the two rows, blended vertically by fv (skipped for 0) and
+// horizontally by its fu; the result holds pixel a in lanes 0-3 and pixel b
+// in lanes 4-7 as 16-bit channels.
+inline __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, const int32* xb, uint32 fua,
+                         uint32 fub, uint32 fv)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto pair = [](const uint32* row, const int32* x) {
+        if (x[1] == x[0] + 1)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x[0]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x[0]])), _mm_cvtsi32_si128(int(row[x[1]])));
+    };
+    __m128i top = _mm_unpacklo_epi64(pair(r0, xa), pair(r0, xb));
+    __m128i a = _mm_unpacklo_epi8(top, zero), b = _mm_unpackhi_epi8(top, zero);
+    if (fv != 0) {
+        const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
+        __m128i bottom = _mm_unpacklo_epi64(pair(r1, xa), pair(r1, xb));
+        a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wb)),
+                           8);
+        b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, wt), _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wb)),
+                           8);
+    }
+    a = _mm_mullo_epi16(a, l_weights.w[fua]);
+    b = _mm_mullo_epi16(b, l_weights.w[fub]);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+}
+
+// Four pixels of a span over fixed rows: x0 and x1 of each pixel come from
+// the column function, the blend from Bilinear2.
+template <Operator op, bool kDst565, typename Columns>
+inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1,
+                            uint32 fv, uint32 alpha, Columns columns)
+{
+    constexpr int kStep = kDst565 ? 2 : 4;
+    int32 i = 0;
+    for (; i + 4 <= n; i += 4, d += 4 * kStep) {
+        int32 x[4][2];
+        uint32 f[4];
+        for (int k = 0; k < 4; ++k, u += du) {
+            columns(u >> 32, x[k]);
+            f[k] = uint32(u >> 24) & 0xFF;
+        }
+        __m128i ab = Bilinear2(r0, r1, x[0], x[1], f[0], f[1], fv);
+        __m128i cd = Bilinear2(r0, r1, x[2], x[3], f[2], f[3], fv);
+        Blend4To<op, kDst565>(d, _mm_packus_epi16(ab, cd), alpha);
+    }
+    return i;
+}
+#endif
+
 template <Operator op, bool kSrc565, bool kDst565>
 void SpanBilinear(const Source& s, const Span& a)
 {
@@ -384,8 +443,21 @@ void SpanBilinear(const Source& s, const Span& a)
             }
             for (Fixed c = in1 + 1; c <= hi; ++c)
                 columns[c - lo] = Bilinear<kSrc565>(r0, r1, s.width - 1, s.width - 1, 0, fv);
-            for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
-                int32 m = a.n - done < kRun ? a.n - done : kRun;
+#if defined(__SSE2__)
+            int32 grouped = BilinearGroups<op, kDst565>(d, a.n, u, a.du, columns, columns, 0, a.alpha,
+                                                        [lo, hi](Fixed x, int32* out) {
+                                                            x = x < lo ? lo : x >= hi ? hi - 1 : x;
+                                                            out[0] = int32(x - lo);
+                                                            out[1] = out[0] + 1;
+                                                        });
+            d += grouped * kStep;
+            Span rest = a;
+            rest.n = a.n - grouped;
+#else
+            const Span& rest = a;
+#endif
+            for (int32 done = 0; done < rest.n; done += kRun, d += kRun * kStep) {
+                int32 m = rest.n - done < kRun ? rest.n - done : kRun;
                 for (int32 i = 0; i < m; ++i, u += a.du) {
                     Fixed x = u >> 32;
                     x = x < lo ? lo : x >= hi ? hi - 1 : x;
@@ -395,8 +467,22 @@ void SpanBilinear(const Source& s, const Span& a)
             }
             return;
         }
-        for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
-            int32 m = a.n - done < kRun ? a.n - done : kRun;
+        int32 n = a.n;
+#if defined(__SSE2__)
+        if constexpr (!kSrc565) {
+            int32 width = s.width;
+            int32 grouped = BilinearGroups<op, kDst565>(
+                d, n, u, a.du, reinterpret_cast<const uint32*>(r0), reinterpret_cast<const uint32*>(r1), fv, a.alpha,
+                [width](Fixed x, int32* out) {
+                    out[0] = Clamp(x, width);
+                    out[1] = Clamp(x + 1, width);
+                });
+            d += grouped * kStep;
+            n -= grouped;
+        }
+#endif
+        for (int32 done = 0; done < n; done += kRun, d += kRun * kStep) {
+            int32 m = n - done < kRun ? n - done : kRun;
             for (int32 i = 0; i < m; ++i, u += a.du) {
                 Fixed x = u >> 32;
                 run[i] = Bilinear<kSrc565>(r0, r1, Clamp(x, s.width), Clamp(x + 1, s.width),
