@@ -364,6 +364,7 @@ void Run(benchmark::State& state, const Scene& scene, uint32 depth)
 // Keeps every run's time and prints the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

@@ -356,12 +356,13 @@ inline uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int32 x1, uin
 // [x0, x1] of the two rows, blended vertically by fv (skipped for 0) and
 // horizontally by its fu; the result holds pixel a in lanes 0-3 and pixel b
 // in lanes 4-7 as 16-bit channels.
+template <bool kAdjacent>
 inline __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, const int32* xb, uint32 fua,
                          uint32 fub, uint32 fv)
 {
     const __m128i zero = _mm_setzero_si128();
     auto pair = [](const uint32* row, const int32* x) {
-        if (x[1] == x[0] + 1)
+        if (kAdjacent || x[1] == x[0] + 1)
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x[0]));
         return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x[0]])), _mm_cvtsi32_si128(int(row[x[1]])));
     };
@@ -382,7 +383,7 @@ inline __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, co
 
 // Four pixels of a span over fixed rows: x0 and x1 of each pixel come from
 // the column function, the blend from Bilinear2.
-template <Operator op, bool kDst565, typename Columns>
+template <Operator op, bool kDst565, bool kAdjacent, typename Columns>
 inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1,
                             uint32 fv, uint32 alpha, Columns columns)
 {
@@ -395,8 +396,8 @@ inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32*
             columns(u >> 32, x[k]);
             f[k] = uint32(u >> 24) & 0xFF;
         }
-        __m128i ab = Bilinear2(r0, r1, x[0], x[1], f[0], f[1], fv);
-        __m128i cd = Bilinear2(r0, r1, x[2], x[3], f[2], f[3], fv);
+        __m128i ab = Bilinear2<kAdjacent>(r0, r1, x[0], x[1], f[0], f[1], fv);
+        __m128i cd = Bilinear2<kAdjacent>(r0, r1, x[2], x[3], f[2], f[3], fv);
         Blend4To<op, kDst565>(d, _mm_packus_epi16(ab, cd), alpha);
     }
     return i;
@@ -444,12 +445,12 @@ void SpanBilinear(const Source& s, const Span& a)
             for (Fixed c = in1 + 1; c <= hi; ++c)
                 columns[c - lo] = Bilinear<kSrc565>(r0, r1, s.width - 1, s.width - 1, 0, fv);
 #if defined(__SSE2__)
-            int32 grouped = BilinearGroups<op, kDst565>(d, a.n, u, a.du, columns, columns, 0, a.alpha,
-                                                        [lo, hi](Fixed x, int32* out) {
-                                                            x = x < lo ? lo : x >= hi ? hi - 1 : x;
-                                                            out[0] = int32(x - lo);
-                                                            out[1] = out[0] + 1;
-                                                        });
+            int32 grouped = BilinearGroups<op, kDst565, true>(d, a.n, u, a.du, columns, columns, 0, a.alpha,
+                                                              [lo, hi](Fixed x, int32* out) {
+                                                                  x = x < lo ? lo : x >= hi ? hi - 1 : x;
+                                                                  out[0] = int32(x - lo);
+                                                                  out[1] = out[0] + 1;
+                                                              });
             d += grouped * kStep;
             Span rest = a;
             rest.n = a.n - grouped;
@@ -471,12 +472,21 @@ void SpanBilinear(const Source& s, const Span& a)
 #if defined(__SSE2__)
         if constexpr (!kSrc565) {
             int32 width = s.width;
-            int32 grouped = BilinearGroups<op, kDst565>(
-                d, n, u, a.du, reinterpret_cast<const uint32*>(r0), reinterpret_cast<const uint32*>(r1), fv, a.alpha,
-                [width](Fixed x, int32* out) {
-                    out[0] = Clamp(x, width);
-                    out[1] = Clamp(x + 1, width);
-                });
+            const uint32* t0 = reinterpret_cast<const uint32*>(r0);
+            const uint32* t1 = reinterpret_cast<const uint32*>(r1);
+            // Away from the edges no pair is clamped.
+            int32 grouped =
+                lo >= 0 && hi <= width - 1
+                    ? BilinearGroups<op, kDst565, true>(d, n, u, a.du, t0, t1, fv, a.alpha,
+                                                        [](Fixed x, int32* out) {
+                                                            out[0] = int32(x);
+                                                            out[1] = int32(x) + 1;
+                                                        })
+                    : BilinearGroups<op, kDst565, false>(d, n, u, a.du, t0, t1, fv, a.alpha,
+                                                         [width](Fixed x, int32* out) {
+                                                             out[0] = Clamp(x, width);
+                                                             out[1] = Clamp(x + 1, width);
+                                                         });
             d += grouped * kStep;
             n -= grouped;
         }
