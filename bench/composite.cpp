@@ -1,7 +1,8 @@
 // The compositing path of zephyrant-os4 (render layer, back end and the
 // compositing stand-in) beside pixman and Mesa's llvmpipe (through OSMesa,
 // one thread), on the same scenes, one thread, both destination formats.
-// Prints the time ratio of each peer to ours at the end (above 1: we are faster).
+// Prints the time ratio of each peer to ours at the end (above 1: we are
+// faster); with --benchmark_repetitions the medians are compared.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
@@ -368,8 +369,16 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark.
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate || times.count(name) == 0 || !has_median[name])
+                times[name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate)
+                has_median[name] = true;
+        }
     }
     void Finalize() override
     {
@@ -390,6 +399,7 @@ public:
 
 private:
     std::map<std::string, double> times;
+    std::map<std::string, bool> has_median;
 };
 
 }  // namespace

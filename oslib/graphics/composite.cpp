@@ -11,6 +11,9 @@
 
 #include "oslib/picasso96/picasso96.h"
 
+// The span helpers must melt into their loops.
+#define COMPOSITE_INLINE inline __attribute__((always_inline))
+
 namespace {
 
 // Texel positions in 32.32 fixed point.
@@ -103,7 +106,7 @@ inline void StoreDest(uint8* p, uint32 c)
 // One texel (straight colour with its alpha) through the operator. Every
 // pixel drawn gets alpha 0xFF, also where the texel leaves its colour.
 template <Operator op, bool kDst565>
-inline void Put(uint8* p, uint32 texel, uint32 alpha)
+COMPOSITE_INLINE void Put(uint8* p, uint32 texel, uint32 alpha)
 {
     uint32 a = texel >> 24;
     a = ((a + (a >> 7)) * alpha) >> 8;
@@ -124,7 +127,7 @@ constexpr int32 kRun = 256;
 // Four pixels at once, the same arithmetic as Put: each channel
 // (s * a + d * (256 - a)) >> 8 with a = texel alpha (0..256) x flat alpha.
 template <Operator op>
-inline __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
+COMPOSITE_INLINE __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i a = _mm_srli_epi32(s, 24);
@@ -178,7 +181,7 @@ inline void Store4Dest565(uint8* p, __m128i c)
 #if defined(__SSE2__)
 // Four texels (0xAARRGGBB, straight) into four destination pixels.
 template <Operator op, bool kDst565>
-inline void Blend4To(uint8* d, __m128i src, uint32 alpha)
+COMPOSITE_INLINE void Blend4To(uint8* d, __m128i src, uint32 alpha)
 {
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     if constexpr (op == kOpSrc) {
@@ -280,7 +283,7 @@ const WeightTable l_weights;
 #endif
 
 // Lerp(p[0], p[1], f).
-inline uint32 LerpPair(const uint32* p, uint32 f)
+COMPOSITE_INLINE uint32 LerpPair(const uint32* p, uint32 f)
 {
 #if defined(__SSE2__)
     __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
@@ -320,7 +323,7 @@ inline void LerpRows(const uint32* r0, const uint32* r1, uint32* out, int32 n, u
 // The bilinear sample between columns x0 and x0 + 1 (each already clamped) of
 // two rows: the vertical blend with fv, then the horizontal one with fu.
 template <bool kSrc565>
-inline uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int32 x1, uint32 fu, uint32 fv)
+COMPOSITE_INLINE uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int32 x1, uint32 fu, uint32 fv)
 {
 #if defined(__SSE2__)
     if constexpr (!kSrc565) {
@@ -356,8 +359,8 @@ inline uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int32 x1, uin
 // [x0, x1] of the two rows, blended vertically by fv (skipped for 0) and
 // horizontally by its fu; the result holds pixel a in lanes 0-3 and pixel b
 // in lanes 4-7 as 16-bit channels.
-template <bool kAdjacent>
-inline __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, const int32* xb, uint32 fua,
+template <bool kAdjacent, bool kVertical>
+COMPOSITE_INLINE __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, const int32* xb, uint32 fua,
                          uint32 fub, uint32 fv)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -368,7 +371,7 @@ inline __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, co
     };
     __m128i top = _mm_unpacklo_epi64(pair(r0, xa), pair(r0, xb));
     __m128i a = _mm_unpacklo_epi8(top, zero), b = _mm_unpackhi_epi8(top, zero);
-    if (fv != 0) {
+    if constexpr (kVertical) {
         const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
         __m128i bottom = _mm_unpacklo_epi64(pair(r1, xa), pair(r1, xb));
         a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wb)),
@@ -383,9 +386,9 @@ inline __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, co
 
 // Four pixels of a span over fixed rows: x0 and x1 of each pixel come from
 // the column function, the blend from Bilinear2.
-template <Operator op, bool kDst565, bool kAdjacent, typename Columns>
-inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1,
-                            uint32 fv, uint32 alpha, Columns columns)
+template <Operator op, bool kDst565, bool kAdjacent, bool kVertical, typename Columns>
+COMPOSITE_INLINE int32 Groups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1, uint32 fv,
+                    uint32 alpha, Columns columns)
 {
     constexpr int kStep = kDst565 ? 2 : 4;
     int32 i = 0;
@@ -396,11 +399,20 @@ inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32*
             columns(u >> 32, x[k]);
             f[k] = uint32(u >> 24) & 0xFF;
         }
-        __m128i ab = Bilinear2<kAdjacent>(r0, r1, x[0], x[1], f[0], f[1], fv);
-        __m128i cd = Bilinear2<kAdjacent>(r0, r1, x[2], x[3], f[2], f[3], fv);
+        __m128i ab = Bilinear2<kAdjacent, kVertical>(r0, r1, x[0], x[1], f[0], f[1], fv);
+        __m128i cd = Bilinear2<kAdjacent, kVertical>(r0, r1, x[2], x[3], f[2], f[3], fv);
         Blend4To<op, kDst565>(d, _mm_packus_epi16(ab, cd), alpha);
     }
     return i;
+}
+
+template <Operator op, bool kDst565, bool kAdjacent, typename Columns>
+inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1,
+                            uint32 fv, uint32 alpha, Columns columns)
+{
+    if (fv == 0)
+        return Groups<op, kDst565, kAdjacent, false>(d, n, u, du, r0, r1, fv, alpha, columns);
+    return Groups<op, kDst565, kAdjacent, true>(d, n, u, du, r0, r1, fv, alpha, columns);
 }
 #endif
 
