@@ -407,7 +407,7 @@ COMPOSITE_INLINE int32 Groups(uint8* d, int32 n, Fixed& u, Fixed du, const uint3
 }
 
 template <Operator op, bool kDst565, bool kAdjacent, typename Columns>
-inline int32 BilinearGroups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1,
+inline int32 BilinearGroups(uint8* d, int32 n, Fixed u, Fixed du, const uint32* r0, const uint32* r1,
                             uint32 fv, uint32 alpha, Columns columns)
 {
     if (fv == 0)
@@ -432,6 +432,7 @@ void SpanBilinear(const Source& s, const Span& a)
         const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
         Fixed last = u + a.du * (a.n - 1);
         Fixed lo = (u < last ? u : last) >> 32, hi = ((u < last ? last : u) >> 32) + 1;
+        bool clamped = lo < -1 || hi > s.width;
         lo = lo < -1 ? -1 : lo > s.width ? s.width : lo;
         hi = hi < -1 ? -1 : hi > s.width ? s.width : hi;
         bool magnifying = (a.du < 0 ? -a.du : a.du) < kOne / 2;
@@ -457,12 +458,22 @@ void SpanBilinear(const Source& s, const Span& a)
             for (Fixed c = in1 + 1; c <= hi; ++c)
                 columns[c - lo] = Bilinear<kSrc565>(r0, r1, s.width - 1, s.width - 1, 0, fv);
 #if defined(__SSE2__)
-            int32 grouped = BilinearGroups<op, kDst565, true>(d, a.n, u, a.du, columns, columns, 0, a.alpha,
-                                                              [lo, hi](Fixed x, int32* out) {
-                                                                  x = x < lo ? lo : x >= hi ? hi - 1 : x;
-                                                                  out[0] = int32(x - lo);
-                                                                  out[1] = out[0] + 1;
-                                                              });
+            // Unless the span runs past the texture, every pixel's column
+            // lies in [lo, hi - 1] already.
+            int32 grouped =
+                !clamped ? BilinearGroups<op, kDst565, true>(d, a.n, u - lo * kOne, a.du, columns, columns, 0,
+                                                             a.alpha,
+                                                             [](Fixed x, int32* out) {
+                                                                 out[0] = int32(x);
+                                                                 out[1] = int32(x) + 1;
+                                                             })
+                         : BilinearGroups<op, kDst565, true>(d, a.n, u, a.du, columns, columns, 0, a.alpha,
+                                                             [lo, hi](Fixed x, int32* out) {
+                                                                 x = x < lo ? lo : x >= hi ? hi - 1 : x;
+                                                                 out[0] = int32(x - lo);
+                                                                 out[1] = out[0] + 1;
+                                                             });
+            u += Fixed(grouped) * a.du;
             d += grouped * kStep;
             Span rest = a;
             rest.n = a.n - grouped;
@@ -500,6 +511,7 @@ void SpanBilinear(const Source& s, const Span& a)
                                                              out[1] = Clamp(x + 1, width);
                                                          });
             d += grouped * kStep;
+            u += Fixed(grouped) * a.du;
             n -= grouped;
         }
 #endif
