@@ -2,12 +2,13 @@
 // compositing stand-in) beside pixman and Mesa's llvmpipe (through OSMesa,
 // one thread), on the same scenes, one thread, both destination formats.
 // Prints the time ratio of each peer to ours at the end (above 1: we are
-// faster); with --benchmark_repetitions the medians are compared.
+// faster); with --benchmark_repetitions the fastest runs are compared.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -369,9 +370,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark.
+        // With repetitions the fastest run stands for the benchmark: on a
+        // shared machine the others measure the neighbours too.
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")
                 continue;
             std::string name = r.run_name.str();
             if (r.run_type == Run::RT_Aggregate || times.count(name) == 0 || !has_median[name])
@@ -410,14 +412,19 @@ int main(int argc, char** argv)
     setenv("LP_NUM_THREADS", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     static const std::vector<Scene> scenes = MakeScenes();
+    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     for (const Scene& scene : scenes) {
         for (uint32 depth : {32u, 16u}) {
             std::string base = scene.name + (depth == 16 ? "/R5G6B5" : "/A8R8G8B8");
-            benchmark::RegisterBenchmark((base + "/ours").c_str(), Run<Ours>, scene, depth)->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((base + "/ours").c_str(), Run<Ours>, scene, depth)
+                ->Unit(benchmark::kMicrosecond)
+                ->ComputeStatistics("min", fastest);
             benchmark::RegisterBenchmark((base + "/pixman").c_str(), Run<Pixman>, scene, depth)
-                ->Unit(benchmark::kMicrosecond);
+                ->Unit(benchmark::kMicrosecond)
+                ->ComputeStatistics("min", fastest);
             benchmark::RegisterBenchmark((base + "/llvmpipe").c_str(), Run<Llvmpipe>, scene, depth)
-                ->Unit(benchmark::kMicrosecond);
+                ->Unit(benchmark::kMicrosecond)
+                ->ComputeStatistics("min", fastest);
         }
     }
     benchmark::Initialize(&argc, argv);
