@@ -566,8 +566,3 @@ void InitSoft()
 
 }  // namespace RAL
 }  // namespace QM
-
-// The game's own definition replaces this one when the front end is linked.
-__attribute__((weak)) void SetupInitialRendererStates()
-{
-}

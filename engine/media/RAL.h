@@ -286,5 +286,5 @@ void CreateFinalMatrix();
 }  // namespace RAL
 }  // namespace QM
 
-// The game's hook, run last by InitialRALStates.
+// The game's hook, run last by InitialRALStates (game/frontend).
 void SetupInitialRendererStates();
