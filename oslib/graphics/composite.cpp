@@ -619,6 +619,19 @@ public:
     }
 
 private:
+    // The box around the first three vertices.
+    static void Bounds(const int64_t* X, const int64_t* Y, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1)
+    {
+        x0 = x1 = X[0];
+        y0 = y1 = Y[0];
+        for (int k = 1; k < 3; ++k) {
+            x0 = X[k] < x0 ? X[k] : x0;
+            x1 = X[k] > x1 ? X[k] : x1;
+            y0 = Y[k] < y0 ? Y[k] : y0;
+            y1 = Y[k] > y1 ? Y[k] : y1;
+        }
+    }
+
     static bool Drawable(const Vertex& v)
     {
         return std::fabs(v.x) <= kCompositeCoordinateLimit &&
@@ -652,13 +665,8 @@ private:
             X[k] = Snap(v[k].x);
             Y[k] = Snap(v[k].y);
         }
-        int64_t x0 = X[0], x1 = X[0], y0 = Y[0], y1 = Y[0];
-        for (int k = 1; k < 3; ++k) {
-            x0 = X[k] < x0 ? X[k] : x0;
-            x1 = X[k] > x1 ? X[k] : x1;
-            y0 = Y[k] < y0 ? Y[k] : y0;
-            y1 = Y[k] > y1 ? Y[k] : y1;
-        }
+        int64_t x0, y0, x1, y1;
+        Bounds(X, Y, x0, y0, x1, y1);
         if (x0 == x1 || y0 == y1)
             return false;
         unsigned mask[2] = {0, 0};
@@ -719,13 +727,8 @@ private:
             area = -area;
         }
 
-        int64_t ymin = Y[0], ymax = Y[0], xmin = X[0], xmax = X[0];
-        for (int k = 1; k < 3; ++k) {
-            ymin = Y[k] < ymin ? Y[k] : ymin;
-            ymax = Y[k] > ymax ? Y[k] : ymax;
-            xmin = X[k] < xmin ? X[k] : xmin;
-            xmax = X[k] > xmax ? X[k] : xmax;
-        }
+        int64_t xmin, ymin, xmax, ymax;
+        Bounds(X, Y, xmin, ymin, xmax, ymax);
         int64_t py0 = FirstCentreFrom(ymin), py1 = FirstCentreFrom(ymax + 1);
         int64_t bx0 = FirstCentreFrom(xmin), bx1 = FirstCentreFrom(xmax + 1);
         py0 = py0 < clip_y0 ? clip_y0 : py0;
