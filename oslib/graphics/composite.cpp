@@ -320,6 +320,29 @@ inline void LerpRows(const uint32* r0, const uint32* r1, uint32* out, int32 n, u
         out[i] = Lerp(r0[i], r1[i], fv);
 }
 
+// out[i] = the 32-bit form of the R5G6B5 texel p[i], for n texels.
+inline void ExpandRow565(const uint16* p, uint32* out, int32 n)
+{
+    int32 i = 0;
+#if defined(__SSE2__)
+    const __m128i m5 = _mm_set1_epi16(0x1F), m6 = _mm_set1_epi16(0x3F), alpha = _mm_set1_epi16(short(0xFF00));
+    for (; i + 8 <= n; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i r = _mm_srli_epi16(v, 11);
+        __m128i g = _mm_and_si128(_mm_srli_epi16(v, 5), m6);
+        __m128i b = _mm_and_si128(v, m5);
+        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b), ar = _mm_or_si128(alpha, r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(gb, ar));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(gb, ar));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = osl::ExpandRGB565(p[i]);
+}
+
 // The bilinear sample between columns x0 and x0 + 1 (each already clamped) of
 // two rows: the vertical blend with fv, then the horizontal one with fu.
 template <bool kSrc565>
@@ -445,8 +468,15 @@ void SpanBilinear(const Source& s, const Span& a)
             for (Fixed c = lo; c < in0; ++c)
                 columns[c - lo] = Bilinear<kSrc565>(r0, r1, 0, 0, 0, fv);
             if constexpr (kSrc565) {
-                for (Fixed c = in0; c <= in1; ++c)
-                    columns[c - lo] = Bilinear<kSrc565>(r0, r1, int32(c), int32(c), 0, fv);
+                // Both rows widened first, then blended as 32-bit rows.
+                int32 count = int32(in1 - in0 + 1);
+                uint32* out = columns + (in0 - lo);
+                ExpandRow565(reinterpret_cast<const uint16*>(r0) + in0, out, count);
+                if (fv != 0) {
+                    uint32 bottom[kMaxColumns + 1];
+                    ExpandRow565(reinterpret_cast<const uint16*>(r1) + in0, bottom, count);
+                    LerpRows(out, bottom, out, count, fv);
+                }
             } else {
                 const uint32* t0 = reinterpret_cast<const uint32*>(r0) + in0;
                 const uint32* t1 = reinterpret_cast<const uint32*>(r1) + in0;
