@@ -6,6 +6,7 @@
 
 #include "engine/core/Display.h"
 #include "engine/media/RAL_Backend.h"
+#include "game/frontend/FrontEndHooks.h"
 
 namespace QM {
 namespace RAL {

@@ -285,6 +285,3 @@ void CreateFinalMatrix();
 
 }  // namespace RAL
 }  // namespace QM
-
-// The game's hook, run last by InitialRALStates (game/frontend).
-void SetupInitialRendererStates();
