@@ -1,9 +1,12 @@
 #include "engine/core/Resources.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Crypt.h"
 #include "engine/core/Hash.h"
+#include "engine/media/OpenGLES.h"
 
 namespace QM {
 
@@ -18,6 +21,8 @@ constexpr uint32_t kHashModels = GenerateHashFromString("models");
 constexpr uint32_t kHashMovies = GenerateHashFromString("movies");
 constexpr uint32_t kHashParam = GenerateHashFromString("param");
 constexpr uint32_t kHashItem = GenerateHashFromString("item");
+constexpr uint32_t kHashDesignedFor = GenerateHashFromString("designed_for");
+constexpr uint32_t kHashDownScale = GenerateHashFromString("down_scale");
 
 const char* const l_catalogue_name = "res.xml";
 
@@ -53,6 +58,19 @@ bool HasScrambledTrailer(const TString& text)
 {
     unsigned int n = unsigned(std::strlen(text_crypt_header));
     return text.Length() > n && std::memcmp(text.c_str() + text.Length() - n, text_crypt_header, n - 1) == 0;
+}
+
+// One decimal number as "%d" reads it (blanks, a sign, digits), kept within
+// int; false when no digit follows.
+bool ReadInt(const char*& p, int& value)
+{
+    char* end = nullptr;
+    long n = std::strtol(p, &end, 10);
+    if (end == p)
+        return false;
+    p = end;
+    value = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : int(n);
+    return true;
 }
 
 }  // namespace
@@ -236,6 +254,10 @@ bool ResourceParser::DoStartElement(const TString& name, const StringPairs& attr
     case kHashItem:
         AddItem(attributes, value);
         break;
+    case kHashDesignedFor:
+        if (current_type == ResourceType_Texture2D && !skipping_item)
+            DesignedFor(value);
+        break;
     default:
         if (ResourceType group = GroupOf(hash))
             current_type = group;
@@ -306,6 +328,25 @@ void ResourceParser::AddItem(const StringPairs& attributes, const TString& value
         return;
     open_item = entry;
     skipping_item = false;
+}
+
+// "W,H": the size the textures were drawn for. Their down-scaling factor is
+// how many times the viewport fits into that size.
+void ResourceParser::DesignedFor(const TString& value)
+{
+    int view_width = 0, view_height = 0;
+    GetViewportSize(view_width, view_height);
+    int scale = 1;
+    // Before the first frame there is no viewport to judge by.
+    if (view_width > 0 && view_height > 0) {
+        int width = view_width, height = view_height;
+        const char* p = value.c_str();
+        if (ReadInt(p, width) && *p++ == ',')
+            ReadInt(p, height);
+        scale = width / view_width < height / view_height ? width / view_width : height / view_height;
+    }
+    number_text.Printf("%d", scale);
+    SetParam(kHashDownScale, number_text);
 }
 
 void ResourceParser::ClearGroupParameters()

@@ -13,6 +13,7 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/Resources.h"
+#include "engine/media/OpenGLES.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Write(base + "/PROGDIR/res/gfx/C.png", "abcd", 4);
     l_catalogue = base + "/PROGDIR/res/res.xml";
     QM::TextCrypt::key = "0123456789abcdef";
+    // The viewport "designed_for" judges by.
+    QM::viewport[2] = 480;
+    QM::viewport[3] = 320;
     return 0;
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Crypt.h"
 #include "engine/core/Hash.h"
+#include "engine/media/OpenGLES.h"
 #include "tests/support/TestSupport.h"
 
 using QM::GenerateHashFromString;
@@ -431,4 +433,42 @@ TEST_F(Catalogue, ExternalResourcesAreAddedOnceForFilesThatExist)
     EXPECT_FALSE(resources.InstallExternalResource("other", logo.c_str(), QM::ResourceType(7)));
     EXPECT_FALSE(resources.InstallExternalResource(nullptr, logo.c_str(), QM::ResourceType_Texture2D));
     EXPECT_EQ(resources.Count(), 1u);
+}
+
+TEST_F(Catalogue, DesignedForGivesTexturesTheirDownScaleForTheViewport)
+{
+    struct Case {
+        const char* value;
+        int view_width, view_height;
+        const char* down_scale;
+    };
+    const Case cases[] = {
+        {"960,640", 480, 320, "2"},
+        {"960,640", 1024, 768, "0"},
+        {"1920,1280", 480, 320, "4"},
+        {"1920,640", 480, 320, "2"},
+        // A number that cannot be read stands for the viewport's own size.
+        {"x,1280", 480, 320, "1"},
+        {"1920", 480, 320, "1"},
+        {"1920 ,1280", 480, 320, "1"},
+        {"99999999999,1280", 480, 320, "4"},
+        // No viewport yet: nothing to judge by.
+        {"960,640", 0, 0, "1"},
+    };
+    int saved[4];
+    std::copy(QM::viewport, QM::viewport + 4, saved);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value + std::string(" in ") + std::to_string(c.view_width));
+        QM::viewport[2] = c.view_width;
+        QM::viewport[3] = c.view_height;
+        Resources fresh;
+        QM::ResourceParser parser(fresh);
+        std::string text = std::string("<res><textures><designed_for value=\"") + c.value +
+                           "\"/><item value=\"logo.png\"/></textures>"
+                           "<sounds><designed_for value=\"960,640\"/><item value=\"click.wav\"/></sounds></res>";
+        ASSERT_TRUE(parser.Process(QM::TString(text.c_str())));
+        EXPECT_EQ(Param(fresh.Find(Id("logo")), "down_scale"), c.down_scale);
+        EXPECT_EQ(Param(fresh.Find(Id("click")), "down_scale"), "<none>");
+    }
+    std::copy(saved, saved + 4, QM::viewport);
 }
