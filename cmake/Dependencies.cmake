@@ -1,3 +1,8 @@
 # Debian packages the shared engine links. One line per library; the set-up
 # script (tools/dev.sh) installs the matching -dev packages.
 set(ZEPH_ENGINE_LIBS "")
+find_package(PkgConfig REQUIRED)
+# Sound effects and streamed music (engine/media/Music.h).
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+list(APPEND ZEPH_ENGINE_LIBS PkgConfig::OPENAL PkgConfig::VORBISFILE)
