@@ -13,9 +13,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/core/FileIO.h"
 #include "engine/media/Music.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,6 +58,18 @@ inline std::string RiffFile(const std::vector<Chunk>& chunks)
             body += '\0';
     }
     return "RIFF" + Le32(unsigned(body.size())) + body;
+}
+
+// Makes the sound from the bytes of a file, as the catalogue hands them over.
+inline int CreateFrom(QM::Sound& sound, const std::string& bytes)
+{
+    QM::FileData* file = new QM::FileData();
+    file->data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    std::memcpy(file->data, bytes.data(), bytes.size());
+    file->size = unsigned(bytes.size());
+    int result = sound.CreateFromData(*file);
+    file->Release();
+    return result;
 }
 
 // A float sample of the loopback device back as the 16-bit sample it was

@@ -24,23 +24,6 @@ namespace {
 
 const std::string kPluck = "/usr/lib/python3.11/test/audiodata/pluck-pcm";
 
-QM::FileData* FileOf(const std::string& bytes)
-{
-    QM::FileData* file = new QM::FileData();
-    file->data = static_cast<unsigned char*>(std::malloc(bytes.size()));
-    std::memcpy(file->data, bytes.data(), bytes.size());
-    file->size = unsigned(bytes.size());
-    return file;
-}
-
-int CreateFrom(Sound& sound, const std::string& bytes)
-{
-    QM::FileData* file = FileOf(bytes);
-    int result = sound.CreateFromData(*file);
-    file->Release();
-    return result;
-}
-
 // A 16-bit stereo sound of the given frames: left counts up from 1, right down from -1.
 std::string Ramp(unsigned int frames)
 {
@@ -69,7 +52,7 @@ protected:
     Sound* Add(unsigned int id, const std::string& wav, bool loop = false, bool keep = false)
     {
         Sound* sound = new Sound(id);
-        EXPECT_EQ(CreateFrom(*sound, wav), 1);
+        EXPECT_EQ(zeph_test::CreateFrom(*sound, wav), 1);
         sound->loop = loop;
         sound->keep_playing = keep;
         audio.sounds.sounds.Add(sound);
@@ -125,7 +108,7 @@ TEST(Sound, UploadsAsEightOrSixteenBits)
     };
     for (const Case& c : cases) {
         Sound sound(1);
-        ASSERT_EQ(CreateFrom(sound, c.file), 1) << c.what;
+        ASSERT_EQ(zeph_test::CreateFrom(sound, c.file), 1) << c.what;
         ASSERT_NE(sound.buffer, 0u) << c.what;
         ALint bits = 0, channels = 0, frequency = 0, size = 0;
         alGetBufferi(sound.buffer, AL_BITS, &bits);
@@ -143,7 +126,7 @@ TEST(Sound, UploadsAsEightOrSixteenBits)
     }
 
     Sound refused(2);
-    EXPECT_EQ(CreateFrom(refused, RiffFile({FmtChunk(1, 3, 8000, 16), {"data", bytes40}})), 0);
+    EXPECT_EQ(zeph_test::CreateFrom(refused, RiffFile({FmtChunk(1, 3, 8000, 16), {"data", bytes40}})), 0);
     EXPECT_FALSE(refused.IsCreated());
 }
 
@@ -153,7 +136,7 @@ TEST(Sound, WithoutAContextNothingIsReportedMade)
     ASSERT_TRUE(audio.opened);
     alcMakeContextCurrent(nullptr);
     Sound sound(1);
-    EXPECT_EQ(CreateFrom(sound, Ramp(10)), 0);
+    EXPECT_EQ(zeph_test::CreateFrom(sound, Ramp(10)), 0);
     EXPECT_FALSE(sound.IsCreated());
     alcMakeContextCurrent(audio.sounds.context);
 }
@@ -196,7 +179,7 @@ TEST(Sound, PlaysTheDataChunkOnly)
     ASSERT_TRUE(pluck.opened);
     std::string file = zeph_test::ReadFile(kPluck + "16.wav");
     Sound* sound = new Sound(7);
-    ASSERT_EQ(CreateFrom(*sound, file), 1);
+    ASSERT_EQ(zeph_test::CreateFrom(*sound, file), 1);
     pluck.sounds.sounds.Add(sound);
     for (unsigned int i = 0; i < SoundManager::line_count; ++i)
         alSourcei(pluck.sounds.lines[i].source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
@@ -352,7 +335,7 @@ TEST_F(Channels, SoundsRebuiltDuringTheWakeUpPlay)
     sound->Delete();
     EXPECT_FALSE(alIsBuffer(old_buffer));
     EXPECT_FALSE(sound->IsCreated());
-    ASSERT_EQ(CreateFrom(*sound, wav), 1);
+    ASSERT_EQ(zeph_test::CreateFrom(*sound, wav), 1);
     EXPECT_TRUE(sound->IsCreated());
     audio.sounds.WakeUp();
     EXPECT_EQ(PlayingCount(), 0u);  // sounds are not restarted
