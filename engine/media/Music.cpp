@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/core/Hash.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "oslib/clib/files.h"
 
@@ -86,13 +85,19 @@ int16_t ToSample(float v)
     return int16_t(s > 32767 ? 32767 : (s < -32768 ? -32768 : s));
 }
 
-// The catalogue entry of an id, or null.
+// The music manager takes only the file and the parameters from the catalogue.
 const Resource* FindEntry(unsigned int id)
 {
-    return Resources::Access().Find(id);
+    return Resources::Access().Find(id, ResourceType_Song);
 }
 
 }  // namespace
+
+void RegisterAudioResources()
+{
+    Resources::Access().RegisterType<Sound>();
+    Resources::Access().RegisterType<Song>();
+}
 
 // ---- Song
 
@@ -396,7 +401,7 @@ unsigned int MusicManager::ActivateMusicResource(unsigned int id)
         return id;
     Song* song = new Song(id);
     if (const Resource* entry = FindEntry(id))
-        song->ApplyParameters(entry->parameters, 8);
+        song->ApplyParameters(entry->parameters, resource_parameter_slots);
     song->Create();
     if (songs.Add(song) == 0)
         song->Release();

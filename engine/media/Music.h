@@ -4,16 +4,19 @@
 #include <AL/alc.h>
 
 #include "engine/core/Array.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/QM2String.h"
 #include "engine/core/RefCounting.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Vector.h"
 
 struct OggVorbis_File;
 
 namespace QM {
 
-class FileData;
-struct ResourceParameter;
+// Plugs sounds ("sounds") and songs ("music") into the catalogue; called
+// once before the catalogue is read.
+void RegisterAudioResources();
 
 // 20·log10(v) decibels for 0.01 <= v <= 1, -96 below 0.01, 0 above 1.
 float VolumeToAttenuationf(float v);
@@ -24,6 +27,8 @@ float VolumeToInverseDecibelGainf(float v);
 // in one OpenAL buffer.
 class Sound : public RefCounting {
 public:
+    static constexpr ResourceType resource_type = ResourceType_Sound;
+
     explicit Sound(unsigned int id);
     ~Sound() override;
 
@@ -36,6 +41,8 @@ public:
     // source, or no context) stays with the sound, which stays playable.
     void Delete();
     bool IsCreated() const { return buffer != 0; }
+    // The catalogue's sleep.
+    void Sleep() { Delete(); }
     void SetVolume(float value) { volume = value; }
     // Sounds are made only from file data.
     int Create() { return 0; }
@@ -135,6 +142,7 @@ private:
 // Streams with more than two channels are mixed down to stereo.
 class Song : public RefCounting {
 public:
+    static constexpr ResourceType resource_type = ResourceType_Song;
     static constexpr unsigned int decode_size = 65536;
 
     explicit Song(unsigned int id);
@@ -163,7 +171,9 @@ public:
     void SetVolume(float value);
     void Delete();
     bool IsCreated() const { return stream != nullptr; }
-    // Songs stream from their file, never from loaded data.
+    void Sleep() { Delete(); }
+    // Songs stream from their file, never from loaded data, so the catalogue
+    // never keeps a song of its own.
     int CreateFromData(const FileData&) { return 0; }
     // "loop": on exactly for "true"; no "loop" keeps the default (on).
     void ApplyParameters(const ResourceParameter* parameters, unsigned int count);

@@ -1,11 +1,12 @@
+// Sound effects: the sound manager's half of the Music unit.
+#include "engine/media/Music.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
-#include "engine/core/FileIO.h"
 #include "engine/core/Hash.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
-#include "engine/media/Music.h"
 #include "engine/media/WaveFile.h"
 
 namespace QM {

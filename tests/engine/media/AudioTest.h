@@ -20,6 +20,7 @@
 
 #include "engine/core/FileIO.h"
 #include "engine/media/Music.h"
+#include "engine/media/WaveFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace zeph_test {
@@ -70,6 +71,16 @@ inline int CreateFrom(QM::Sound& sound, const std::string& bytes)
     int result = sound.CreateFromData(*file);
     file->Release();
     return result;
+}
+
+// The 16-bit samples of a WAV file's data chunk.
+inline std::vector<int16_t> WaveSamples(const std::string& wav)
+{
+    QM::WaveSound w;
+    if (!QM::ParseWave(reinterpret_cast<const unsigned char*>(wav.data()), unsigned(wav.size()), w))
+        return {};
+    const int16_t* s = reinterpret_cast<const int16_t*>(w.samples);
+    return std::vector<int16_t>(s, s + w.size / 2);
 }
 
 // A float sample of the loopback device back as the 16-bit sample it was

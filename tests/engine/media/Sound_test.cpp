@@ -33,15 +33,6 @@ std::string Ramp(unsigned int frames)
     return RiffFile({FmtChunk(1, 2, 22050, 16), {"data", data}});
 }
 
-// The stereo sound of a 16-bit WAV's data chunk.
-std::vector<int16_t> SamplesOf(const std::string& wav)
-{
-    QM::WaveSound w;
-    QM::ParseWave(reinterpret_cast<const unsigned char*>(wav.data()), unsigned(wav.size()), w);
-    const int16_t* s = reinterpret_cast<const int16_t*>(w.samples);
-    return std::vector<int16_t>(s, s + w.size / 2);
-}
-
 // Test sounds go straight into the manager's list, as activation puts them
 // there; the catalogue's part is tested with the catalogue.
 class Channels : public ::testing::Test {
@@ -185,7 +176,7 @@ TEST(Sound, PlaysTheDataChunkOnly)
         alSourcei(pluck.sounds.lines[i].source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     pluck.sounds.Play(7, nullptr);
     std::vector<int16_t> out = pluck.Render(3400);
-    std::vector<int16_t> expected = SamplesOf(file);
+    std::vector<int16_t> expected = zeph_test::WaveSamples(file);
     ASSERT_EQ(expected.size(), 3307u * 2);
     EXPECT_EQ(zeph_test::FirstDifference(expected, out), -1);
     EXPECT_EQ(std::vector<int16_t>(out.begin() + 3307 * 2, out.end()), std::vector<int16_t>(93 * 2, 0));
@@ -317,32 +308,6 @@ TEST_F(Channels, ClearingFreesBuffersThatStoppedSourcesHeld)
     audio.sounds.Play(1, nullptr);
     EXPECT_EQ(PlayingCount(), 0u);
     sound->Release();
-}
-
-// The game manager's order: music, sounds, then the catalogue go to sleep
-// (the catalogue frees every sound's buffer); on waking the catalogue
-// rebuilds the buffers from the files before the sound manager wakes.
-TEST_F(Channels, SoundsRebuiltDuringTheWakeUpPlay)
-{
-    DirectChannels();
-    std::string wav = Ramp(300);
-    Sound* sound = Add(1, wav);
-    audio.sounds.Play(1, nullptr);
-    audio.Render(10);
-
-    audio.sounds.Sleep();
-    ALuint old_buffer = sound->buffer;
-    sound->Delete();
-    EXPECT_FALSE(alIsBuffer(old_buffer));
-    EXPECT_FALSE(sound->IsCreated());
-    ASSERT_EQ(zeph_test::CreateFrom(*sound, wav), 1);
-    EXPECT_TRUE(sound->IsCreated());
-    audio.sounds.WakeUp();
-    EXPECT_EQ(PlayingCount(), 0u);  // sounds are not restarted
-
-    audio.sounds.Play(1, nullptr);
-    std::vector<int16_t> out = audio.Render(300);
-    EXPECT_EQ(zeph_test::FirstDifference(SamplesOf(wav), out), -1);
 }
 
 TEST_F(Channels, StopSoundsLetsTheBuffersGo)
