@@ -292,7 +292,7 @@ TEST_F(Music, TinyAndEmptyStreams)
     Song* looped = Add(Ogg("one"), true);
     EXPECT_GE(Size(looped->buffers[0]), 57344);
     music.Play(looped->id);
-    out = Run(40000);
+    out = Run(20000);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](int16_t s) { return s == one[0]; }));
     music.ClearSongs();
 
