@@ -6,3 +6,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 list(APPEND ZEPH_ENGINE_LIBS PkgConfig::OPENAL PkgConfig::VORBISFILE)
+# Texture decoding: PNG and JPEG files (the DDS reader is the engine's own).
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+list(APPEND ZEPH_ENGINE_LIBS PNG::PNG JPEG::JPEG)

@@ -1,0 +1,228 @@
+#include "engine/media/ddsdecoder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Header flags and pixel-format flags of the file.
+constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8;
+constexpr uint32_t kFlagPixelFormat = 0x1000, kFlagLinearSize = 0x80000, kFlagDepth = 0x800000;
+constexpr uint32_t kPixelAlpha = 0x1, kPixelFourCC = 0x4, kPixelRGB = 0x40;
+constexpr unsigned long kHeaderBytes = 128;
+
+// A 32-bit value whose bytes in memory are r, g, b, a.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr uint32_t Pack(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return r << 24 | g << 16 | b << 8 | a;
+}
+constexpr unsigned kAlphaShift = 0;
+#else
+constexpr uint32_t Pack(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    return r | g << 8 | b << 16 | a << 24;
+}
+constexpr unsigned kAlphaShift = 24;
+#endif
+
+// The four colours of a block's colour part. With three_colour, blocks whose
+// first endpoint is not above the second use three colours and a black;
+// alpha is the opacity of the colours 0 to 2 (and of 3 in four-colour blocks).
+inline void ColourTable(const unsigned char* block, bool three_colour, unsigned alpha,
+                        unsigned black_alpha, uint32_t* table)
+{
+    unsigned v0 = read_le16(block), v1 = read_le16(block + 2);
+    unsigned r0 = v0 >> 11, g0 = (v0 >> 5) & 63, b0 = v0 & 31;
+    unsigned r1 = v1 >> 11, g1 = (v1 >> 5) & 63, b1 = v1 & 31;
+    r0 = r0 << 3 | r0 >> 2;
+    g0 = g0 << 2 | g0 >> 4;
+    b0 = b0 << 3 | b0 >> 2;
+    r1 = r1 << 3 | r1 >> 2;
+    g1 = g1 << 2 | g1 >> 4;
+    b1 = b1 << 3 | b1 >> 2;
+    table[0] = Pack(r0, g0, b0, alpha);
+    table[1] = Pack(r1, g1, b1, alpha);
+    if (three_colour && v0 <= v1) {
+        table[2] = Pack((r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2, alpha);
+        table[3] = Pack(0, 0, 0, black_alpha);
+    } else {
+        table[2] = Pack((2 * r0 + r1 + 1) / 3, (2 * g0 + g1 + 1) / 3, (2 * b0 + b1 + 1) / 3, alpha);
+        table[3] = Pack((r0 + 2 * r1 + 1) / 3, (g0 + 2 * g1 + 1) / 3, (b0 + 2 * b1 + 1) / 3, alpha);
+    }
+}
+
+// The 16 texels of one block, texel 0 top left, row by row.
+inline void DecodeBlock(const unsigned char* block, unsigned format, uint32_t* texels)
+{
+    uint32_t table[4];
+    if (format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA) {
+        ColourTable(block, true, 255, format == S3TC_DXT1_ALPHA ? 0 : 255, table);
+        uint32_t indices = read_le32(block + 4);
+        for (unsigned i = 0; i < 16; ++i, indices >>= 2)
+            texels[i] = table[indices & 3];
+        return;
+    }
+    ColourTable(block + 8, false, 0, 0, table);
+    uint32_t indices = read_le32(block + 12);
+    if (format == S3TC_DXT3) {
+        uint64_t bits = read_le64(block);
+        for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 4) {
+            unsigned a = unsigned(bits & 15);
+            texels[i] = table[indices & 3] | uint32_t(a << 4 | a) << kAlphaShift;
+        }
+        return;
+    }
+    unsigned a0 = block[0], a1 = block[1];
+    uint32_t alpha[8];
+    alpha[0] = a0;
+    alpha[1] = a1;
+    if (a0 > a1) {
+        for (unsigned k = 1; k < 7; ++k)
+            alpha[k + 1] = ((7 - k) * a0 + k * a1 + 3) / 7;
+    } else {
+        for (unsigned k = 1; k < 5; ++k)
+            alpha[k + 1] = ((5 - k) * a0 + k * a1 + 2) / 5;
+        alpha[6] = 0;
+        alpha[7] = 255;
+    }
+    for (unsigned k = 0; k < 8; ++k)
+        alpha[k] <<= kAlphaShift;
+    uint64_t bits = read_le64(block) >> 16;
+    for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 3)
+        texels[i] = table[indices & 3] | alpha[bits & 7];
+}
+
+bool IsFourCC(const unsigned char* p, const char* code)
+{
+    return std::memcmp(p, code, 4) == 0;
+}
+
+}  // namespace
+
+void s3tc_decompress_level(unsigned int, unsigned int width, unsigned int height,
+                           const unsigned char* data, unsigned int size, void* context)
+{
+    S3TCContext* out = static_cast<S3TCContext*>(context);
+    bool dxt1 = out->format == S3TC_DXT1 || out->format == S3TC_DXT1_ALPHA;
+    bool known = dxt1 || out->format == S3TC_DXT3 || out->format == S3TC_DXT5;
+    if (!known || out->block_size != (dxt1 ? 8u : 16u) ||
+        (out->bytes_per_pixel != 3 && out->bytes_per_pixel != 4))
+        return;
+    size_t blocks_x = (size_t(width) + 3) / 4, blocks_y = (size_t(height) + 3) / 4;
+    if (uint64_t(blocks_x) * blocks_y * out->block_size > size)
+        return;
+    size_t bpp = out->bytes_per_pixel;
+    size_t stride = blocks_x * 4 * bpp;
+    uint32_t texels[16];
+    for (size_t by = 0; by < blocks_y; ++by) {
+        unsigned char* row = out->out + by * 4 * stride;
+        for (size_t bx = 0; bx < blocks_x; ++bx, data += out->block_size) {
+            DecodeBlock(data, out->format, texels);
+            unsigned char* at = row + bx * 4 * bpp;
+            if (bpp == 4) {
+                for (unsigned y = 0; y < 4; ++y)
+                    std::memcpy(at + y * stride, texels + 4 * y, 16);
+            } else {
+                for (unsigned y = 0; y < 4; ++y)
+                    for (unsigned x = 0; x < 4; ++x)
+                        std::memcpy(at + y * stride + x * 3, texels + 4 * y + x, 3);
+            }
+        }
+    }
+    out->out += stride * blocks_y * 4;
+}
+
+int decodeDDS(std_vector<unsigned char>& pixels, unsigned int& width, unsigned int& height,
+              const unsigned char* data, unsigned long size)
+{
+    if (data == nullptr || size < kHeaderBytes || read_le32(data + 4) != 124 ||
+        read_le32(data + 76) != 32)
+        return 1;
+    uint32_t flags = read_le32(data + 8);
+    const uint32_t required = kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat;
+    if ((flags & required) != required)
+        return 1;
+    uint32_t h = read_le32(data + 12), w = read_le32(data + 16);
+    if (w == 0 || h == 0 || w > QM::max_texture_side || h > QM::max_texture_side)
+        return 1;
+
+    uint32_t pixel_flags = read_le32(data + 80);
+    bool alpha = (pixel_flags & kPixelAlpha) != 0;
+    unsigned format = 0;
+    uint64_t bits_per_pixel, padded_w = w, padded_h = h;
+    if (pixel_flags & kPixelRGB) {
+        if (read_le32(data + 92) != 0xFFu || read_le32(data + 96) != 0xFF00u ||
+            read_le32(data + 100) != 0xFF0000u || (alpha && read_le32(data + 104) != 0xFF000000u))
+            return 1;
+        // The masks name whole bytes 0 to 2 (and 3): a pixel must hold them.
+        bits_per_pixel = read_le32(data + 88);
+        if (bits_per_pixel != 32 && (alpha || bits_per_pixel != 24))
+            return 1;
+    } else if (pixel_flags & kPixelFourCC) {
+        const unsigned char* code = data + 84;
+        if (IsFourCC(code, "DXT1"))
+            format = alpha ? S3TC_DXT1_ALPHA : S3TC_DXT1;
+        else if (IsFourCC(code, "DXT3"))
+            format = S3TC_DXT3;
+        else if (IsFourCC(code, "DXT5"))
+            format = S3TC_DXT5;
+        else
+            return 1;
+        bits_per_pixel = format == S3TC_DXT3 || format == S3TC_DXT5 ? 8 : 4;
+        padded_w = (uint64_t(w) + 3) & ~uint64_t(3);
+        padded_h = (uint64_t(h) + 3) & ~uint64_t(3);
+    } else {
+        return 1;
+    }
+
+    // All sizes in 64 bits: the sides are bounded, but a header is not to be
+    // trusted with anything else.
+    uint64_t row_bytes = bits_per_pixel * padded_w / 8;
+    uint64_t level_bytes = row_bytes * padded_h;
+    if ((flags & kFlagPitch) && read_le32(data + 20) != ((row_bytes + 3) & ~uint64_t(3)))
+        return 1;
+    if (flags & kFlagLinearSize) {
+        int64_t linear = read_le32(data + 20);
+        if (uint64_t(linear) != level_bytes) {
+            int64_t chain = int64_t(double(level_bytes) * 1.333333);
+            if (linear - chain > 64 || chain - linear > 64)
+                return 1;
+        }
+    }
+    if ((flags & kFlagDepth) && read_le32(data + 24) != 0)
+        return 1;
+    if (size - kHeaderBytes < level_bytes)
+        return 1;
+
+    const unsigned char* level = data + kHeaderBytes;
+    size_t out_bytes = size_t(w) * h * 4;
+    size_t decoded_bytes = size_t(padded_w * padded_h * 4);
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(decoded_bytes));
+    if (block == nullptr)
+        return 1;
+    if (format != 0) {
+        S3TCContext context = {format, format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA ? 8u : 16u,
+                               4, block};
+        s3tc_decompress_level(0, w, h, level, unsigned(level_bytes), &context);
+        // Blocks cover the padded size; keep the header's width of each row
+        // so the rows do not skew.
+        if (padded_w != w)
+            for (size_t y = 1; y < h; ++y)
+                std::memmove(block + y * w * 4, block + y * padded_w * 4, size_t(w) * 4);
+    } else {
+        size_t bytes = size_t(bits_per_pixel / 8);
+        const unsigned char* in = level;
+        unsigned char* out = block;
+        for (size_t i = 0; i < size_t(w) * h; ++i, in += bytes, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = alpha ? in[3] : 255;
+        }
+    }
+    pixels.adopt(block, out_bytes);
+    width = w;
+    height = h;
+    return 0;
+}
