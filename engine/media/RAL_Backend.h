@@ -34,5 +34,15 @@ public:
 
 extern StateSink* state_sink;
 
+// The texture sizes the back end accepts, as the Supports... queries report
+// them; the texture loader resamples to fit. Each back end sets its own;
+// tests of the loader change them.
+struct TextureSizeSupport {
+    bool npot_textures;           // sides other than powers of two
+    bool npot_mipmap_generation;  // mipmaps of such textures
+    bool non_square_mipmaps;
+};
+extern TextureSizeSupport texture_size_support;
+
 }  // namespace RAL
 }  // namespace QM
