@@ -25,8 +25,14 @@ class std_vector {
 
 public:
     std_vector() = default;
-    // count elements, zero-filled; empty when the allocation fails.
-    explicit std_vector(size_t count) { resize(count); }
+    // count elements, zero-filled, capacity count; empty when the allocation fails.
+    explicit std_vector(size_t n)
+    {
+        if (n != 0 && n <= size_t(-1) / sizeof(T)) {
+            items = static_cast<T*>(std::calloc(n, sizeof(T)));
+            count = allocated = items != nullptr ? n : 0;
+        }
+    }
     std_vector(const std_vector&) = delete;
     std_vector& operator=(const std_vector&) = delete;
     ~std_vector() { std::free(items); }

@@ -211,3 +211,30 @@ TEST_F(Pictures, SidesBeyondTheLargestTextureAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageVector, GrowsKeepingItsContentsAndZeroFillingTheRest)
+{
+    std_vector<unsigned char> v(3);
+    EXPECT_EQ(v.capacity(), 3u);
+    v[0] = 7, v[2] = 9;
+    ASSERT_TRUE(v.resize(5));
+    EXPECT_EQ(v.capacity(), 5u + 16384);
+    EXPECT_EQ(Bytes(v.data(), v.data() + 5), (Bytes{7, 0, 9, 0, 0}));
+    v.resize(1);
+    v.resize(3);
+    EXPECT_EQ(Bytes(v.data(), v.data() + 3), (Bytes{7, 0, 0})) << "regrown bytes are zero again";
+
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(8));
+    v.adopt(block, 8);
+    EXPECT_EQ(v.data(), block);
+    EXPECT_EQ(v.size(), 8u);
+    v.clear();
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.data(), nullptr);
+    EXPECT_FALSE(v.resize(size_t(-1) - 100)) << "no room is no change";
+    EXPECT_TRUE(v.empty());
+}
+
+}  // namespace
