@@ -13,4 +13,5 @@ set(ZEPH_BENCH_PEERS_music PkgConfig::VORBISFILE)
 # (libsquish's pkg-config file has an empty prefix, so it is found directly.)
 find_library(SQUISH_LIBRARY squish REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-set(ZEPH_BENCH_PEERS_texture ${SQUISH_LIBRARY} PkgConfig::STB)
+find_package(OpenMP REQUIRED)  # to run libsquish on one thread
+set(ZEPH_BENCH_PEERS_texture ${SQUISH_LIBRARY} PkgConfig::STB OpenMP::OpenMP_CXX)

@@ -1,13 +1,14 @@
 // Texture decoding and resampling beside their peers, in one run:
 // - S3TC: our level decoder against libsquish's DecompressImage on 2048 x 2048
 //   DXT1 and DXT5 data (made by libsquish from a synthetic picture), both into
-//   a buffer allocated once;
+//   a buffer allocated once, one thread each;
 // - the box-average scaler against stb_image_resize's box filter (linear
 //   colour, no alpha weighting, edges clamped) on the sizes the texture loader
 //   resamples: power-of-two enlargements and down-scales by 2 and 3.
 // The ratios printed at the end are peer time / our time (above 1: we are
 // faster); with --benchmark_repetitions the fastest repetition counts.
 #include <benchmark/benchmark.h>
+#include <omp.h>
 #include <squish.h>
 #include <stb_image_resize.h>
 
@@ -161,6 +162,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    // One thread for every peer: libsquish spreads DecompressImage over all
+    // cores through OpenMP unless told otherwise (OMP_NUM_THREADS).
+    if (std::getenv("OMP_NUM_THREADS") == nullptr)
+        omp_set_num_threads(1);
     for (bool dxt5 : {false, true}) {
         std::string base = dxt5 ? "S3TC/DXT5/2048x2048" : "S3TC/DXT1/2048x2048";
         benchmark::RegisterBenchmark((base + "/ours").c_str(), BM_S3TC_Ours, dxt5)->Unit(benchmark::kMillisecond);

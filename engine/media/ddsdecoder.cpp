@@ -52,45 +52,85 @@ inline void ColourTable(const unsigned char* block, bool three_colour, unsigned 
     }
 }
 
-// The 16 texels of one block, texel 0 top left, row by row.
-inline void DecodeBlock(const unsigned char* block, unsigned format, uint32_t* texels)
+// Texel i (0 top left, row by row) of a block goes to texel(i, value).
+template <unsigned format, typename Put>
+__attribute__((always_inline)) inline void DecodeBlock(const unsigned char* block, Put texel)
 {
     uint32_t table[4];
-    if (format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA) {
+    if constexpr (format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA) {
         ColourTable(block, true, 255, format == S3TC_DXT1_ALPHA ? 0 : 255, table);
         uint32_t indices = read_le32(block + 4);
-        for (unsigned i = 0; i < 16; ++i, indices >>= 2)
-            texels[i] = table[indices & 3];
+                for (unsigned i = 0; i < 16; ++i, indices >>= 2)
+            texel(i, table[indices & 3]);
         return;
     }
     ColourTable(block + 8, false, 0, 0, table);
     uint32_t indices = read_le32(block + 12);
-    if (format == S3TC_DXT3) {
+    if constexpr (format == S3TC_DXT3) {
         uint64_t bits = read_le64(block);
-        for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 4) {
+                for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 4) {
             unsigned a = unsigned(bits & 15);
-            texels[i] = table[indices & 3] | uint32_t(a << 4 | a) << kAlphaShift;
+            texel(i, table[indices & 3] | uint32_t(a << 4 | a) << kAlphaShift);
         }
         return;
     }
-    unsigned a0 = block[0], a1 = block[1];
+    uint32_t a0 = block[0], a1 = block[1];
     uint32_t alpha[8];
-    alpha[0] = a0;
-    alpha[1] = a1;
+    alpha[0] = a0 << kAlphaShift;
+    alpha[1] = a1 << kAlphaShift;
     if (a0 > a1) {
-        for (unsigned k = 1; k < 7; ++k)
-            alpha[k + 1] = ((7 - k) * a0 + k * a1 + 3) / 7;
+        alpha[2] = (6 * a0 + a1 + 3) / 7 << kAlphaShift;
+        alpha[3] = (5 * a0 + 2 * a1 + 3) / 7 << kAlphaShift;
+        alpha[4] = (4 * a0 + 3 * a1 + 3) / 7 << kAlphaShift;
+        alpha[5] = (3 * a0 + 4 * a1 + 3) / 7 << kAlphaShift;
+        alpha[6] = (2 * a0 + 5 * a1 + 3) / 7 << kAlphaShift;
+        alpha[7] = (a0 + 6 * a1 + 3) / 7 << kAlphaShift;
     } else {
-        for (unsigned k = 1; k < 5; ++k)
-            alpha[k + 1] = ((5 - k) * a0 + k * a1 + 2) / 5;
+        alpha[2] = (4 * a0 + a1 + 2) / 5 << kAlphaShift;
+        alpha[3] = (3 * a0 + 2 * a1 + 2) / 5 << kAlphaShift;
+        alpha[4] = (2 * a0 + 3 * a1 + 2) / 5 << kAlphaShift;
+        alpha[5] = (a0 + 4 * a1 + 2) / 5 << kAlphaShift;
         alpha[6] = 0;
-        alpha[7] = 255;
+        alpha[7] = uint32_t(255) << kAlphaShift;
     }
-    for (unsigned k = 0; k < 8; ++k)
-        alpha[k] <<= kAlphaShift;
-    uint64_t bits = read_le64(block) >> 16;
-    for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 3)
-        texels[i] = table[indices & 3] | alpha[bits & 7];
+    // Two rows of alpha indices in each 24-bit half.
+    uint32_t low = read_le32(block + 2) & 0xFFFFFF, high = read_le32(block + 4) >> 8;
+        for (unsigned i = 0; i < 8; ++i, indices >>= 2, low >>= 3)
+        texel(i, table[indices & 3] | alpha[low & 7]);
+        for (unsigned i = 8; i < 16; ++i, indices >>= 2, high >>= 3)
+        texel(i, table[indices & 3] | alpha[high & 7]);
+}
+
+// Every block of a level, block rows from the top; bpp 3 or 4 bytes a texel.
+template <unsigned format, unsigned bpp>
+void DecodeLevel(const unsigned char* data, size_t blocks_x, size_t blocks_y, unsigned char* out)
+{
+    constexpr size_t block_bytes = format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA ? 8 : 16;
+    const size_t stride = blocks_x * 4 * bpp;
+    for (size_t by = 0; by < blocks_y; ++by) {
+        unsigned char* row = out + by * 4 * stride;
+        for (size_t bx = 0; bx < blocks_x; ++bx, data += block_bytes) {
+            unsigned char* at = row + bx * 4 * bpp;
+            DecodeBlock<format>(data, [at, stride](unsigned i, uint32_t v) {
+                std::memcpy(at + (i >> 2) * stride + (i & 3) * bpp, &v, bpp);
+            });
+        }
+    }
+}
+
+template <unsigned bpp>
+void DecodeLevel(unsigned format, const unsigned char* data, size_t blocks_x, size_t blocks_y, unsigned char* out)
+{
+    switch (format) {
+    case S3TC_DXT1:
+        return DecodeLevel<S3TC_DXT1, bpp>(data, blocks_x, blocks_y, out);
+    case S3TC_DXT1_ALPHA:
+        return DecodeLevel<S3TC_DXT1_ALPHA, bpp>(data, blocks_x, blocks_y, out);
+    case S3TC_DXT3:
+        return DecodeLevel<S3TC_DXT3, bpp>(data, blocks_x, blocks_y, out);
+    default:
+        return DecodeLevel<S3TC_DXT5, bpp>(data, blocks_x, blocks_y, out);
+    }
 }
 
 bool IsFourCC(const unsigned char* p, const char* code)
@@ -114,22 +154,10 @@ void s3tc_decompress_level(unsigned int, unsigned int width, unsigned int height
         return;
     size_t bpp = out->bytes_per_pixel;
     size_t stride = blocks_x * 4 * bpp;
-    uint32_t texels[16];
-    for (size_t by = 0; by < blocks_y; ++by) {
-        unsigned char* row = out->out + by * 4 * stride;
-        for (size_t bx = 0; bx < blocks_x; ++bx, data += out->block_size) {
-            DecodeBlock(data, out->format, texels);
-            unsigned char* at = row + bx * 4 * bpp;
-            if (bpp == 4) {
-                for (unsigned y = 0; y < 4; ++y)
-                    std::memcpy(at + y * stride, texels + 4 * y, 16);
-            } else {
-                for (unsigned y = 0; y < 4; ++y)
-                    for (unsigned x = 0; x < 4; ++x)
-                        std::memcpy(at + y * stride + x * 3, texels + 4 * y + x, 3);
-            }
-        }
-    }
+    if (bpp == 4)
+        DecodeLevel<4>(out->format, data, blocks_x, blocks_y, out->out);
+    else
+        DecodeLevel<3>(out->format, data, blocks_x, blocks_y, out->out);
     out->out += stride * blocks_y * 4;
 }
 
