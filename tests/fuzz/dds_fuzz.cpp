@@ -1,21 +1,14 @@
-// The DDS reader on arbitrary bytes: a file it accepts must give exactly
-// width x height RGBA pixels within the largest texture.
+// The DDS reader on arbitrary bytes.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/media/ddsdecoder.h"
+#include "tests/fuzz/DecodedImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std_vector<unsigned char> pixels;
     unsigned int width = 0, height = 0;
-    if (decodeDDS(pixels, width, height, data, size) != 0)
-        return 0;
-    if (width == 0 || height == 0 || width > QM::max_texture_side || height > QM::max_texture_side ||
-        pixels.size() != size_t(width) * height * 4)
-        __builtin_trap();
-    unsigned int sum = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        sum += pixels[i];
-    return sum == 0xFFFFFFFFu;
+    int result = decodeDDS(pixels, width, height, data, size);
+    return CheckDecoded(result, pixels, width, height, false);
 }
