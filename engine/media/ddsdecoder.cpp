@@ -60,7 +60,7 @@ __attribute__((always_inline)) inline void DecodeBlock(const unsigned char* bloc
     if constexpr (format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA) {
         ColourTable(block, true, 255, format == S3TC_DXT1_ALPHA ? 0 : 255, table);
         uint32_t indices = read_le32(block + 4);
-                for (unsigned i = 0; i < 16; ++i, indices >>= 2)
+        for (unsigned i = 0; i < 16; ++i, indices >>= 2)
             texel(i, table[indices & 3]);
         return;
     }
@@ -68,7 +68,7 @@ __attribute__((always_inline)) inline void DecodeBlock(const unsigned char* bloc
     uint32_t indices = read_le32(block + 12);
     if constexpr (format == S3TC_DXT3) {
         uint64_t bits = read_le64(block);
-                for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 4) {
+        for (unsigned i = 0; i < 16; ++i, indices >>= 2, bits >>= 4) {
             unsigned a = unsigned(bits & 15);
             texel(i, table[indices & 3] | uint32_t(a << 4 | a) << kAlphaShift);
         }
@@ -95,9 +95,9 @@ __attribute__((always_inline)) inline void DecodeBlock(const unsigned char* bloc
     }
     // Two rows of alpha indices in each 24-bit half.
     uint32_t low = read_le32(block + 2) & 0xFFFFFF, high = read_le32(block + 4) >> 8;
-        for (unsigned i = 0; i < 8; ++i, indices >>= 2, low >>= 3)
+    for (unsigned i = 0; i < 8; ++i, indices >>= 2, low >>= 3)
         texel(i, table[indices & 3] | alpha[low & 7]);
-        for (unsigned i = 8; i < 16; ++i, indices >>= 2, high >>= 3)
+    for (unsigned i = 8; i < 16; ++i, indices >>= 2, high >>= 3)
         texel(i, table[indices & 3] | alpha[high & 7]);
 }
 

@@ -297,4 +297,27 @@ TEST(DDS, UncompressedPixelsInRedGreenBlueOrder)
     EXPECT_EQ(Decode(Make(h, Bytes(8, 0))).result, 1) << "alpha in 24 bits";
 }
 
+TEST(DDS, LevelDecoderWritesThreeOrFourBytesATexelAndAdvancesItsOutput)
+{
+    // Colour 0 red, colour 1 blue, every texel index 1.
+    const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55};
+    Bytes rgb(16 * 3 + 1, 0xEE), rgba(16 * 4, 0);
+    S3TCContext three = {S3TC_DXT1, 8, 3, rgb.data()};
+    s3tc_decompress_level(0, 4, 4, block.data(), 8, &three);
+    EXPECT_EQ(three.out, rgb.data() + 48);
+    EXPECT_EQ(Bytes(rgb.begin(), rgb.begin() + 3), (Bytes{0, 0, 255}));
+    EXPECT_EQ(Bytes(rgb.begin() + 45, rgb.begin() + 48), (Bytes{0, 0, 255}));
+    EXPECT_EQ(rgb[48], 0xEE) << "past the level";
+
+    // A byte count short of the blocks, or a block size that does not fit
+    // the format: nothing written, the output stays.
+    S3TCContext shorter = {S3TC_DXT1, 8, 4, rgba.data()};
+    s3tc_decompress_level(0, 8, 4, block.data(), 8, &shorter);
+    S3TCContext mismatched = {S3TC_DXT5, 8, 4, rgba.data()};
+    s3tc_decompress_level(0, 4, 4, block.data(), 8, &mismatched);
+    EXPECT_EQ(shorter.out, rgba.data());
+    EXPECT_EQ(mismatched.out, rgba.data());
+    EXPECT_EQ(rgba, Bytes(16 * 4, 0));
+}
+
 }  // namespace
