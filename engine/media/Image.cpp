@@ -89,6 +89,23 @@ bool ReadJpeg(jpeg_decompress_struct& info, JpegError& error, std_vector<unsigne
 
 // ---- PNG ----
 
+// Every chunk up to IEND lies inside the file. libpng allocates a text
+// chunk's buffer by the length the chunk names before reading it, so a
+// damaged length would ask for up to 2 GB.
+bool ChunksFit(const unsigned char* data, size_t size)
+{
+    for (size_t at = 8; size - at >= 12;) {
+        size_t length = size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 |
+                        data[at + 3];
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            break;
+        at += 12 + length;
+    }
+    return true;
+}
+
 struct PngSource {
     const unsigned char* data;
     size_t size;
@@ -175,7 +192,7 @@ int decodePNG(std_vector<unsigned char>& pixels, unsigned int& width, unsigned i
               const unsigned char* data, unsigned long size)
 {
     pixels.clear();
-    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0 || !ChunksFit(data, size))
         return 1;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (png == nullptr)
