@@ -310,6 +310,24 @@ TEST(Texture2D, SleepGivesUpTheTextureAndAReloadMatchesTheFirst)
 #endif
 }
 
+TEST(Texture2D, AManipulatorThatLeavesTooFewPixelsFailsTheLoad)
+{
+    // Claims twice the width without making the pixels.
+    class Liar : public QM::TextureManipulator {
+    public:
+        Liar() : TextureManipulator("liar") {}
+        void DoApply(QM::Texture*, unsigned& w, unsigned&, std_vector<unsigned char>&) override { w *= 2; }
+    };
+    QM::texture_manipulators.Install(new Liar);
+    QM::Texture2D texture(1);
+    texture.ApplyParameters(Slots{{"manipulator", "liar"}}.slots, QM::resource_parameter_slots);
+    auto file = FileOf(PNGFile(16, 16), QM::FILE_TYPE_PNG);
+    EXPECT_EQ(texture.CreateFromData(*file), 0);
+    EXPECT_FALSE(texture.IsCreated());
+    EXPECT_EQ(texture.width, 0u);
+    QM::texture_manipulators.Clear();
+}
+
 TEST(TextureManipulator, BlackTransparency)
 {
     QM::TextureManipulator_BlackTrans black;
