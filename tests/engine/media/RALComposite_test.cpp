@@ -40,6 +40,11 @@ protected:
         RAL::Ortho(0, float(width), float(height), 0, -1, 1);
         RAL::MatrixMode(RAL::MatrixType_ModelView);
         RAL::LoadIdentity();
+        // The array pointers outlive a test: point them at this fixture's arrays.
+        std::memset(positions, 0, sizeof positions);
+        std::memset(coords, 0, sizeof coords);
+        RAL::VertexPointer(2, RAL::AttribType_Float, 0, positions);
+        RAL::TexCoordPointer(2, RAL::AttribType_Float, 0, coords);
         RAL::EnableArray(RAL::VertexElement_TexCoord);
     }
     void SetUp() override { Open(16, 8); }
