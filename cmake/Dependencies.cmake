@@ -10,3 +10,6 @@ list(APPEND ZEPH_ENGINE_LIBS PkgConfig::OPENAL PkgConfig::VORBISFILE)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 list(APPEND ZEPH_ENGINE_LIBS PNG::PNG JPEG::JPEG)
+# Fonts: TrueType loading and glyph rendering.
+find_package(Freetype REQUIRED)
+list(APPEND ZEPH_ENGINE_LIBS Freetype::Freetype)

@@ -850,9 +850,12 @@ bool Usable(const BitMap* bitmap)
 
 }  // namespace
 
+uint64_t osl::composite_calls = 0;
+
 uint32 CompositeTagList(uint32 op, struct BitMap* source, struct BitMap* destination,
                         const struct TagItem* tags)
 {
+    ++osl::composite_calls;
     if (!Usable(source) || !Usable(destination))
         return COMPERR_Value;
     const auto* vertices = reinterpret_cast<const float*>(GetTagData(COMPTAG_VertexArray, 0, tags));

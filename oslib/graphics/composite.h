@@ -64,6 +64,11 @@ constexpr float kCompositeCoordinateLimit = 524288.0f;
 uint32 CompositeTagList(uint32 op, struct BitMap* source, struct BitMap* destination,
                         const struct TagItem* tags);
 
+namespace osl {
+// Test seam: calls of the compositing call so far, drawn or refused.
+extern uint64_t composite_calls;
+}  // namespace osl
+
 template <typename... Args>
 uint32 CompositeTags(uint32 op, struct BitMap* source, struct BitMap* destination, Args... tags)
 {

@@ -1,0 +1,690 @@
+#include "engine/media/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_GLYPH_H
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/core/Hash.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Resources.h"
+
+namespace QM {
+
+FT_LibraryRec_* Font::library = nullptr;
+int Font::library_reference_count = 0;
+
+namespace {
+
+constexpr float kNoLimit = 10000000.0f;
+constexpr unsigned int kDefaultWordChars = 10000;
+constexpr unsigned int kQuadVertices = 6 * Font::batch_glyphs;
+constexpr unsigned int kPackGap = 4;  // pixels between glyphs in the atlas
+
+// A glyph bitmap as rows of 8-bit coverage, 0 none to 255 full, top row first.
+class Coverage {
+public:
+    Coverage(FT_Library library, const FT_Bitmap& bitmap) : library(library)
+    {
+        width = bitmap.width;
+        rows = bitmap.rows;
+        if (width == 0 || rows == 0)
+            return;
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256 &&
+            unsigned(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch) >= width) {
+            // The common case, read in place. A negative pitch stores the rows
+            // bottom up.
+            pitch = bitmap.pitch;
+            top = bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer + size_t(rows - 1) * size_t(-bitmap.pitch);
+            return;
+        }
+        // Bitmap strikes come as one bit per pixel, colour glyphs as BGRA:
+        // FreeType turns every mode into one byte per pixel of 0..num_grays-1.
+        FT_Bitmap_Init(&converted);
+        if (FT_Bitmap_Convert(library, &bitmap, &converted, 1) != 0 || converted.pitch < int(width) ||
+            converted.num_grays < 2) {
+            width = rows = 0;
+            return;
+        }
+        unsigned int levels = converted.num_grays - 1;
+        if (levels != 255) {
+            for (size_t i = 0, n = size_t(converted.pitch) * rows; i < n; ++i) {
+                unsigned int v = converted.buffer[i];
+                converted.buffer[i] = (unsigned char)(v >= levels ? 255 : v * 255 / levels);
+            }
+        }
+        pitch = converted.pitch;
+        top = converted.buffer;
+    }
+    ~Coverage()
+    {
+        if (converted.buffer != nullptr)
+            FT_Bitmap_Done(library, &converted);
+    }
+    Coverage(const Coverage&) = delete;
+    Coverage& operator=(const Coverage&) = delete;
+
+    const unsigned char* Row(unsigned int j) const { return top + ptrdiff_t(j) * pitch; }
+
+    unsigned int width = 0, rows = 0;
+
+private:
+    FT_Library library;
+    FT_Bitmap converted = {};
+    const unsigned char* top = nullptr;
+    ptrdiff_t pitch = 0;
+};
+
+// As the texture loader premultiplies: opaque and clear pixels exactly.
+void Premultiply(unsigned char* rgba, size_t pixels)
+{
+    for (size_t i = 0; i < pixels; ++i, rgba += 4) {
+        unsigned int a = rgba[3];
+        if (a == 255)
+            continue;
+        if (a == 0) {
+            rgba[0] = rgba[1] = rgba[2] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            rgba[c] = (unsigned char)((rgba[c] * (a + 1)) >> 8);
+    }
+}
+
+// One character of UTF-8 text after its lead byte (at or above 128); text
+// moves past the sequence. False at a zero byte inside the sequence.
+bool DecodeUTF8(unsigned int lead, const unsigned char*& text, unsigned int& code, unsigned char& last)
+{
+    unsigned int more;
+    last = (unsigned char)lead;
+    if ((lead & 0xE0) == 0xC0) {
+        code = lead & 0x1F;
+        more = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+        code = lead & 0x0F;
+        more = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+        code = lead & 0x07;
+        more = 3;
+    } else {
+        code = lead & 0x3F;
+        more = 1;
+    }
+    for (; more > 0; --more) {
+        unsigned int c = *text;
+        if (c == 0)
+            return false;
+        ++text;
+        code = (code << 6) | (c & 0x3F);
+        last = (unsigned char)c;
+    }
+    return true;
+}
+
+int DecimalInt(const char* text)
+{
+    long v = std::strtol(text, nullptr, 10);
+    if (v > 0x7FFFFFFFL)
+        return 0x7FFFFFFF;
+    if (v < -0x7FFFFFFFL)
+        return -0x7FFFFFFF;
+    return int(v);
+}
+
+void SetColor(unsigned char* out, const TString& value)
+{
+    Vector4D<unsigned char>::SetFromHTML(value.c_str(), out);
+}
+
+}  // namespace
+
+Font::Font(unsigned int)
+{
+    for (Glyph_TextGL& g : glyphs)
+        g = Glyph_TextGL();
+}
+
+Font::~Font()
+{
+    Delete();
+}
+
+void Font::ApplyParameters(const ResourceParameter* slots, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i) {
+        const ResourceParameter& p = slots[i];
+        switch (p.name_hash) {
+        case GenerateHashFromString("size"):
+            size = DecimalInt(p.value.c_str());
+            break;
+        case GenerateHashFromString("char_width"):
+            char_width = float(std::strtod(p.value.c_str(), nullptr));
+            break;
+        case GenerateHashFromString("bold"):
+            bold = p.value_hash == GenerateHashFromString("true");
+            break;
+        case GenerateHashFromString("color"):
+            SetColor(color, p.value);
+            std::memcpy(end_color, color, sizeof color);
+            break;
+        case GenerateHashFromString("end_color"):
+            SetColor(end_color, p.value);
+            break;
+        case GenerateHashFromString("shadow"):
+            SetColor(shadow_color, p.value);
+            break;
+        case GenerateHashFromString("premultiply"):
+            premultiply = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+int Font::CreateFromData(const FileData& file)
+{
+    Delete();
+    quads.Allocate(kQuadVertices);
+    if (quads.vertices == nullptr)
+        return 0;
+    quads.mode = RAL::VertexMode_Triangles;
+
+    if (library == nullptr && FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+        Delete();
+        return 0;
+    }
+    created = true;
+    ++library_reference_count;
+
+    if (file.data == nullptr || file.size == 0) {
+        Delete();
+        return 0;
+    }
+    file_copy = static_cast<unsigned char*>(std::malloc(file.size));
+    if (file_copy == nullptr) {
+        Delete();
+        return 0;
+    }
+    std::memcpy(file_copy, file.data, file.size);
+    if (FT_New_Memory_Face(library, file_copy, FT_Long(file.size), 0, &face) != 0) {
+        face = nullptr;
+        Delete();
+        return 0;
+    }
+
+    metric_scale = 2.0f / 3.0f;
+    // The atlas is size x 10 wide at the most 2048: larger fonts, and sizes
+    // below one pixel, are refused before anything is rendered.
+    if (size < 1 || unsigned(size) > max_atlas_side / 10) {
+        Delete();
+        return 0;
+    }
+    FT_UInt pixels = FT_UInt(float(size) * 1.5f);
+    if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0) {
+        Delete();
+        return 0;
+    }
+    has_kerning = FT_HAS_KERNING(face);
+    line_height = float(size);
+    if (!BakeAtlas()) {
+        Delete();
+        return 0;
+    }
+    return 1;
+}
+
+bool Font::BakeAtlas()
+{
+    // Every character is rendered once; only the packing is repeated when the
+    // atlas must grow.
+    struct Rendered {
+        FT_BitmapGlyph bitmap;
+        long advance, top, left, extra;
+    } rendered[char_count];
+    for (unsigned int i = 0; i < char_count; ++i) {
+        Rendered& r = rendered[i];
+        r.bitmap = GetGlyphBitmap(first_char + i, r.advance, r.top, r.left, r.extra);
+    }
+    auto release = [&rendered]() {
+        for (Rendered& r : rendered)
+            if (r.bitmap != nullptr)
+                FT_Done_Glyph(&r.bitmap->root);
+    };
+
+    const bool alpha_only = !premultiply && color[3] == 0;
+    const unsigned int bytes_per_pixel = alpha_only ? 1 : 4;
+    const unsigned int atlas_width = NextPowerOf2(unsigned(size) * 10);
+    unsigned char* atlas = nullptr;
+    unsigned int atlas_height = atlas_width;
+    for (;;) {
+        atlas = static_cast<unsigned char*>(std::calloc(size_t(atlas_width) * atlas_height, bytes_per_pixel));
+        if (atlas == nullptr) {
+            release();
+            return false;
+        }
+        unsigned int pen_x = 0, pen_y = 0;
+        row_height = 0;
+        bool fits = true;
+        for (unsigned int i = 0; i < char_count && fits; ++i) {
+            Glyph_TextGL& g = glyphs[i];
+            g = Glyph_TextGL();
+            g.character_code = first_char + i;
+            const Rendered& r = rendered[i];
+            if (r.bitmap != nullptr)
+                fits = StuffIntoBitmap(atlas, atlas_width, atlas_height, pen_x, pen_y, g, r.bitmap, r.advance, r.top, r.left, r.extra, metric_scale);
+        }
+        if (fits)
+            break;
+        std::free(atlas);
+        atlas = nullptr;
+        atlas_height *= 2;
+        if (atlas_height > max_atlas_side) {
+            release();
+            return false;
+        }
+    }
+    release();
+
+    RAL::GenTextures(1, &texture);
+    if (texture == RAL::TextureHandle()) {
+        std::free(atlas);
+        return false;
+    }
+    RAL::TextureFormat format = alpha_only ? RAL::TextureFormat_Alpha : RAL::TextureFormat_RGBA;
+    RAL::TexBind2D(texture);
+    SetupTexParams(false);
+    if (premultiply)
+        Premultiply(atlas, size_t(atlas_width) * atlas_height);
+    RAL::ConvertPixels(atlas_width, atlas_height, format, RAL::TextureDataType_UnsignedByte, atlas);
+    RAL::TexImage2D(format, atlas_width, atlas_height, RAL::TextureDataType_UnsignedByte, atlas);
+    if (RAL::GetError() != 0) {
+        // The pixels are in the layer's own order already: sent again as they are.
+        SetupTexParams(false);
+        RAL::TexImage2D(format, atlas_width, atlas_height, RAL::TextureDataType_UnsignedByte, atlas);
+    }
+    for (Glyph_TextGL& g : glyphs)
+        g.texture = texture;
+    std::free(atlas);
+    return true;
+}
+
+void Font::SetupTexParams(bool)
+{
+    RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
+    RAL::TexFilter2D(RAL::TextureFilter_Linear);
+    RAL::TexGenMipmaps2D(false);
+    RAL::GetError();
+}
+
+FT_BitmapGlyphRec_* Font::GetGlyphBitmap(unsigned long code, long& advance, long& top, long& left,
+                                         long& extra) const
+{
+    advance = top = left = extra = 0;
+    if (face == nullptr)
+        return nullptr;
+    FT_UInt index = FT_Get_Char_Index(face, code);
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+        return nullptr;
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0)
+        return nullptr;
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0 ||
+        glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        FT_Done_Glyph(glyph);
+        return nullptr;
+    }
+    FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    advance = face->glyph->advance.x;
+    top = bitmap->top;
+    left = face->glyph->bitmap_left;
+    extra = face->glyph->rsb_delta;
+    return bitmap;
+}
+
+bool Font::StuffIntoBitmap(unsigned char* pixels, unsigned int width, unsigned int height, unsigned int& pen_x,
+                           unsigned int& pen_y, Glyph_TextGL& glyph, FT_BitmapGlyphRec_* bitmap, long advance,
+                           long top, long left, long, float scale_by)
+{
+    const bool shadow = shadow_color[3] != 0;
+    const unsigned int gw = bitmap->bitmap.width + (shadow ? 2 : 0);
+    const unsigned int gh = bitmap->bitmap.rows + (shadow ? 2 : 0);
+    glyph.x_offset = float(left) * scale_by;
+    glyph.advance = float(advance) / 64.0f * scale_by;
+    if (width == 0)
+        return true;
+    glyph.y_offset = float(size - top - 1) * scale_by;
+    glyph.width = float(gw) * scale_by;
+    glyph.height = float(gh) * scale_by;
+    glyph.glyph_index = FT_Get_Char_Index(face, glyph.character_code);
+    if (pixels == nullptr) {
+        glyph.s0 = glyph.t0 = 0.0f;
+        glyph.s1 = glyph.t1 = 1.0f;
+        return true;
+    }
+
+    // Shelf packing: rows from the top, a new row when the glyph would reach
+    // the right edge.
+    unsigned int x = pen_x, y = pen_y;
+    if (x + gw >= width) {
+        x = 0;
+        y = pen_y = pen_y + row_height + kPackGap;
+    }
+    if (x == 0)
+        row_height = 0;
+    if (gh > row_height)
+        row_height = gh;
+    // A glyph wider than the atlas never fits, whatever its height.
+    if (gw > width || y + gh >= height)
+        return false;
+
+    Coverage coverage(library, bitmap->bitmap);
+    const bool alpha_only = !premultiply && color[3] == 0;
+    if (alpha_only) {
+        for (unsigned int j = 0; j < coverage.rows; ++j)
+            std::memcpy(pixels + size_t(y + j) * width + x, coverage.Row(j), coverage.width);
+    } else {
+        unsigned char from[4], to[4];
+        std::memcpy(from, color, 4);
+        std::memcpy(to, end_color, 4);
+        if (color[3] == 0) {
+            std::memset(from, 255, 4);
+            std::memset(to, 255, 4);
+        }
+        if (shadow) {
+            for (unsigned int j = 0; j < coverage.rows; ++j) {
+                const unsigned char* row = coverage.Row(j);
+                unsigned char* out = pixels + (size_t(y + 2 + j) * width + x + 2) * 4;
+                for (unsigned int i = 0; i < coverage.width; ++i, out += 4) {
+                    if (row[i] == 0)
+                        continue;
+                    out[0] = shadow_color[0];
+                    out[1] = shadow_color[1];
+                    out[2] = shadow_color[2];
+                    out[3] = (unsigned char)((row[i] * shadow_color[3]) >> 8);
+                }
+            }
+        }
+        for (unsigned int j = 0; j < coverage.rows; ++j) {
+            // A gradient from the colour on the top row to the end colour on the last.
+            float t = coverage.rows > 1 ? float(j) / float(coverage.rows - 1) : 0.0f;
+            unsigned char c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = (unsigned char)(int(float(from[k]) + t * float(int(to[k]) - int(from[k]))));
+            const unsigned char* row = coverage.Row(j);
+            unsigned char* out = pixels + (size_t(y + j) * width + x) * 4;
+            for (unsigned int i = 0; i < coverage.width; ++i, out += 4) {
+                unsigned int a = row[i];
+                if (a == 0)
+                    continue;
+                if ((out[0] | out[1] | out[2] | out[3]) == 0) {
+                    out[0] = c[0];
+                    out[1] = c[1];
+                    out[2] = c[2];
+                    out[3] = (unsigned char)a;
+                } else {
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = (unsigned char)(((255 - a) * out[k] + a * c[k]) >> 8);
+                    if (a > out[3])
+                        out[3] = (unsigned char)a;
+                }
+            }
+        }
+    }
+
+    pen_x = x + gw + kPackGap;
+    glyph.s0 = float(x) / float(width);
+    glyph.t0 = float(y) / float(height);
+    glyph.s1 = float(x + gw) / float(width);
+    glyph.t1 = float(y + gh) / float(height);
+    return true;
+}
+
+float Font::Kerning(unsigned int left, unsigned int right) const
+{
+    if (!has_kerning || left == 0)
+        return 0.0f;
+    // In pixels at the face's size (26.6), whatever the font's units.
+    FT_Vector k;
+    if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0)
+        return 0.0f;
+    return metric_scale * float(k.x) / 64.0f;
+}
+
+Glyph_TextGL* Font::MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const
+{
+    Glyph_TextGL* g = new (std::nothrow) Glyph_TextGL();
+    if (g == nullptr)
+        return nullptr;
+    g->character_code = code;
+    if (bucket.Add(g) == 0) {
+        delete g;
+        return nullptr;
+    }
+    long advance, top, left, extra;
+    FT_BitmapGlyph bitmap = GetGlyphBitmap(code, advance, top, left, extra);
+    if (bitmap == nullptr)
+        return g;
+    const FT_Bitmap& b = bitmap->bitmap;
+    unsigned int pen_x = 0, pen_y = 0;
+    // Only the record is filled here: no atlas, no packing state.
+    const_cast<Font*>(this)->StuffIntoBitmap(nullptr, b.width, b.rows, pen_x, pen_y, *g, bitmap, advance, top,
+                                             left, extra, metric_scale);
+    Coverage coverage(library, b);
+    if (coverage.width != 0 && coverage.rows != 0) {
+        // Rows packed one after the other, as the texture takes them.
+        unsigned char* packed = static_cast<unsigned char*>(std::malloc(size_t(coverage.width) * coverage.rows));
+        if (packed != nullptr) {
+            for (unsigned int j = 0; j < coverage.rows; ++j)
+                std::memcpy(packed + size_t(j) * coverage.width, coverage.Row(j), coverage.width);
+            // Text may be collecting quads for the bound texture: it stays bound.
+            RAL::TextureHandle bound = RAL::current_texture;
+            RAL::GenTextures(1, &g->texture);
+            if (g->texture != RAL::TextureHandle()) {
+                RAL::TexBind2D(g->texture);
+                RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
+                RAL::TexFilter2D(RAL::TextureFilter_Linear);
+                RAL::TexGenMipmaps2D(false);
+                RAL::TexImage2D(RAL::TextureFormat_Alpha, coverage.width, coverage.rows,
+                                RAL::TextureDataType_UnsignedByte, packed);
+                RAL::TexBind2D(bound);
+            }
+            std::free(packed);
+        }
+    }
+    FT_Done_Glyph(&bitmap->root);
+    return g;
+}
+
+const Glyph_TextGL* Font::FindGlyph(unsigned int code, unsigned char last_byte) const
+{
+    if (extra_glyphs == nullptr) {
+        extra_glyphs = new (std::nothrow) GlyphBucket[256];
+        if (extra_glyphs == nullptr)
+            return nullptr;
+    }
+    GlyphBucket& bucket = extra_glyphs[last_byte];
+    for (const Glyph_TextGL* g : bucket)
+        if (g->character_code == code)
+            return g;
+    return MakeExtraGlyph(bucket, code);
+}
+
+void Font::Flush()
+{
+    RAL::DrawArrays(quads.mode, 0, quads.vertex_count);
+}
+
+float Font::Text(const char* text, float max_width, bool measure_only, float* widest, float max_height)
+{
+    if (text == nullptr || !created)
+        return 0.0f;
+    if (widest != nullptr)
+        *widest = 0.0f;
+    if (max_width <= 0.0f)
+        max_width = kNoLimit;
+    if (max_height <= 0.0f)
+        max_height = kNoLimit;
+    const bool drawing = !measure_only && quads.vertices != nullptr;
+    if (drawing) {
+        quads.Bind();
+        RAL::EnableRenderFlag(RAL::RenderFlag_Blend);
+        quads.vertex_count = 0;
+        quads.write_offset = 0;
+    }
+    auto empty = [this]() {
+        quads.vertex_count = 0;
+        quads.write_offset = 0;
+    };
+
+    const float x0 = position.x, y0 = position.y;
+    const float line_step = scale * line_height;
+    float pen_x = x0, pen_y = y0;
+    unsigned int previous = 0;
+    RAL::TextureHandle bound = RAL::TextureHandle();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        unsigned int c = *p++;
+        const Glyph_TextGL* g;
+        if (c < 128) {
+            if (c == '\n') {
+                pen_y += line_step;
+                pen_x = x0;
+                previous = 0;
+                continue;
+            }
+            if (c < first_char)
+                continue;
+            g = &glyphs[c - first_char];
+        } else {
+            unsigned int code;
+            unsigned char last;
+            if (!DecodeUTF8(c, p, code, last))
+                break;
+            g = FindGlyph(code, last);
+            if (g == nullptr)
+                continue;
+        }
+
+        if (char_width <= 0.0f)
+            pen_x += scale * Kerning(previous, g->glyph_index);
+        previous = g->glyph_index;
+
+        if (drawing && g->width > 0.0f && g->height > 0.0f && g->texture != RAL::TextureHandle()) {
+            if (g->texture != bound) {
+                if (bound != RAL::TextureHandle())
+                    Flush();
+                empty();
+                RAL::TexBind2D(g->texture);
+                bound = g->texture;
+            }
+            if (quads.vertex_count + 6 > quads.capacity) {
+                Flush();
+                empty();
+            }
+            const float X0 = pen_x + scale * g->x_offset, Y0 = pen_y + scale * g->y_offset;
+            const float X1 = X0 + scale * g->width, Y1 = Y0 + scale * g->height;
+            const float quad[24] = {X0, Y0, g->s0, g->t0, X0, Y1, g->s0, g->t1, X1, Y0, g->s1, g->t0,
+                                    X1, Y0, g->s1, g->t0, X0, Y1, g->s0, g->t1, X1, Y1, g->s1, g->t1};
+            std::memcpy(quads.vertices + quads.write_offset, quad, sizeof quad);
+            quads.write_offset += sizeof quad;
+            quads.vertex_count += 6;
+        }
+
+        pen_x += char_width > 0.0f ? char_width * scale : scale * g->advance;
+        if (widest != nullptr && pen_x - x0 > *widest)
+            *widest = pen_x - x0;
+
+        if (c == ' ' && (pen_x - x0) + GetTextWidth(reinterpret_cast<const char*>(p), 0) >= max_width) {
+            pen_y += line_step;
+            if (pen_y - y0 >= max_height)
+                break;
+            previous = 0;
+            pen_x = x0;
+        }
+    }
+    if (drawing) {
+        Flush();
+        empty();
+    }
+    return (pen_y - y0) + scale * line_height;
+}
+
+float Font::GetTextWidth(const char* text, unsigned int max_chars) const
+{
+    if (text == nullptr || !created)
+        return 0.0f;
+    if (max_chars == 0)
+        max_chars = kDefaultWordChars;
+    float width = 0.0f;
+    unsigned int previous = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (unsigned int n = 0; n < max_chars && *p != 0 && *p != ' ' && *p != '\n'; ++n) {
+        unsigned int c = *p++;
+        const Glyph_TextGL* g;
+        if (c < 128) {
+            if (c < first_char)
+                continue;
+            g = &glyphs[c - first_char];
+        } else {
+            unsigned int code;
+            unsigned char last;
+            if (!DecodeUTF8(c, p, code, last))
+                break;
+            g = FindGlyph(code, last);
+            if (g == nullptr)
+                continue;
+        }
+        if (char_width > 0.0f) {
+            width += char_width;
+        } else {
+            width += Kerning(previous, g->glyph_index) + g->advance;
+        }
+        previous = g->glyph_index;
+    }
+    return width * scale;
+}
+
+void Font::ReleaseExtraGlyphs()
+{
+    if (extra_glyphs == nullptr)
+        return;
+    for (unsigned int b = 0; b < 256; ++b)
+        for (Glyph_TextGL* g : extra_glyphs[b])
+            RAL::DeleteTextures(1, &g->texture);
+    delete[] extra_glyphs;
+    extra_glyphs = nullptr;
+}
+
+void Font::Delete()
+{
+    quads.Allocate(0);
+    quads.vertex_count = 0;
+    quads.write_offset = 0;
+    if (!created)
+        return;
+    created = false;
+    ReleaseExtraGlyphs();
+    RAL::DeleteTextures(1, &texture);
+    for (Glyph_TextGL& g : glyphs)
+        g = Glyph_TextGL();
+    if (face != nullptr) {
+        FT_Done_Face(face);
+        face = nullptr;
+    }
+    if (--library_reference_count <= 0) {
+        library_reference_count = 0;
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+        library = nullptr;
+    }
+    std::free(file_copy);
+    file_copy = nullptr;
+}
+
+}  // namespace QM
