@@ -30,12 +30,18 @@ class Coverage {
 public:
     Coverage(FT_Library library, const FT_Bitmap& bitmap) : library(library)
     {
+        if (bitmap.width == 0 || bitmap.rows == 0)
+            return;
         width = bitmap.width;
         rows = bitmap.rows;
-        if (width == 0 || rows == 0)
+        // FreeType can hand over a damaged strike's glyph with a size but no
+        // rows: such a glyph shows nothing.
+        size_t row_bytes = size_t(bitmap.pitch < 0 ? -ptrdiff_t(bitmap.pitch) : bitmap.pitch);
+        if (bitmap.buffer == nullptr || row_bytes < RowBytes(bitmap)) {
+            width = rows = 0;
             return;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256 &&
-            unsigned(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch) >= width) {
+        }
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256) {
             // The common case, read in place. A negative pitch stores the rows
             // bottom up.
             pitch = bitmap.pitch;
@@ -69,6 +75,28 @@ public:
     Coverage& operator=(const Coverage&) = delete;
 
     const unsigned char* Row(unsigned int j) const { return top + ptrdiff_t(j) * pitch; }
+
+    // The bytes a row of the bitmap's width takes in its pixel mode.
+    static size_t RowBytes(const FT_Bitmap& bitmap)
+    {
+        size_t w = bitmap.width;
+        switch (bitmap.pixel_mode) {
+        case FT_PIXEL_MODE_MONO:
+            return (w + 7) / 8;
+        case FT_PIXEL_MODE_GRAY2:
+            return (w + 3) / 4;
+        case FT_PIXEL_MODE_GRAY4:
+            return (w + 1) / 2;
+        case FT_PIXEL_MODE_BGRA:
+            return 4 * w;
+        case FT_PIXEL_MODE_GRAY:
+        case FT_PIXEL_MODE_LCD:
+        case FT_PIXEL_MODE_LCD_V:
+            return w;
+        default:
+            return ~size_t(0);  // a mode nothing here reads
+        }
+    }
 
     unsigned int width = 0, rows = 0;
 
@@ -241,25 +269,38 @@ int Font::CreateFromData(const FileData& file)
 
 bool Font::BakeAtlas()
 {
+    const bool alpha_only = !premultiply && color[3] == 0;
+    const unsigned int bytes_per_pixel = alpha_only ? 1 : 4;
+    const unsigned int atlas_width = NextPowerOf2(unsigned(size) * 10);
+    const unsigned int pad = shadow_color[3] != 0 ? 2 : 0;
+
     // Every character is rendered once; only the packing is repeated when the
-    // atlas must grow.
+    // atlas must grow. Glyphs that cannot fit even the largest atlas, alone or
+    // together, end the load at once, before a damaged font's huge bitmaps
+    // pile up.
     struct Rendered {
         FT_BitmapGlyph bitmap;
         long advance, top, left, extra;
-    } rendered[char_count];
-    for (unsigned int i = 0; i < char_count; ++i) {
-        Rendered& r = rendered[i];
-        r.bitmap = GetGlyphBitmap(first_char + i, r.advance, r.top, r.left, r.extra);
-    }
+    } rendered[char_count] = {};
     auto release = [&rendered]() {
         for (Rendered& r : rendered)
             if (r.bitmap != nullptr)
                 FT_Done_Glyph(&r.bitmap->root);
     };
+    unsigned long long area = 0;
+    for (unsigned int i = 0; i < char_count; ++i) {
+        Rendered& r = rendered[i];
+        r.bitmap = GetGlyphBitmap(first_char + i, r.advance, r.top, r.left, r.extra);
+        if (r.bitmap == nullptr)
+            continue;
+        unsigned long long gw = r.bitmap->bitmap.width + pad, gh = r.bitmap->bitmap.rows + pad;
+        area += gw * gh;
+        if (gw > atlas_width || gh >= max_atlas_side || area > (unsigned long long)atlas_width * max_atlas_side) {
+            release();
+            return false;
+        }
+    }
 
-    const bool alpha_only = !premultiply && color[3] == 0;
-    const unsigned int bytes_per_pixel = alpha_only ? 1 : 4;
-    const unsigned int atlas_width = NextPowerOf2(unsigned(size) * 10);
     unsigned char* atlas = nullptr;
     unsigned int atlas_height = atlas_width;
     for (;;) {
@@ -476,7 +517,10 @@ Glyph_TextGL* Font::MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const
     const_cast<Font*>(this)->StuffIntoBitmap(nullptr, b.width, b.rows, pen_x, pen_y, *g, bitmap, advance, top,
                                              left, extra, metric_scale);
     Coverage coverage(library, b);
-    if (coverage.width != 0 && coverage.rows != 0) {
+    if (coverage.width > max_atlas_side || coverage.rows > max_atlas_side) {
+        // Larger than any atlas: taken as a character that cannot be shown.
+        g->Clear();
+    } else if (coverage.width != 0 && coverage.rows != 0) {
         // Rows packed one after the other, as the texture takes them.
         unsigned char* packed = static_cast<unsigned char*>(std::malloc(size_t(coverage.width) * coverage.rows));
         if (packed != nullptr) {

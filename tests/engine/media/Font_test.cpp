@@ -348,29 +348,33 @@ TEST(Font, BitmapOnlyFontLoadsWithItsStrikeOrFailsCleanly)
     LoadedFont missing(kTerminus, {{"size", "18"}});
     EXPECT_EQ(missing.loaded, 0);
 
-    LoadedFont font(kTerminus, {{"size", "12"}, {"color", "#ffffffff"}});
-    ASSERT_EQ(font.loaded, 1);
-    Reference ref(kTerminus, 12);
-    FT_Load_Glyph(ref.face, FT_Get_Char_Index(ref.face, 'A'), FT_LOAD_RENDER);
-    const FT_Bitmap& b = ref.face->glyph->bitmap;
-    ASSERT_EQ(b.pixel_mode, FT_PIXEL_MODE_MONO);
-    const QM::Glyph_TextGL& a = font->glyphs['A' - 32];
-    EXPECT_FLOAT_EQ(a.width, float(b.width) * 2 / 3);
-    EXPECT_FLOAT_EQ(a.height, float(b.rows) * 2 / 3);
+    // Alpha-only and coloured atlases read the bitmap each their own way.
+    for (const char* color : {"#00000000", "#ffffffff"}) {
+        SCOPED_TRACE(color);
+        LoadedFont font(kTerminus, {{"size", "12"}, {"color", color}});
+        ASSERT_EQ(font.loaded, 1);
+        Reference ref(kTerminus, 12);
+        FT_Load_Glyph(ref.face, FT_Get_Char_Index(ref.face, 'A'), FT_LOAD_RENDER);
+        const FT_Bitmap& b = ref.face->glyph->bitmap;
+        ASSERT_EQ(b.pixel_mode, FT_PIXEL_MODE_MONO);
+        const QM::Glyph_TextGL& a = font->glyphs['A' - 32];
+        EXPECT_FLOAT_EQ(a.width, float(b.width) * 2 / 3);
+        EXPECT_FLOAT_EQ(a.height, float(b.rows) * 2 / 3);
 #if QM_TARGET_OS4
-    // The atlas holds the strike's bits as full or no coverage.
-    zeph_test::Picture atlas = zeph_test::PictureOf(font->texture->bitmap);
-    int x0 = int(a.s0 * float(atlas.width) + 0.5f), y0 = int(a.t0 * float(atlas.height) + 0.5f);
-    for (unsigned int j = 0; j < b.rows; ++j) {
-        for (unsigned int i = 0; i < b.width; ++i) {
-            bool on = (b.buffer[j * b.pitch + i / 8] >> (7 - i % 8)) & 1;
-            EXPECT_EQ(atlas.At(x0 + int(i), y0 + int(j)) >> 24, on ? 255u : 0u) << i << "," << j;
+        // The atlas holds the strike's bits as full or no coverage.
+        zeph_test::Picture atlas = zeph_test::PictureOf(font->texture->bitmap);
+        int x0 = int(a.s0 * float(atlas.width) + 0.5f), y0 = int(a.t0 * float(atlas.height) + 0.5f);
+        for (unsigned int j = 0; j < b.rows; ++j) {
+            for (unsigned int i = 0; i < b.width; ++i) {
+                bool on = (b.buffer[j * b.pitch + i / 8] >> (7 - i % 8)) & 1;
+                EXPECT_EQ(atlas.At(x0 + int(i), y0 + int(j)) >> 24, on ? 255u : 0u) << i << "," << j;
+            }
         }
-    }
 #endif
-    // Non-ASCII characters come from the strike too.
-    font->Text("\xC3\xA4", -1, false, nullptr, -1);
-    EXPECT_GT(font->extra_glyphs[0xA4][0]->width, 0.0f);
+        // Non-ASCII characters come from the strike too.
+        font->Text("\xC3\xA4", -1, false, nullptr, -1);
+        EXPECT_GT(font->extra_glyphs[0xA4][0]->width, 0.0f);
+    }
 }
 
 TEST(Font, ParametersAreAppliedInOrder)
