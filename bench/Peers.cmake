@@ -15,3 +15,4 @@ find_library(SQUISH_LIBRARY squish REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(OpenMP REQUIRED)  # to run libsquish on one thread
 set(ZEPH_BENCH_PEERS_texture ${SQUISH_LIBRARY} PkgConfig::STB OpenMP::OpenMP_CXX)
+set(ZEPH_BENCH_PEERS_font PkgConfig::STB)

@@ -270,67 +270,55 @@ int Font::CreateFromData(const FileData& file)
 bool Font::BakeAtlas()
 {
     const bool alpha_only = !premultiply && color[3] == 0;
-    const unsigned int bytes_per_pixel = alpha_only ? 1 : 4;
+    const size_t bytes_per_pixel = alpha_only ? 1 : 4;
     const unsigned int atlas_width = NextPowerOf2(unsigned(size) * 10);
-    const unsigned int pad = shadow_color[3] != 0 ? 2 : 0;
-
-    // Every character is rendered once; only the packing is repeated when the
-    // atlas must grow. Glyphs that cannot fit even the largest atlas, alone or
-    // together, end the load at once, before a damaged font's huge bitmaps
-    // pile up.
-    struct Rendered {
-        FT_BitmapGlyph bitmap;
-        long advance, top, left, extra;
-    } rendered[char_count] = {};
-    auto release = [&rendered]() {
-        for (Rendered& r : rendered)
-            if (r.bitmap != nullptr)
-                FT_Done_Glyph(&r.bitmap->root);
-    };
-    unsigned long long area = 0;
-    for (unsigned int i = 0; i < char_count; ++i) {
-        Rendered& r = rendered[i];
-        r.bitmap = GetGlyphBitmap(first_char + i, r.advance, r.top, r.left, r.extra);
-        if (r.bitmap == nullptr)
-            continue;
-        unsigned long long gw = r.bitmap->bitmap.width + pad, gh = r.bitmap->bitmap.rows + pad;
-        area += gw * gh;
-        if (gw > atlas_width || gh >= max_atlas_side || area > (unsigned long long)atlas_width * max_atlas_side) {
-            release();
-            return false;
-        }
-    }
-
-    unsigned char* atlas = nullptr;
     unsigned int atlas_height = atlas_width;
-    for (;;) {
-        atlas = static_cast<unsigned char*>(std::calloc(size_t(atlas_width) * atlas_height, bytes_per_pixel));
-        if (atlas == nullptr) {
-            release();
-            return false;
+    unsigned char* atlas = static_cast<unsigned char*>(std::calloc(size_t(atlas_width) * atlas_height, bytes_per_pixel));
+    if (atlas == nullptr)
+        return false;
+
+    // Places depend on the atlas width only, so a glyph that does not fit
+    // grows the atlas downward and goes where it would have gone in the
+    // taller atlas from the start.
+    unsigned int pen_x = 0, pen_y = 0, placed_height[char_count];
+    row_height = 0;
+    for (unsigned int i = 0; i < char_count; ++i) {
+        Glyph_TextGL& g = glyphs[i];
+        g = Glyph_TextGL();
+        g.character_code = first_char + i;
+        placed_height[i] = atlas_height;
+        if (!RenderIntoSlot(first_char + i))
+            continue;
+        // The slot's bitmap is read where it is, without a copy of the glyph.
+        const FT_GlyphSlot slot = face->glyph;
+        FT_BitmapGlyphRec bitmap = {};
+        bitmap.root.format = FT_GLYPH_FORMAT_BITMAP;
+        bitmap.left = slot->bitmap_left;
+        bitmap.top = slot->bitmap_top;
+        bitmap.bitmap = slot->bitmap;
+        while (!StuffIntoBitmap(atlas, atlas_width, atlas_height, pen_x, pen_y, g, &bitmap, slot->advance.x,
+                                slot->bitmap_top, slot->bitmap_left, slot->rsb_delta, metric_scale)) {
+            const size_t size_now = size_t(atlas_width) * atlas_height * bytes_per_pixel;
+            unsigned char* taller = atlas_height < max_atlas_side && slot->bitmap.width <= atlas_width
+                                        ? static_cast<unsigned char*>(std::realloc(atlas, 2 * size_now))
+                                        : nullptr;
+            if (taller == nullptr) {
+                std::free(atlas);
+                return false;
+            }
+            atlas = taller;
+            std::memset(atlas + size_now, 0, size_now);
+            atlas_height *= 2;
         }
-        unsigned int pen_x = 0, pen_y = 0;
-        row_height = 0;
-        bool fits = true;
-        for (unsigned int i = 0; i < char_count && fits; ++i) {
-            Glyph_TextGL& g = glyphs[i];
-            g = Glyph_TextGL();
-            g.character_code = first_char + i;
-            const Rendered& r = rendered[i];
-            if (r.bitmap != nullptr)
-                fits = StuffIntoBitmap(atlas, atlas_width, atlas_height, pen_x, pen_y, g, r.bitmap, r.advance, r.top, r.left, r.extra, metric_scale);
-        }
-        if (fits)
-            break;
-        std::free(atlas);
-        atlas = nullptr;
-        atlas_height *= 2;
-        if (atlas_height > max_atlas_side) {
-            release();
-            return false;
-        }
+        placed_height[i] = atlas_height;
     }
-    release();
+    // Rectangles placed before the atlas grew, measured in the final height
+    // (powers of two: exact).
+    for (unsigned int i = 0; i < char_count; ++i) {
+        float k = float(placed_height[i]) / float(atlas_height);
+        glyphs[i].t0 *= k;
+        glyphs[i].t1 *= k;
+    }
 
     RAL::GenTextures(1, &texture);
     if (texture == RAL::TextureHandle()) {
@@ -363,14 +351,23 @@ void Font::SetupTexParams(bool)
     RAL::GetError();
 }
 
+bool Font::RenderIntoSlot(unsigned long code) const
+{
+    if (face == nullptr)
+        return false;
+    FT_UInt index = FT_Get_Char_Index(face, code);
+    // Outlines are not hinted: glyphs are drawn at 2/3 of the size they are
+    // rendered at, so fitting them to the rendering grid gains nothing on
+    // screen, and it would take half the time of loading a font.
+    return FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0 &&
+           face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
+}
+
 FT_BitmapGlyphRec_* Font::GetGlyphBitmap(unsigned long code, long& advance, long& top, long& left,
                                          long& extra) const
 {
     advance = top = left = extra = 0;
-    if (face == nullptr)
-        return nullptr;
-    FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+    if (!RenderIntoSlot(code))
         return nullptr;
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(face->glyph, &glyph) != 0)
@@ -410,19 +407,22 @@ bool Font::StuffIntoBitmap(unsigned char* pixels, unsigned int width, unsigned i
     }
 
     // Shelf packing: rows from the top, a new row when the glyph would reach
-    // the right edge.
-    unsigned int x = pen_x, y = pen_y;
+    // the right edge. Nothing changes when the glyph does not fit, so the
+    // caller can grow the atlas and place it again.
+    unsigned int x = pen_x, y = pen_y, row = row_height;
     if (x + gw >= width) {
         x = 0;
-        y = pen_y = pen_y + row_height + kPackGap;
+        y = pen_y + row_height + kPackGap;
     }
     if (x == 0)
-        row_height = 0;
-    if (gh > row_height)
-        row_height = gh;
+        row = 0;
+    if (gh > row)
+        row = gh;
     // A glyph wider than the atlas never fits, whatever its height.
     if (gw > width || y + gh >= height)
         return false;
+    pen_y = y;
+    row_height = row;
 
     Coverage coverage(library, bitmap->bitmap);
     const bool alpha_only = !premultiply && color[3] == 0;
@@ -490,9 +490,10 @@ float Font::Kerning(unsigned int left, unsigned int right) const
 {
     if (!has_kerning || left == 0)
         return 0.0f;
-    // In pixels at the face's size (26.6), whatever the font's units.
+    // In pixels at the face's size (26.6), whatever the font's units; not
+    // fitted to the grid, like the outlines.
     FT_Vector k;
-    if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0)
+    if (FT_Get_Kerning(face, left, right, FT_KERNING_UNFITTED, &k) != 0)
         return 0.0f;
     return metric_scale * float(k.x) / 64.0f;
 }

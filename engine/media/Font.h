@@ -121,6 +121,8 @@ public:
     static int library_reference_count;
 
 private:
+    // Loads and renders one character into the face's glyph slot.
+    bool RenderIntoSlot(unsigned long code) const;
     const Glyph_TextGL* FindGlyph(unsigned int code, unsigned char last_byte) const;
     Glyph_TextGL* MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const;
     float Kerning(unsigned int left, unsigned int right) const;

@@ -246,7 +246,11 @@ void TexSubImage2D(TextureFormat format, u32 x, u32 y, u32 width, u32 height, Te
     if (!direct) {
         if (!GrowConversionBuffer(count))
             return;
-        if (pixel_bytes == 4) {
+        if (pixel_bytes == 4 && kind == Upload::Alpha8) {
+            // Font atlases and glyphs: one tight loop.
+            for (size_t i = 0; i < count; ++i)
+                rgba_conversion_buffer[i] = (uint32(data[i]) << 24) | 0x00FFFFFFu;
+        } else if (pixel_bytes == 4) {
             for (size_t i = 0; i < count; ++i)
                 rgba_conversion_buffer[i] = ToARGB(kind, data, i);
         } else {

@@ -72,8 +72,8 @@ public:
     int loaded = 0;
 };
 
-// FreeType asked directly, at the size the font renders (1.5 x nominal), in
-// drawn pixels (2/3 of rendered ones).
+// FreeType asked directly, at the size the font renders (1.5 x nominal),
+// unhinted, in drawn pixels (2/3 of rendered ones).
 class Reference {
 public:
     Reference(const char* path, int size)
@@ -89,13 +89,13 @@ public:
     }
     float Advance(unsigned long c)
     {
-        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT);
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING);
         return float(face->glyph->advance.x) / 64.0f * (2.0f / 3.0f);
     }
     float Kerning(unsigned long a, unsigned long b)
     {
         FT_Vector k;
-        FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_DEFAULT, &k);
+        FT_Get_Kerning(face, FT_Get_Char_Index(face, a), FT_Get_Char_Index(face, b), FT_KERNING_UNFITTED, &k);
         return float(k.x) / 64.0f * (2.0f / 3.0f);
     }
 

@@ -1,0 +1,220 @@
+// Fonts: baking the ASCII atlas of DejaVu Sans at 27 pixels (the nominal size
+// 18) beside stb_truetype's PackFontRange of the same 96 characters at the same
+// pixel height into the same atlas size, both from the file's bytes in memory;
+// and drawing 2000 characters of ASCII and of mixed text (wrapped lines at
+// half size) through the compositing back end, with the time per character
+// ("glyph") and the compositing calls per text ("draws"). Prints the ratio stb / ours at the end (above 1: we are
+// faster); with --benchmark_repetitions the fastest runs are compared.
+#include <benchmark/benchmark.h>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Display.h"
+#include "engine/core/FileIO.h"
+#include "engine/media/Font.h"
+#include "engine/media/RAL.h"
+#include "engine/media/RAL_Composite.h"
+#include "oslib/graphics/composite.h"
+#include "platform/amigaos4/OS4_Window.h"
+
+namespace RAL = QM::RAL;
+
+namespace {
+
+const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::vector<unsigned char> ReadAll(const char* path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        unsigned char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+const std::vector<unsigned char>& SansBytes()
+{
+    static const std::vector<unsigned char> l_bytes = ReadAll(kSans);
+    return l_bytes;
+}
+
+void Fill(QM::FileData& file, const std::vector<unsigned char>& bytes)
+{
+    file.data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    std::memcpy(file.data, bytes.data(), bytes.size());
+    file.size = file.allocated = unsigned(bytes.size());
+}
+
+// A headless window; fonts upload their atlas into the render layer.
+class Window {
+public:
+    Window(int width, int height)
+    {
+        window.buffer_width = width;
+        window.buffer_height = height;
+        window.screen_depth = 32;
+        window.CreateRenderBuffers(1);
+        QM::window_width = width;
+        QM::window_height = height;
+        RAL::InitRAL(&window);
+        RAL::Viewport(0, 0, width, height);
+        RAL::MatrixMode(RAL::MatrixType_Projection);
+        RAL::LoadIdentity();
+        RAL::Ortho(0, float(width), float(height), 0, -1, 1);
+        RAL::MatrixMode(RAL::MatrixType_ModelView);
+        RAL::LoadIdentity();
+        RAL::BlendFunc(RAL::BlendFactor_SrcAlpha, RAL::BlendFactor_OneMinusSrcAlpha);
+    }
+    ~Window() { RAL::DestroyRAL(); }
+
+    OS4Window window;
+};
+
+void BakeOurs(benchmark::State& state)
+{
+    Window window(64, 64);
+    QM::FileData file;
+    Fill(file, SansBytes());
+    QM::Font* font = new QM::Font(1);
+    // Another font keeps FreeType's library open, as in the game, where
+    // several fonts are loaded.
+    QM::Font* keeper = new QM::Font(2);
+    keeper->CreateFromData(file);
+    for (auto _ : state) {
+        if (font->CreateFromData(file) != 1)
+            state.SkipWithError("no font");
+    }
+#if QM_TARGET_OS4
+    state.counters["atlas_h"] = double(font->texture->height);
+#endif
+    font->Release();
+    keeper->Release();
+}
+
+void BakeStb(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = SansBytes();
+    // The same atlas size the font settles on (256 x 256 at 27 pixels).
+    const int width = 256, height = 256;
+    std::vector<unsigned char> pixels(size_t(width) * height);
+    stbtt_packedchar chars[96];
+    for (auto _ : state) {
+        stbtt_pack_context pack;
+        stbtt_PackBegin(&pack, pixels.data(), width, height, 0, 1, nullptr);
+        if (!stbtt_PackFontRange(&pack, bytes.data(), 0, 27.0f, 32, 96, chars))
+            state.SkipWithError("does not fit");
+        stbtt_PackEnd(&pack);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
+// The piece repeated to exactly count characters (UTF-8 sequences count once).
+std::string Characters(const char* piece, size_t count)
+{
+    std::string text;
+    size_t n = 0;
+    for (size_t i = 0;; i = piece[i + 1] == 0 ? 0 : i + 1) {
+        unsigned char c = (unsigned char)piece[i];
+        if ((c & 0xC0) != 0x80 && n++ == count)
+            break;
+        text += char(c);
+    }
+    return text;
+}
+
+void Draw(benchmark::State& state, const std::string& text)
+{
+    Window window(640, 480);
+    QM::FileData file;
+    Fill(file, SansBytes());
+    QM::Font* font = new QM::Font(1);
+    font->CreateFromData(file);
+    font->scale = 0.5f;
+    font->Text(text.c_str(), 620, false, nullptr, -1);  // renders the characters met first
+    uint64_t before = osl::composite_calls;
+    for (auto _ : state) {
+        font->position = {10, 10, 0};
+        font->Text(text.c_str(), 620, false, nullptr, -1);
+    }
+    state.counters["glyph"] = benchmark::Counter(double(state.iterations()) * 2000.0,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["draws"] = double(osl::composite_calls - before) / double(state.iterations());
+    font->Release();
+}
+
+void DrawAscii(benchmark::State& state)
+{
+    static const std::string l_text = Characters("The quick brown fox jumps over the lazy dog 0123456789. ", 2000);
+    Draw(state, l_text);
+}
+
+void DrawMixed(benchmark::State& state)
+{
+    // About one character in four outside ASCII.
+    static const std::string l_text = Characters(
+        "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln: 5\xE2\x82\xAC f\xC3\xBCr \xC3\xA9t\xC3\xA9 "
+        "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 na\xC3\xAFve ",
+        2000);
+    Draw(state, l_text);
+}
+
+// Keeps every run's time and prints the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")
+                continue;
+            std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate || times.count(name) == 0 || !has_min[name])
+                times[name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate)
+                has_min[name] = true;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto ours = times.find("bake/ours"), stb = times.find("bake/stb");
+        if (ours != times.end() && stb != times.end())
+            std::printf("\nbake DejaVu Sans 27 px: stb / ours %.2fx\n", stb->second / ours->second);
+    }
+
+private:
+    std::map<std::string, double> times;
+    std::map<std::string, bool> has_min;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    benchmark::RegisterBenchmark("bake/ours", BakeOurs)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("bake/stb", BakeStb)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("draw2000/ascii", DrawAscii)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("draw2000/mixed", DrawMixed)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
