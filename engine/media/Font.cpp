@@ -11,7 +11,6 @@
 
 #include "engine/core/Hash.h"
 #include "engine/core/MathUtil.h"
-#include "engine/core/Resources.h"
 
 namespace QM {
 
@@ -730,6 +729,11 @@ void Font::Delete()
     }
     std::free(file_copy);
     file_copy = nullptr;
+}
+
+void RegisterFontResources()
+{
+    Resources::Access().RegisterType<Font>();
 }
 
 }  // namespace QM

@@ -2,6 +2,7 @@
 
 #include "engine/core/Array.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Vector.h"
 #include "engine/media/GLObject.h"
 #include "engine/media/RAL.h"
@@ -13,8 +14,6 @@ struct FT_FaceRec_;
 struct FT_BitmapGlyphRec_;
 
 namespace QM {
-
-struct ResourceParameter;
 
 // One rendered character. Sizes and offsets are in drawn pixels (the metric
 // scale applied), measured from the pen: x to the right, y down from the top
@@ -48,6 +47,7 @@ typedef Array<Glyph_TextGL*, DeletePolicy_Delete, UniquePolicy_UniqueDontCare, A
 // own quads; the caller sets the colour, the blend factors and 2D texturing.
 class Font : public GLObject {
 public:
+    static constexpr ResourceType resource_type = ResourceType_Font;
     static constexpr unsigned int first_char = 32;
     static constexpr unsigned int char_count = 96;
     static constexpr unsigned int batch_glyphs = 1024;
@@ -58,7 +58,7 @@ public:
     ~Font() override;
 
     void Delete() override;
-    bool IsCreated() override { return created; }
+    bool IsCreated() const override { return created; }
     // A font is made only from its file.
     bool Create() override { return false; }
     void Bind() override {}
@@ -132,5 +132,8 @@ private:
     unsigned int row_height = 0;  // of the atlas row being filled
     bool has_kerning = false;
 };
+
+// Makes the catalogue create Font payloads for its group "fonts".
+void RegisterFontResources();
 
 }  // namespace QM

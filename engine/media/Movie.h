@@ -2,6 +2,7 @@
 
 #include "engine/core/FileIO.h"
 #include "engine/core/RefCounting.h"
+#include "engine/core/Resources.h"
 
 namespace QM {
 
@@ -10,8 +11,11 @@ namespace QM {
 // movie payload.
 class Movie : public RefCounting {
 public:
+    static constexpr ResourceType resource_type = ResourceType_Movie;
+
     explicit Movie(unsigned int id) : id(id) {}
 
+    void ApplyParameters(const ResourceParameter*, unsigned int) {}
     int Create() { return 0; }
     int CreateFromData(const FileData&) { return 0; }
     bool IsCreated() const { return false; }
@@ -20,6 +24,7 @@ public:
     void Stop() {}
     int Update(float) { return 0; }
     void Resize(int, int) {}
+    void Sleep() {}
 
     unsigned int id;
 
@@ -28,5 +33,8 @@ public:
     // Set by a mouse button press to skip the playing movie.
     static bool cancel_movie;
 };
+
+// Makes the catalogue create (never loading) Movie entries for its group "movies".
+void RegisterMovieResources();
 
 }  // namespace QM

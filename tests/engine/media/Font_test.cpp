@@ -14,6 +14,7 @@
 
 #include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
+#include "engine/media/Movie.h"
 #include "engine/media/RAL.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
@@ -457,6 +458,41 @@ TEST(Font, DataThatIsNoFontIsRefused)
         EXPECT_FALSE(font.IsCreated());
         EXPECT_EQ(QM::Font::library, nullptr);
     }
+}
+
+TEST(Font, CataloguedFontTakesItsParametersSleepsAndWakes)
+{
+    zeph_test::PrivateVolumes();
+    const std::string folder = std::string(QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str()) + "fonts";
+    zeph_test::RunCommand("mkdir -p " + zeph_test::ShellQuote(folder) + " && cp " + kSans + " " +
+                          zeph_test::ShellQuote(folder + "/sans.ttf"));
+    {
+        QM::Resources resources;
+        resources.RegisterType<QM::Font>();
+        resources.RegisterType<QM::Movie>();
+        QM::ResourceParser parser(resources);
+        ASSERT_TRUE(parser.Process(QM::TString(
+            "<res><fonts><param id=\"size\" value=\"24\"/>"
+            "<item id=\"menu\" value=\"fonts/sans.ttf\"><param id=\"color\" value=\"#ff8000\"/></item></fonts>"
+            "<movies><item id=\"intro\" value=\"fonts/sans.ttf\"/></movies></res>")));
+        QM::Font* font = resources.Request<QM::Font>(QM::GenerateHashFromString("menu"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->size, 24);
+        EXPECT_EQ(font->color[0], 255);
+        EXPECT_EQ(font->color[1], 128);
+        EXPECT_EQ(font->color[3], 255);
+        font->AddRef();
+        float width = font->GetTextWidth("Menu", 0);
+        resources.Sleep();
+        EXPECT_FALSE(font->IsCreated());
+        EXPECT_TRUE(resources.WakeUp());
+        EXPECT_TRUE(font->IsCreated());
+        EXPECT_FLOAT_EQ(font->GetTextWidth("Menu", 0), width);
+        font->Release();
+        EXPECT_EQ(resources.Request<QM::Movie>(QM::GenerateHashFromString("intro")), nullptr);
+    }
+    EXPECT_EQ(QM::Font::library, nullptr);
+    zeph_test::RunCommand("rm -rf " + zeph_test::ShellQuote(folder));
 }
 
 #if QM_TARGET_OS4
