@@ -216,54 +216,46 @@ void Font::ApplyParameters(const ResourceParameter* slots, unsigned int count)
 int Font::CreateFromData(const FileData& file)
 {
     Delete();
-    quads.Allocate(kQuadVertices);
-    if (quads.vertices == nullptr)
-        return 0;
-    quads.mode = RAL::VertexMode_Triangles;
-
-    if (library == nullptr && FT_Init_FreeType(&library) != 0) {
-        library = nullptr;
-        Delete();
-        return 0;
-    }
-    created = true;
-    ++library_reference_count;
-
-    if (file.data == nullptr || file.size == 0) {
-        Delete();
-        return 0;
-    }
-    file_copy = static_cast<unsigned char*>(std::malloc(file.size));
-    if (file_copy == nullptr) {
-        Delete();
-        return 0;
-    }
-    std::memcpy(file_copy, file.data, file.size);
-    if (FT_New_Memory_Face(library, file_copy, FT_Long(file.size), 0, &face) != 0) {
-        face = nullptr;
-        Delete();
-        return 0;
-    }
-
-    metric_scale = 2.0f / 3.0f;
-    // The atlas is size x 10 wide at the most 2048: larger fonts, and sizes
-    // below one pixel, are refused before anything is rendered.
-    if (size < 1 || unsigned(size) > max_atlas_side / 10) {
-        Delete();
-        return 0;
-    }
-    FT_UInt pixels = FT_UInt(float(size) * 1.5f);
-    if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0) {
-        Delete();
-        return 0;
-    }
-    has_kerning = FT_HAS_KERNING(face);
-    line_height = float(size);
-    if (!BakeAtlas()) {
+    if (!Load(file)) {
         Delete();
         return 0;
     }
     return 1;
+}
+
+bool Font::Load(const FileData& file)
+{
+    // The atlas is size x 10 wide, at the most 2048: larger fonts, and sizes
+    // below one pixel, are refused before anything is rendered.
+    if (size < 1 || unsigned(size) > max_atlas_side / 10 || file.data == nullptr || file.size == 0)
+        return false;
+    quads.Allocate(kQuadVertices);
+    if (quads.vertices == nullptr)
+        return false;
+    quads.mode = RAL::VertexMode_Triangles;
+
+    if (library == nullptr && FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+        return false;
+    }
+    created = true;
+    ++library_reference_count;
+
+    file_copy = static_cast<unsigned char*>(std::malloc(file.size));
+    if (file_copy == nullptr)
+        return false;
+    std::memcpy(file_copy, file.data, file.size);
+    if (FT_New_Memory_Face(library, file_copy, FT_Long(file.size), 0, &face) != 0) {
+        face = nullptr;
+        return false;
+    }
+    metric_scale = 2.0f / 3.0f;
+    FT_UInt pixels = FT_UInt(float(size) * 1.5f);
+    if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0)
+        return false;
+    has_kerning = FT_HAS_KERNING(face);
+    line_height = float(size);
+    return BakeAtlas();
 }
 
 bool Font::BakeAtlas()

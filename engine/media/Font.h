@@ -41,7 +41,8 @@ typedef Array<Glyph_TextGL*, DeletePolicy_Delete, UniquePolicy_UniqueDontCare, A
 // printable ASCII characters into one texture; any other character of UTF-8
 // text is rendered into a texture of its own the first time it is met.
 // Glyphs are rendered at 1.5 times the nominal size and drawn at 2/3, so the
-// drawn glyphs are the nominal size.
+// drawn glyphs are the nominal size. Advances, kerning and line steps all
+// grow with the font's scale, and GetTextWidth measures as Text draws.
 //
 // Text draws through the render layer with its arrays pointed at the font's
 // own quads; the caller sets the colour, the blend factors and 2D texturing.
@@ -83,15 +84,16 @@ public:
     void SetupTexParams(bool);
 
     // Renders one character. Advance in 1/64 pixel, top and left the bitmap's
-    // place from the pen, extra the right-side bearing change of hinting.
+    // place from the pen, extra FreeType's right-side bearing change.
     // Null (with advance and top 0) when FreeType cannot render it; the caller
     // releases the glyph with FT_Done_Glyph.
     FT_BitmapGlyphRec_* GetGlyphBitmap(unsigned long code, long& advance, long& top, long& left,
                                        long& extra) const;
     // Fills the glyph's record and, with pixels, places the bitmap into the
-    // atlas of width x height at the pen (rows left to right, 4 pixels apart);
-    // false when it does not fit. Pixels null: the record of a character with
-    // a texture of its own.
+    // atlas of width x height (one byte per pixel for an alpha-only atlas,
+    // else red, green, blue, alpha) at the pen, in rows from the top with 4
+    // pixels between glyphs; false, with the pen unchanged, when it does not
+    // fit. Pixels null: the record of a character with a texture of its own.
     bool StuffIntoBitmap(unsigned char* pixels, unsigned int width, unsigned int height, unsigned int& pen_x,
                          unsigned int& pen_y, Glyph_TextGL& glyph, FT_BitmapGlyphRec_* bitmap, long advance,
                          long top, long left, long extra, float metric_scale);
@@ -126,6 +128,8 @@ private:
     const Glyph_TextGL* FindGlyph(unsigned int code, unsigned char last_byte) const;
     Glyph_TextGL* MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const;
     float Kerning(unsigned int left, unsigned int right) const;
+    // CreateFromData's steps; on false the caller deletes what was made.
+    bool Load(const FileData& file);
     bool BakeAtlas();
     void ReleaseExtraGlyphs();
 
