@@ -551,6 +551,19 @@ const Glyph_TextGL* Font::FindGlyph(unsigned int code, unsigned char last_byte) 
     return MakeExtraGlyph(bucket, code);
 }
 
+const Glyph_TextGL* Font::NextGlyph(unsigned int c, const unsigned char*& text, bool& cut) const
+{
+    if (c < 128)
+        return c >= first_char ? &glyphs[c - first_char] : nullptr;
+    unsigned int code;
+    unsigned char last;
+    if (!DecodeUTF8(c, text, code, last)) {
+        cut = true;
+        return nullptr;
+    }
+    return FindGlyph(code, last);
+}
+
 void Font::Flush()
 {
     RAL::DrawArrays(quads.mode, 0, quads.vertex_count);
@@ -584,28 +597,20 @@ float Font::Text(const char* text, float max_width, bool measure_only, float* wi
     unsigned int previous = 0;
     RAL::TextureHandle bound = RAL::TextureHandle();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    bool cut = false;
     while (*p != 0) {
         unsigned int c = *p++;
-        const Glyph_TextGL* g;
-        if (c < 128) {
-            if (c == '\n') {
-                pen_y += line_step;
-                pen_x = x0;
-                previous = 0;
-                continue;
-            }
-            if (c < first_char)
-                continue;
-            g = &glyphs[c - first_char];
-        } else {
-            unsigned int code;
-            unsigned char last;
-            if (!DecodeUTF8(c, p, code, last))
-                break;
-            g = FindGlyph(code, last);
-            if (g == nullptr)
-                continue;
+        if (c == '\n') {
+            pen_y += line_step;
+            pen_x = x0;
+            previous = 0;
+            continue;
         }
+        const Glyph_TextGL* g = NextGlyph(c, p, cut);
+        if (cut)
+            break;
+        if (g == nullptr)
+            continue;
 
         if (char_width <= 0.0f)
             pen_x += scale * Kerning(previous, g->glyph_index);
@@ -660,22 +665,14 @@ float Font::GetTextWidth(const char* text, unsigned int max_chars) const
     float width = 0.0f;
     unsigned int previous = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    bool cut = false;
     for (unsigned int n = 0; n < max_chars && *p != 0 && *p != ' ' && *p != '\n'; ++n) {
         unsigned int c = *p++;
-        const Glyph_TextGL* g;
-        if (c < 128) {
-            if (c < first_char)
-                continue;
-            g = &glyphs[c - first_char];
-        } else {
-            unsigned int code;
-            unsigned char last;
-            if (!DecodeUTF8(c, p, code, last))
-                break;
-            g = FindGlyph(code, last);
-            if (g == nullptr)
-                continue;
-        }
+        const Glyph_TextGL* g = NextGlyph(c, p, cut);
+        if (cut)
+            break;
+        if (g == nullptr)
+            continue;
         if (char_width > 0.0f) {
             width += char_width;
         } else {

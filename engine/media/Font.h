@@ -125,6 +125,10 @@ public:
 private:
     // Loads and renders one character into the face's glyph slot.
     bool RenderIntoSlot(unsigned long code) const;
+    // The record of the character that starts with byte c (text just past
+    // it, moved past the rest of its sequence); null for a control byte or
+    // when memory runs out. cut: a zero byte ended the sequence.
+    const Glyph_TextGL* NextGlyph(unsigned int c, const unsigned char*& text, bool& cut) const;
     const Glyph_TextGL* FindGlyph(unsigned int code, unsigned char last_byte) const;
     Glyph_TextGL* MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const;
     float Kerning(unsigned int left, unsigned int right) const;
