@@ -347,10 +347,7 @@ bool Font::RenderIntoSlot(unsigned long code) const
     if (face == nullptr)
         return false;
     FT_UInt index = FT_Get_Char_Index(face, code);
-    // Outlines are not hinted: glyphs are drawn at 2/3 of the size they are
-    // rendered at, so fitting them to the rendering grid gains nothing on
-    // screen, and it would take half the time of loading a font.
-    return FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0 &&
+    return FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0 &&
            face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
 }
 

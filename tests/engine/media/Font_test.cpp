@@ -90,7 +90,7 @@ public:
     }
     float Advance(unsigned long c)
     {
-        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING);
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT);
         return float(face->glyph->advance.x) / 64.0f * (2.0f / 3.0f);
     }
     float Kerning(unsigned long a, unsigned long b)

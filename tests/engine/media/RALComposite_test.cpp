@@ -46,8 +46,6 @@ protected:
         RAL::VertexPointer(2, RAL::AttribType_Float, 0, positions);
         RAL::TexCoordPointer(2, RAL::AttribType_Float, 0, coords);
         RAL::EnableArray(RAL::VertexElement_TexCoord);
-        // Not a pointer an earlier test left behind.
-        RAL::TexCoordPointer(2, RAL::AttribType_Float, 0, coords);
     }
     void SetUp() override { Open(16, 8); }
     void TearDown() override
