@@ -13,3 +13,6 @@ list(APPEND ZEPH_ENGINE_LIBS PNG::PNG JPEG::JPEG)
 # Fonts: TrueType loading and glyph rendering.
 find_package(Freetype REQUIRED)
 list(APPEND ZEPH_ENGINE_LIBS Freetype::Freetype)
+# ZIP archives (house-ad bundles): minizip over zlib.
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+list(APPEND ZEPH_ENGINE_LIBS PkgConfig::MINIZIP)
