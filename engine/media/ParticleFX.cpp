@@ -264,9 +264,10 @@ void ParticleConfiguration::Optimize()
         // for it, 64 a step (more than four steps reach 255 anyway).
         if (flicker > 0) {
             unsigned int raise = 64u * (flicker < 4 ? flicker : 4u);
-            for (unsigned char (*c)[4] : {&start_color[0], &start_color[1], &end_color[0], &end_color[1]}) {
-                unsigned int a = (*c)[3] + raise;
-                (*c)[3] = static_cast<unsigned char>(a > 255 ? 255 : a);
+            unsigned char* alphas[4] = {&start_color[0][3], &start_color[1][3], &end_color[0][3], &end_color[1][3]};
+            for (unsigned char* alpha : alphas) {
+                unsigned int a = *alpha + raise;
+                *alpha = static_cast<unsigned char>(a > 255 ? 255 : a);
             }
         }
     }
