@@ -16,3 +16,5 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(OpenMP REQUIRED)  # to run libsquish on one thread
 set(ZEPH_BENCH_PEERS_texture ${SQUISH_LIBRARY} PkgConfig::STB OpenMP::OpenMP_CXX)
 set(ZEPH_BENCH_PEERS_font PkgConfig::STB)
+pkg_check_modules(TINYOBJLOADER REQUIRED IMPORTED_TARGET tinyobjloader)
+set(ZEPH_BENCH_PEERS_wavefront PkgConfig::TINYOBJLOADER)
