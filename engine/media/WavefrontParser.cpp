@@ -7,7 +7,11 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Hash.h"
 #include "engine/core/Preprocessor.h"
+#include "engine/core/Resources.h"
 #include "engine/core/StringPairs.h"
+#include "engine/media/Model.h"
+#include "engine/media/Texture.h"
+#include "engine/media/VertexList.h"
 
 namespace QM {
 
@@ -145,7 +149,119 @@ private:
     size_t mask;
 };
 
+// Makes the model objects of a parse, each once: meshes and materials that no
+// node uses are never made.
+class ModelBuilder {
+public:
+    explicit ModelBuilder(const WavefrontData& data)
+        : data(data), meshes(data.meshes.size(), nullptr), materials(data.materials.size(), nullptr)
+    {
+    }
+
+    ~ModelBuilder()
+    {
+        // Each object was made with one reference, which the builder held.
+        for (Mesh* m : meshes) {
+            if (m != nullptr)
+                m->Release();
+        }
+        for (Material* m : materials) {
+            if (m != nullptr)
+                m->Release();
+        }
+    }
+
+    void Fill(const WavefrontNode& node, Model& model)
+    {
+        for (int index : node.meshes) {
+            Mesh* mesh = MeshOf(index);
+            mesh->AddRef();
+            if (model.meshes.Add(mesh) == 0)
+                mesh->Release();
+        }
+        for (const auto& child : node.children) {
+            Model* sub = new Model(child->id);
+            Fill(*child, *sub);
+            if (model.children.Add(sub) == 0)
+                sub->Release();
+        }
+    }
+
+private:
+    static Texture2D* TextureOf(uint32_t id)
+    {
+        Texture2D* texture = id != 0 ? Resources::Access().Request<Texture2D>(id) : nullptr;
+        if (texture != nullptr)
+            texture->AddRef();
+        return texture;
+    }
+
+    Material* MaterialOf(int index)
+    {
+        Material*& made = materials[size_t(index)];
+        if (made == nullptr) {
+            const WavefrontMaterial& m = data.materials[size_t(index)];
+            made = new Material();
+            made->id = m.id;
+            std::memcpy(made->diffuse, m.diffuse, sizeof made->diffuse);
+            made->shininess = m.shininess;
+            made->texture = TextureOf(m.texture);
+            made->bump_texture = TextureOf(m.bump);
+        }
+        return made;
+    }
+
+    Mesh* MeshOf(int index)
+    {
+        Mesh*& made = meshes[size_t(index)];
+        if (made != nullptr)
+            return made;
+        const WavefrontMesh& m = data.meshes[size_t(index)];
+        made = new Mesh(m.id);
+        const bool normals = (m.layout & WavefrontLayout_Normals) != 0;
+        const bool texcoords = (m.layout & WavefrontLayout_TexCoords) != 0;
+        VertexListBase* list;
+        if (normals && texcoords)
+            list = new VertexList<float, 3u, float, 2u, unsigned char, 0u, float, 3u>();
+        else if (texcoords)
+            list = new VertexList<float, 3u, float, 2u, unsigned char, 0u, float, 0u>();
+        else if (normals)
+            list = new VertexList<float, 3u, float, 0u, unsigned char, 0u, float, 3u>();
+        else
+            list = new VertexList<float, 3u, float, 0u, unsigned char, 0u, float, 0u>();
+        const unsigned int n = m.VertexCount();
+        list->Allocate(n);
+        const float* v = m.vertices.data();
+        for (unsigned int i = 0; i < n; ++i, v += 8) {
+            if (normals || texcoords)
+                list->Vertex_3p2t3n(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            else
+                list->Vertex_3p(v[0], v[1], v[2]);
+        }
+        made->vertices = list;
+        if (made->indices.Allocate(unsigned(m.indices.size())) && !m.indices.empty())
+            std::memcpy(made->indices.indices, m.indices.data(), m.indices.size() * sizeof(uint16_t));
+        if (m.material >= 0) {
+            made->material = MaterialOf(m.material);
+            made->material->AddRef();
+        }
+        return made;
+    }
+
+    const WavefrontData& data;
+    std::vector<Mesh*> meshes;
+    std::vector<Material*> materials;
+};
+
 }  // namespace
+
+unsigned int WavefrontParser::Parse(const TString& path, const char* text, unsigned int length, Model& target)
+{
+    WavefrontData data;
+    unsigned int result = Parse(path, text, length, data);
+    ModelBuilder(data).Fill(data.root, target);
+    return result;
+}
 
 unsigned int WavefrontParser::Parse(const TString& path, const char* text, unsigned int length,
                                     WavefrontData& target)

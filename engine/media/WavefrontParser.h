@@ -25,6 +25,8 @@
 
 namespace QM {
 
+class Model;
+
 // Vertex components of a mesh.
 enum WavefrontLayout : uint32_t {
     WavefrontLayout_Positions = 1,
@@ -79,8 +81,13 @@ public:
     WavefrontParser& operator=(const WavefrontParser&) = delete;
 
     // The text ends at its length or its first zero byte; path is the file's
-    // own, which finds its material and hierarchy files. Returns 1.
+    // own, which finds its material and hierarchy files. Returns 1: nothing
+    // in a text makes the parse fail.
     unsigned int Parse(const TString& path, const char* text, unsigned int length, WavefrontData& model);
+    // The same into a model: its meshes (each with a vertex list, 16-bit
+    // indices and a material whose textures come from the catalogue) and its
+    // sub-models.
+    unsigned int Parse(const TString& path, const char* text, unsigned int length, Model& model);
 
 private:
     explicit WavefrontParser(unsigned int depth) : depth(depth) {}
