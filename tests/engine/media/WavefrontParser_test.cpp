@@ -8,7 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/Hash.h"
+#include "engine/core/Resources.h"
+#include "engine/media/Model.h"
+#include "engine/media/Texture.h"
+#include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
 #define TINYOBJLOADER_IMPLEMENTATION
@@ -105,6 +110,14 @@ TEST(Wavefront, RealModelsMatchTinyObjLoader)
         EXPECT_NEAR(ours, sum, 1e-3 * (1 + std::fabs(sum)));
         for (uint16_t i : mesh.indices)
             ASSERT_LT(i, mesh.VertexCount());
+
+        // The same through the model classes.
+        QM::Model model(1);
+        QM::FileData file(path.c_str(), QM::PATH_FULL);
+        ASSERT_EQ(model.CreateFromData(file), 1);
+        ASSERT_EQ(model.meshes.Count(), 1u);
+        EXPECT_EQ(model.meshes[0]->indices.count, 3 * triangles);
+        EXPECT_EQ(model.meshes[0]->vertices->vertex_count, distinct.size());
     }
 }
 
@@ -300,4 +313,58 @@ TEST(Wavefront, HierarchyFiles)
     zeph_test::WriteFile(dir / "loop.obj", "o a\nv 0 0 0\nf 1 1 1\nmtllib loop.obj\n");
     WavefrontData loop = ParseFile(dir / "loop.obj");
     EXPECT_GE(loop.meshes.size(), 1u);
+}
+
+// Meshes, materials and sub-models as the catalogue's model payload gets
+// them: vertex lists of the object's layout, textures from the catalogue.
+TEST(Wavefront, IntoModels)
+{
+    zeph_test::TempDir dir;
+    zeph_test::Picture picture;
+    picture.width = picture.height = 2;
+    picture.pixels.assign(4, 0xFF808080u);
+    ASSERT_TRUE(zeph_test::WritePNG(dir / "skin.png", picture, true));
+    QM::RegisterTextureResources();
+    QM::Resources::Access().InstallExternalResource("skin", (dir / "skin.png").c_str(), QM::ResourceType_Texture2D);
+    QM::Texture2D* skin = QM::Resources::Access().Request<QM::Texture2D>(Id("skin"));
+    ASSERT_NE(skin, nullptr);
+    int skin_refs = skin->RefCount();
+
+    zeph_test::WriteFile(dir / "robot.mtl", "newmtl steel\nKd 0.5 0.5 0.5\nmap_Kd skin.png\nnewmtl unused\n");
+    zeph_test::WriteFile(dir / "robot.obj",
+                         "mtllib robot.mtl\no body\nv 0 0 0\nv 2 0 0\nv 0 2 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\n"
+                         "usemtl steel\nf 1/1/1 2/2/1 3/3/1\no arm\nv 1 1 1\nv 2 1 1\nv 1 2 1\nf 4 5 6\n"
+                         "o gone\nv 0 0 0\nf 7 7 7\n");
+    zeph_test::WriteFile(dir / "robot.hir", "- body\nparent arm\n");
+    {
+        QM::Model model(Id("robot"));
+        QM::FileData file((dir / "robot.obj").c_str(), QM::PATH_FULL);
+        ASSERT_EQ(model.CreateFromData(file), 1);
+        ASSERT_EQ(model.meshes.Count(), 1u);
+        QM::Mesh& body = *model.meshes[0];
+        EXPECT_EQ(body.id, Id("body"));
+        ASSERT_NE(body.vertices, nullptr);
+        ASSERT_EQ(body.vertices->vertex_count, 3u);
+        EXPECT_EQ(body.vertices->GetCoord(1).x, 2.0f);
+        EXPECT_EQ(body.vertices->GetTexCoord(2).y, 1.0f);
+        EXPECT_EQ(body.vertices->GetNormal(0).z, 1.0f);
+        EXPECT_EQ(std::vector<int>(body.indices.indices, body.indices.indices + body.indices.count),
+                  (std::vector<int>{0, 1, 2}));
+        ASSERT_NE(body.material, nullptr);
+        EXPECT_EQ(body.material->id, Id("steel"));
+        EXPECT_EQ(body.material->diffuse[0], 0.5f);
+        EXPECT_EQ(body.material->texture, skin);
+        EXPECT_EQ(body.material->RefCount(), 1);
+        EXPECT_EQ(body.RefCount(), 1);
+        EXPECT_EQ(skin->RefCount(), skin_refs + 1);
+
+        QM::Model* arm = model.FindSubModelByID(Id("arm"));
+        ASSERT_NE(arm, nullptr);
+        ASSERT_EQ(arm->meshes.Count(), 1u);
+        EXPECT_EQ(arm->meshes[0]->vertices->GetCoord(2).y, 2.0f);
+        EXPECT_EQ(arm->meshes[0]->material, nullptr);
+        EXPECT_EQ(model.FindSubModelByID(Id("gone")), nullptr);
+    }
+    // The model gave its texture reference back with its material.
+    EXPECT_EQ(skin->RefCount(), skin_refs);
 }
