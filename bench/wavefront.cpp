@@ -1,7 +1,9 @@
 // Loading a Wavefront model of 100 352 triangles (a 225 x 225 grid of
 // positions, texture coordinates and normals, written as quads) from memory,
-// beside tinyobjloader reading the same text. We also share the corners into
-// a 16-bit indexed vertex list, which tinyobjloader leaves to its caller.
+// beside tinyobjloader reading the same text: our parse alone, and the whole
+// load into a model (its vertex list and index list made). We also share the
+// corners into 16-bit indexed vertices, which tinyobjloader leaves to its
+// caller.
 // With --benchmark_repetitions the fastest runs are compared; the ratio
 // (tinyobjloader time / our time, above 1 means we are faster) is printed last.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/Model.h"
 #include "engine/media/WavefrontParser.h"
 
 namespace {
@@ -86,6 +89,21 @@ void BM_WavefrontParser(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+void BM_WavefrontModel(benchmark::State& state)
+{
+    const std::string& text = Model();
+    size_t triangles = 0;
+    for (auto _ : state) {
+        QM::Model* model = new QM::Model(1);
+        QM::WavefrontParser parser;
+        parser.Parse(QM::TString("/nonexistent/grid.obj"), text.data(), unsigned(text.size()), *model);
+        triangles = model->meshes.Count() == 0 ? 0 : model->meshes[0]->indices.count / 3;
+        model->Release();
+    }
+    state.counters["triangles"] = double(triangles);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 void BM_TinyObjLoader(benchmark::State& state)
 {
     const std::string& text = Model();
@@ -133,15 +151,18 @@ int main(int argc, char** argv)
     // Interleaved, so that both see the same machine.
     for (int i = 0; i < 3; ++i) {
         benchmark::RegisterBenchmark("BM_WavefrontParser", BM_WavefrontParser)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WavefrontModel", BM_WavefrontModel)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_TinyObjLoader", BM_TinyObjLoader)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_WavefrontParser");
     auto theirs = reporter.times.find("BM_TinyObjLoader");
-    if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
-        std::printf("tinyobjloader time / WavefrontParser time = %.2f\n", theirs->second / ours->second);
+    for (const char* name : {"BM_WavefrontParser", "BM_WavefrontModel"}) {
+        auto ours = reporter.times.find(name);
+        if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
+            std::printf("tinyobjloader time / %s time = %.2f\n", name + 3, theirs->second / ours->second);
+    }
     benchmark::Shutdown();
     return 0;
 }
