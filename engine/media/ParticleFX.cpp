@@ -167,6 +167,21 @@ inline unsigned char ColorByte(float channel)
     return static_cast<unsigned char>(v);
 }
 
+// One square's four vertices: the centre plus the corners' x and y offsets, at
+// the centre's z, with the colour bytes and target_uv. Returns the end.
+inline unsigned char* WriteSquare(unsigned char* out, const Vector3D<float>& centre, const float (&corner)[8],
+                                  const unsigned char (&rgba)[4])
+{
+    for (int v = 0; v < 4; ++v) {
+        const float xyz[3] = {centre.x + corner[2 * v], centre.y + corner[2 * v + 1], centre.z};
+        std::memcpy(out, xyz, 12);
+        std::memcpy(out + 12, rgba, 4);
+        std::memcpy(out + 16, target_uv + 2 * v, 8);
+        out += vertex_stride;
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- configuration ---
@@ -628,13 +643,7 @@ void ParticleEffect::Render(const Matrix4x4<float>&, int& blend)
         const float corner[8] = {s - c, s + c, -c - s, s - c, s + c, c - s, c - s, -s - c};
         const unsigned char rgba[4] = {ColorByte(p.color[0]), ColorByte(p.color[1]), ColorByte(p.color[2]),
                                        ColorByte(p.color[3])};
-        for (int v = 0; v < 4; ++v) {
-            float xyz[3] = {centre.x + corner[2 * v], centre.y + corner[2 * v + 1], centre.z};
-            std::memcpy(out, xyz, 12);
-            std::memcpy(out + 12, rgba, 4);
-            std::memcpy(out + 16, target_uv + 2 * v, 8);
-            out += vertex_stride;
-        }
+        out = WriteSquare(out, centre, corner, rgba);
         ++squares;
     }
     target_vertex_idx += 4 * squares;
@@ -1048,14 +1057,7 @@ void DrawParticle(const Vector3D<float>& at, float size, const Vector4D<float>& 
         FlushParticles();
     const float corner[8] = {-size, size, -size, -size, size, size, size, -size};
     const unsigned char rgba[4] = {ColorByte(color.x), ColorByte(color.y), ColorByte(color.z), ColorByte(color.w)};
-    unsigned char* out = target_vertex_array + size_t(target_vertex_idx) * vertex_stride;
-    for (int v = 0; v < 4; ++v) {
-        float xyz[3] = {at.x + corner[2 * v], at.y + corner[2 * v + 1], at.z};
-        std::memcpy(out, xyz, 12);
-        std::memcpy(out + 12, rgba, 4);
-        std::memcpy(out + 16, target_uv + 2 * v, 8);
-        out += vertex_stride;
-    }
+    WriteSquare(target_vertex_array + size_t(target_vertex_idx) * vertex_stride, at, corner, rgba);
     target_vertex_idx += 4;
     target_index_count += 6;
 }
