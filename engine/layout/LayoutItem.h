@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Array.h"
+#include "engine/core/QM2String.h"
+#include "engine/layout/LayoutBase.h"
+#include "engine/layout/LayoutValues.h"
+
+namespace QM {
+
+class Font;
+class Model;
+class Texture2D;
+
+// One corner of an item's own polygon: position, texture coordinate and
+// colour, each number possibly bound to a variable.
+struct Layout_Vertex {
+    Layout_Value x, y, z;
+    Layout_Value u, v;
+    Layout_Value r, g, b, a;
+};
+
+enum LayoutItemFlag : uint32_t {
+    LayoutItemFlag_Opaque = 1,
+    LayoutItemFlag_CenterAnchor = 2,
+    LayoutItemFlag_DontMeasure = 4,
+    LayoutItemFlag_AnchorScissor = 8,
+    LayoutItemFlag_LocalScissor = 16,
+};
+
+// One visual element of a document: a picture, a text, a model, an arc or a
+// polygon, with its values as the file gives them. Animations refer to items
+// by name and animate records of their own, starting from the compiled values.
+// Items are made by Layout::AddItem and AddGroupItem; the document owns them.
+class Layout_Item : public Layout_Object {
+public:
+    Layout_Item(const char* name, Layout* layout);
+    ~Layout_Item() override;
+
+    // A new item in the document, also listed as a child of this group item.
+    Layout_Item* AddGroupItem(const char* name);
+    // Appends a copy, bindings included; room grows in blocks of 12.
+    void AddVertex(const Layout_Vertex& vertex);
+
+    // Takes the asset named by the first non-zero id (picture, font, model)
+    // from the resource catalogue and refreshes the compiled values.
+    void Compile();
+    // Compile, unless it already ran since the item was made: drawing calls
+    // this for an item that has no asset, and a missing resource is looked up
+    // once, not on every frame.
+    void CompileOnce();
+    // Takes the asset again without touching the values.
+    void ReloadAssets();
+    // Gives up the texture, font and model.
+    void Purge();
+
+    // Refreshes each group child from its variables and places it by this
+    // item's own alignment (drawing places children by the group transform).
+    void UpdateGroupItems();
+
+    bool IsGroup() const { return group_children != nullptr; }
+    bool HasFlag(LayoutItemFlag flag) const { return (flags & flag) != 0; }
+
+    // Held references, one count each while the assets are loaded.
+    Texture2D* texture = nullptr;
+    Font* font = nullptr;
+    Model* model = nullptr;
+    // Keyword hashes of the resource ids.
+    uint32_t picture_id = 0;
+    uint32_t font_id = 0;
+    uint32_t model_id = 0;
+    uint32_t blend_mode;
+    // <= 0: the font's own advances.
+    float char_width = -1.0f;
+    uint32_t flags = 0;
+    // '$' and a variable name shows that variable.
+    TString text;
+    float text_offset[3] = {0.0f, 0.0f, 0.0f};
+    TString url;
+    // As written in the file, with their bindings.
+    Layout_Values base_values;
+    // The base numbers, set mask and picture without bindings: where every
+    // animation item of this item starts.
+    Layout_Values compiled_values;
+    // Measured by drawing.
+    float text_size[2] = {0.0f, 0.0f};
+    TString callback_text;
+    Layout_Vertex* custom_vertices = nullptr;
+    unsigned int custom_vertex_count = 0;
+    // Keyword hashes; 0 = none.
+    uint32_t pos_halign = 0;
+    uint32_t pos_valign = 0;
+    uint32_t halign = 0;
+    uint32_t valign = 0;
+    // The children of a group; the document owns them. Null for other items.
+    Array<Layout_Item*>* group_children = nullptr;
+    // Compile ran since the item was made.
+    bool compiled = false;
+
+private:
+    // With compiling, a texture also gives the size and the centred anchor,
+    // and a font is set to scale 1.
+    void RequestAsset(bool compiling);
+};
+
+}  // namespace QM
