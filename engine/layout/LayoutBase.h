@@ -49,4 +49,9 @@ enum LayoutIfComparism : uint32_t {
 // The table's size: the 257th name is refused (see Layout::FindVariable).
 constexpr unsigned int layout_variable_slots = 256;
 
+// A number from the start of a text, as the C library's atof reads it (blanks
+// skipped, the number ends at the first byte that does not fit, no number is
+// 0), with the same result; plain decimals are read without its slow path.
+double ReadLayoutNumber(const char* text);
+
 }  // namespace QM

@@ -130,7 +130,7 @@ void SetComponents(At at, unsigned int count, const char* text)
         if (*p == '$')
             at(i)->binding = HashOfSpan(p + 1, end);
         else
-            at(i)->value = float(std::strtod(p, nullptr));
+            at(i)->value = float(ReadLayoutNumber(p));
         if (*end == 0)
             return;
         p = end + 1;
@@ -142,7 +142,7 @@ void SetComponents(At at, unsigned int count, const char* text)
 void Layout_Value::UpdateVariableValue(Layout* layout)
 {
     if (binding != 0)
-        value = float(std::strtod(layout->FindVariable(binding)->value.c_str(), nullptr));
+        value = float(ReadLayoutNumber(layout->FindVariable(binding)->value.c_str()));
 }
 
 void UpdateVariableValue(Layout* layout, Vector3D<Layout_Value>& v)
@@ -350,7 +350,7 @@ void SetFromString(Layout_Value& v, const char* text)
         return;
     }
     v.binding = 0;
-    v.value = text != nullptr ? float(std::strtod(text, nullptr)) : 0.0f;
+    v.value = text != nullptr ? float(ReadLayoutNumber(text)) : 0.0f;
 }
 
 void SetFromString(Layout_Value* v, unsigned int count, const char* text)

@@ -1,5 +1,6 @@
 // The document's variable table and the operator language of its texts.
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,7 @@ int ReadInt(const char* text)
 
 float ReadFloat(const char* text)
 {
-    return float(std::strtod(text, nullptr));
+    return float(ReadLayoutNumber(text));
 }
 
 // Moves records without copying their texts, so that making a variable
@@ -46,7 +47,132 @@ uint32_t HashOfName(const char* name)
     return GenerateHashFromString(name != nullptr ? name : "");
 }
 
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// "%f" of v for |v| below 1e12, exactly as the C library prints it (the
+// decimal expansion rounded half to even at six places); -1 for the rest.
+// v is m * 2^-s with m below 2^53, so v * 10^6 is computed exactly in 128
+// bits from two 64-bit halves and shifted down with rounding.
+int FormatFixed6(double v, char* out)
+{
+    const double magnitude = std::fabs(v);
+    if (!(magnitude < 1e12))
+        return -1;
+    uint64_t n = 0;
+    if (magnitude != 0.0) {
+        int exponent;
+        double f = std::frexp(magnitude, &exponent);
+        const uint64_t m = uint64_t(std::ldexp(f, 53));
+        const int shift = 53 - exponent;  // at least 13 below 1e12
+        const uint64_t a = (m & 0xFFFFFFFFu) * 1000000u;
+        const uint64_t b = (m >> 32) * 1000000u;
+        uint64_t lo = a + (b << 32);
+        uint64_t hi = (b >> 32) + (lo < a ? 1 : 0);
+        if (shift >= 128) {
+            n = 0;  // below half a millionth
+        } else {
+            // q = P >> shift; the dropped bits decide the rounding.
+            uint64_t q, rest_hi, rest_lo, half_hi, half_lo;
+            if (shift >= 64) {
+                const int s = shift - 64;
+                q = s == 0 ? hi : hi >> s;
+                rest_hi = s == 0 ? 0 : hi & ((uint64_t(1) << s) - 1);
+                rest_lo = lo;
+                half_hi = s == 0 ? 0 : uint64_t(1) << (s - 1);
+                half_lo = s == 0 ? uint64_t(1) << 63 : 0;
+            } else {
+                q = (lo >> shift) | (hi << (64 - shift));
+                rest_hi = 0;
+                rest_lo = lo & ((uint64_t(1) << shift) - 1);
+                half_hi = 0;
+                half_lo = uint64_t(1) << (shift - 1);
+            }
+            const bool above = rest_hi > half_hi || (rest_hi == half_hi && rest_lo > half_lo);
+            const bool tie = rest_hi == half_hi && rest_lo == half_lo;
+            n = q + ((above || (tie && (q & 1) != 0)) ? 1 : 0);
+        }
+    }
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || count < 7);
+    int length = 0;
+    if (std::signbit(v))
+        out[length++] = '-';
+    for (int i = count - 1; i >= 6; --i)
+        out[length++] = digits[i];
+    out[length++] = '.';
+    for (int i = 5; i >= 0; --i)
+        out[length++] = digits[i];
+    out[length] = 0;
+    return length;
+}
+
+// The text of v as "%f" writes it.
+void PrintNumber(TString& text, double v)
+{
+    char buffer[32];
+    int length = FormatFixed6(v, buffer);
+    if (length < 0)
+        text.Printf("%f", v);
+    else
+        text.Set(buffer, unsigned(length));
+}
+
 }  // namespace
+
+double ReadLayoutNumber(const char* text)
+{
+    // Up to 15 significant digits and a power of ten up to 22 are exact
+    // doubles, so one multiplication or division rounds as strtod does.
+    // Everything else (exponents, hexadecimal, inf, nan, long numbers) is
+    // left to strtod.
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool any = false;
+    while (*p == '0') {
+        ++p;
+        any = true;
+    }
+    if (*p == 'x' || *p == 'X')
+        return std::strtod(text, nullptr);
+    for (; *p >= '0' && *p <= '9'; ++p, any = true) {
+        mantissa = mantissa * 10 + unsigned(*p - '0');
+        ++digits;
+    }
+    if (*p == '.') {
+        ++p;
+        if (digits == 0) {
+            for (; *p == '0'; ++p, any = true)
+                --scale;
+        }
+        for (; *p >= '0' && *p <= '9'; ++p, any = true) {
+            mantissa = mantissa * 10 + unsigned(*p - '0');
+            ++digits;
+            --scale;
+        }
+    }
+    if (!any) {
+        // No digits: a word such as inf or nan, or no number at all.
+        return *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N' ? std::strtod(text, nullptr) : 0.0;
+    }
+    if (*p == 'e' || *p == 'E' || digits > 15 || scale < -22)
+        return std::strtod(text, nullptr);
+    double v = double(mantissa);
+    if (scale < 0)
+        v /= powers_of_ten[-scale];
+    return negative ? -v : v;
+}
 
 void Layout_Variable::Set(const char* name, const TString& text)
 {
@@ -166,16 +292,16 @@ void Layout::SetVariable(uint32_t name_hash, const TString& text, bool make_defa
         break;
     }
     case '*':
-        value.Printf("%f", double(ReadFloat(old)) * std::strtod(rhs, nullptr));
+        PrintNumber(value, double(ReadFloat(old)) * ReadLayoutNumber(rhs));
         break;
     case '+':
-        value.Printf("%f", double(ReadFloat(old)) + std::strtod(rhs, nullptr));
+        PrintNumber(value, double(ReadFloat(old)) + ReadLayoutNumber(rhs));
         break;
     case '-':
-        value.Printf("%f", double(ReadFloat(old)) - std::strtod(rhs, nullptr));
+        PrintNumber(value, double(ReadFloat(old)) - ReadLayoutNumber(rhs));
         break;
     case '/':
-        value.Printf("%f", double(ReadFloat(old)) / std::strtod(rhs, nullptr));
+        PrintNumber(value, double(ReadFloat(old)) / ReadLayoutNumber(rhs));
         break;
     case ':': {
         // x : 0 is taken as 0; 64 bits keep INT_MIN : -1 defined.
@@ -190,17 +316,17 @@ void Layout::SetVariable(uint32_t name_hash, const TString& text, bool make_defa
         break;
     case '<':
         if (ReadFloat(rhs) < ReadFloat(old))
-            value.Printf("%f", double(ReadFloat(rhs)));
+            PrintNumber(value, double(ReadFloat(rhs)));
         break;
     case '>':
         if (ReadFloat(rhs) > ReadFloat(old))
-            value.Printf("%f", double(ReadFloat(rhs)));
+            PrintNumber(value, double(ReadFloat(rhs)));
         break;
     case '=':
         value.Set(operand);
         break;
     case '~':
-        value.Printf("%f", 1.0 - std::strtod(rhs, nullptr));
+        PrintNumber(value, 1.0 - ReadLayoutNumber(rhs));
         break;
     case '?':
         switch (sub) {
@@ -209,18 +335,18 @@ void Layout::SetVariable(uint32_t name_hash, const TString& text, bool make_defa
             break;
         case '_': {
             float a = ReadFloat(old);
-            value.Printf("%f", double(a + (ReadFloat(rhs) - a) * 7.0f * step));
+            PrintNumber(value, double(a + (ReadFloat(rhs) - a) * 7.0f * step));
             break;
         }
         case 'a':
-            value.Printf("%f", double(step));
+            PrintNumber(value, double(step));
             break;
         case 'c': {
             float a = ReadFloat(old);
             if (a <= 0.0f)
-                value.Printf("%f", 0.0);
+                PrintNumber(value, 0.0);
             else if (a > 1.0f)
-                value.Printf("%f", 1.0);
+                PrintNumber(value, 1.0);
             break;
         }
         case 'i':
@@ -250,11 +376,11 @@ void Layout::SetVariable(uint32_t name_hash, const TString& text, bool make_defa
                 else if (a > hi)
                     a = hi;
             }
-            value.Printf("%f", double(a));
+            PrintNumber(value, double(a));
             break;
         }
         case 't':
-            value.Printf("%f", double(key_factor));
+            PrintNumber(value, double(key_factor));
             break;
         case 'x':
         case 'y': {
@@ -278,7 +404,7 @@ void Layout::SetVariable(uint32_t name_hash, const TString& text, bool make_defa
                 result = x ? item.last_touch.x : item.last_touch.y;
                 break;
             }
-            value.Printf("%f", double(result));
+            PrintNumber(value, double(result));
             break;
         }
         default:

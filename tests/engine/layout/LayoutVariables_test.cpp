@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,41 @@ TEST(LayoutOperators, EveryOperatorOnItsOldValue)
         layout.FindVariable(H("x"))->value = c.old;
         Set(layout, "x", c.text);
         EXPECT_EQ(Get(layout, "x"), c.expected) << c.old << " with " << c.text;
+    }
+}
+
+// Numbers are read and written by the engine's own quick paths; the texts
+// must be those of the C library's atof and "%f".
+TEST(LayoutOperators, NumbersReadAndWrittenAsTheCLibraryDoes)
+{
+    std::mt19937 random(99);
+    std::vector<std::string> texts = {
+        "0.0078125", "0.0234375", "-0.0078125", "-0", "-0.0000001", "0.0000005", "999999999999.9999",
+        "1e12", "123456789012345678", "0x1A", "inf", "-nan", "  42abc", "+.5", "-.", ".", "", "1e-30",
+        "0.00000000000000000000001", "000123.4500", "5e", "9007199254740993", "\t\n7",
+    };
+    for (int i = 0; i < 20000; ++i) {
+        char buffer[64];
+        double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-9.0, 13.0)(random));
+        double v = (random() & 1 ? -1.0 : 1.0) * magnitude;
+        const char* formats[] = {"%.17g", "%.6f", "%.3f", "%.9g", "%.0f"};
+        std::snprintf(buffer, sizeof buffer, formats[random() % 5], v);
+        texts.push_back(buffer);
+    }
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    for (const std::string& text : texts) {
+        double expected = std::strtod(text.c_str(), nullptr);
+        double got = QM::ReadLayoutNumber(text.c_str());
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << text;
+            continue;
+        }
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << text << " " << expected << " " << got;
+        char printed[512];
+        std::snprintf(printed, sizeof printed, "%f", 0.0 + expected);
+        layout.FindVariable(H("x"))->value = "0";
+        Set(layout, "x", ("+" + text).c_str());
+        ASSERT_EQ(Get(layout, "x"), printed) << text;
     }
 }
 
