@@ -1,6 +1,7 @@
 #include "engine/layout/Layout.h"
 
 #include "engine/core/Display.h"
+#include "engine/core/Input.h"
 #include "engine/core/Hash.h"
 #include "engine/media/OpenGLES.h"
 
@@ -116,7 +117,7 @@ void Layout::Update(float dt, Input* input)
     Input* passed = nullptr;
     if (input != nullptr) {
         if (wait_for_idle_input && !input_was_idle) {
-            if (IsInputIdle(input))
+            if (input->IsIdle())
                 input_was_idle = true;
         } else if (accept_input) {
             passed = input;

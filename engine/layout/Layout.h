@@ -163,7 +163,6 @@ private:
     Layout_Animation* GetAnimationByNameHash(uint32_t name_hash) const;
     // Reads the file into a new document for Reload.
     static bool LoadForReload(Layout& fresh, const char* path);
-    static bool IsInputIdle(Input* input);
     void ReleasePreloadedTextures();
 
     // The text and the operand of the operator running in SetVariable.

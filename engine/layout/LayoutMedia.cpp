@@ -1,6 +1,5 @@
 // What a document asks of the media units (textures, fonts and models from
-// the resource catalogue, sound effects, music) and of the input hub: every
-// call into them is here.
+// the resource catalogue, sound effects, music): every call into them is here.
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
 
@@ -21,12 +20,6 @@ void Layout_Item::Purge()
 void Layout::ReleasePreloadedTextures()
 {
     preloaded_textures.Clear();
-}
-
-bool Layout::IsInputIdle(Input* input)
-{
-    (void)input;
-    return true;
 }
 
 void Layout::PlaySoundFx(uint32_t id)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Display.h"
+#include "engine/core/Input.h"
 #include "engine/core/Keyboard.h"
 #include "engine/layout/Layout.h"
 #include "engine/media/OpenGLES.h"
@@ -104,6 +105,34 @@ TEST(LayoutDocument, ClockStepsAndStartDelay)
     EXPECT_EQ(d.layout.event_item, item);
     d.layout.Update(0.25f, nullptr);
     EXPECT_EQ(item->item_time, 0.5f);  // clock minus the delay
+}
+
+TEST(LayoutDocument, InputWaitsUntilEverythingWasIdleOnce)
+{
+    TwoAnimations d;
+    d.layout.SelectAnimation("a");
+    QM::Input input(nullptr);
+    input.SetMaxSimultanTouches(2);
+    QM::TouchInput press;
+    press.phase = QM::TouchPhase_Pressed;
+    press.touch_id = 1;
+    QM::TouchInput release = press;
+    release.phase = QM::TouchPhase_Released;
+    // Held when the document appears, held, released, then a quiet frame:
+    // only after the quiet frame does input reach the document.
+    struct Frame {
+        const QM::TouchInput* event;
+        bool idle_after;
+    } frames[] = {{&press, false}, {nullptr, false}, {&release, false}, {nullptr, true}, {&press, true}};
+    for (const Frame& f : frames) {
+        if (f.event != nullptr)
+            input.QueueTouchInput(*f.event);
+        input.Update();
+        d.layout.Update(0.1f, &input);
+        EXPECT_EQ(d.layout.input_was_idle, f.idle_after);
+    }
+    d.layout.Free();
+    EXPECT_FALSE(d.layout.input_was_idle);
 }
 
 TEST(LayoutDocument, TouchCoordinatesAndVisibleRectangle)
