@@ -107,6 +107,19 @@ uint32_t HashOfSpan(const char* begin, const char* end)
     return end > begin ? GenerateHashFromString(begin, unsigned(end - begin)) : GenerateHashFromString("");
 }
 
+// What an alignment adds to a coordinate within lo..hi: the far end ("right",
+// "bottom") hi, "center" the middle, any other name lo, none nothing.
+float AlignmentShift(uint32_t alignment, uint32_t far_end, float lo, float hi)
+{
+    if (alignment == 0)
+        return 0.0f;
+    if (alignment == far_end)
+        return hi;
+    if (alignment == GenerateHashFromString("center"))
+        return lo + (hi - lo) * 0.5f;
+    return lo;
+}
+
 bool IsWhite(char c)
 {
     return c > 0 && c <= 32;
@@ -278,32 +291,8 @@ void Layout_Values::UpdateFinalPosition(const Layout_Item* item)
     float z = position.z.value + offset.z.value;
     if (item != nullptr) {
         const float* r = item->layout->visible;
-        switch (item->pos_halign) {
-        case 0:
-            break;
-        case GenerateHashFromString("right"):
-            x += r[2];
-            break;
-        case GenerateHashFromString("center"):
-            x += r[0] + (r[2] - r[0]) * 0.5f;
-            break;
-        default:
-            x += r[0];
-            break;
-        }
-        switch (item->pos_valign) {
-        case 0:
-            break;
-        case GenerateHashFromString("bottom"):
-            y += r[3];
-            break;
-        case GenerateHashFromString("center"):
-            y += r[1] + (r[3] - r[1]) * 0.5f;
-            break;
-        default:
-            y += r[1];
-            break;
-        }
+        x += AlignmentShift(item->pos_halign, GenerateHashFromString("right"), r[0], r[2]);
+        y += AlignmentShift(item->pos_valign, GenerateHashFromString("bottom"), r[1], r[3]);
     }
     final_position = {x, y, z};
 }
