@@ -2,6 +2,7 @@
 // the resource catalogue, sound effects, music): every call into them is here.
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
+#include "engine/media/Music.h"
 
 namespace QM {
 
@@ -24,34 +25,48 @@ void Layout::ReleasePreloadedTextures()
 
 void Layout::PlaySoundFx(uint32_t id)
 {
-    (void)id;
+    if (sound_manager != nullptr)
+        sound_manager->Play(id, nullptr);
 }
 
 void Layout::BufferSound(uint32_t id)
 {
-    (void)id;
+    if (sound_manager != nullptr)
+        sound_manager->ActivateSoundResource(id);
 }
 
 void Layout::PlayMusic(uint32_t id)
 {
-    (void)id;
+    if (music_manager != nullptr) {
+        music_manager->ActivateMusicResource(id);
+        music_manager->Play(id);
+    }
 }
 
 void Layout::BufferMusic(uint32_t id)
 {
-    (void)id;
+    if (music_manager != nullptr)
+        music_manager->ActivateMusicResource(id);
 }
 
-void Layout::ClearMusic() {}
+void Layout::ClearMusic()
+{
+    if (music_manager != nullptr)
+        music_manager->Stop(0, true);
+}
 
 void Layout::SetMusicVolume(float volume)
 {
-    (void)volume;
+    if (music_manager != nullptr)
+        music_manager->SetMasterVolume(volume);
 }
 
 void Layout::SetMasterVolume(float volume)
 {
-    (void)volume;
+    if (sound_manager != nullptr)
+        sound_manager->SetMasterVolume(volume);
+    if (music_manager != nullptr)
+        music_manager->SetMasterVolume(volume);
 }
 
 }  // namespace QM
