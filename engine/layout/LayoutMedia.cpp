@@ -1,25 +1,70 @@
 // What a document asks of the media units (textures, fonts and models from
 // the resource catalogue, sound effects, music): every call into them is here.
+#include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
 #include "engine/media/Music.h"
+#include "engine/media/Texture.h"
 
 namespace QM {
 
+namespace {
+
+// The field holds one reference to the catalogue's payload of T with the id,
+// or null when there is none or it does not load.
+template <typename T>
+void Take(T*& field, uint32_t id)
+{
+    T* found = Resources::Access().Request<T>(id);
+    if (found == field)
+        return;
+    if (field != nullptr)
+        field->Release();
+    field = found;
+    if (found != nullptr)
+        found->AddRef();
+}
+
+template <typename T>
+void Drop(T*& field)
+{
+    if (field != nullptr)
+        field->Release();
+    field = nullptr;
+}
+
+}  // namespace
+
 void Layout_Item::RequestAsset(bool compiling)
 {
-    (void)compiling;
+    if (picture_id != 0) {
+        Take(texture, picture_id);
+        if (compiling && texture != nullptr) {
+            // A size written in the file wins over the picture's.
+            if (!base_values.IsSet(LayoutValueBit_Size)) {
+                base_values.MarkSet(LayoutValueBit_Size);
+                base_values.size = {float(texture->width), float(texture->height), 0.0f};
+            }
+            if (HasFlag(LayoutItemFlag_CenterAnchor)) {
+                base_values.anchor.x = base_values.size.x.value * 0.5f;
+                base_values.anchor.y = base_values.size.y.value * 0.5f;
+                base_values.anchor.z = base_values.size.z.value * 0.5f;
+            }
+        }
+    }
 }
 
 void Layout_Item::Purge()
 {
-    texture = nullptr;
+    Drop(texture);
     font = nullptr;
     model = nullptr;
 }
 
 void Layout::ReleasePreloadedTextures()
 {
+    for (unsigned int i = preloaded_textures.Count(); i-- > 0;)
+        preloaded_textures[i]->Release();
     preloaded_textures.Clear();
 }
 
