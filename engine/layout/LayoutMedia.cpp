@@ -3,6 +3,8 @@
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
+#include "engine/media/Font.h"
+#include "engine/media/Model.h"
 #include "engine/media/Music.h"
 #include "engine/media/Texture.h"
 
@@ -51,14 +53,20 @@ void Layout_Item::RequestAsset(bool compiling)
                 base_values.anchor.z = base_values.size.z.value * 0.5f;
             }
         }
+    } else if (font_id != 0) {
+        Take(font, font_id);
+        if (compiling && font != nullptr)
+            font->scale = 1.0f;
+    } else if (model_id != 0) {
+        Take(model, model_id);
     }
 }
 
 void Layout_Item::Purge()
 {
     Drop(texture);
-    font = nullptr;
-    model = nullptr;
+    Drop(font);
+    Drop(model);
 }
 
 void Layout::ReleasePreloadedTextures()

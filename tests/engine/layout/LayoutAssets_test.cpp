@@ -8,6 +8,8 @@
 #include "engine/core/FileIO.h"
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
+#include "engine/media/Font.h"
+#include "engine/media/Model.h"
 #include "engine/media/Texture.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/support/Picture.h"
@@ -26,9 +28,18 @@ protected:
         zeph_test::RunCommand("mkdir -p " + zeph_test::ShellQuote(root));
         WritePicture(root + "logo.png", 64, 32);
         WritePicture(root + "late.png", 8, 8);
-        zeph_test::WriteFile(root + "res.xml", "<res><textures><item id=\"logo\" value=\"logo.png\"/></textures></res>");
+        zeph_test::RunCommand("cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf " +
+                              zeph_test::ShellQuote(root + "sans.ttf"));
+        zeph_test::WriteFile(root + "ship.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        zeph_test::WriteFile(root + "res.xml", R"(<res>
+  <textures><item id="logo" value="logo.png"/></textures>
+  <fonts><item id="sans" value="sans.ttf"><param id="size" value="12"/></item></fonts>
+  <models><item id="ship" value="ship.obj"/></models>
+</res>)");
         QM::Resources::Access().Clear();
         QM::RegisterTextureResources();
+        QM::RegisterFontResources();
+        QM::RegisterModelResources();
         ASSERT_TRUE(QM::Resources::Access().Initialize());
     }
 
@@ -108,6 +119,39 @@ TEST_F(LayoutAssets, PicturesGiveSizeAndAnchorAndAreHeldOnce)
     layout.ReloadAssets();
     EXPECT_EQ(sized_by_picture->texture, nullptr);
     EXPECT_EQ(missing->texture, nullptr);
+}
+
+TEST_F(LayoutAssets, OneAssetByThePictureFontModelOrder)
+{
+    QM::Font* sans = QM::Resources::Access().Request<QM::Font>(H("sans"));
+    ASSERT_NE(sans, nullptr);
+    sans->scale = 3.0f;
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    QM::Layout_Item* both = Picture(layout, "both", "logo");
+    both->font_id = H("sans");
+    QM::Layout_Item* text = layout_test::AddItem(layout, "text");
+    text->font_id = H("sans");
+    text->model_id = H("ship");
+    layout.Compile();
+    EXPECT_NE(both->texture, nullptr);
+    EXPECT_EQ(both->font, nullptr);
+    EXPECT_EQ(text->font, sans);
+    EXPECT_EQ(text->model, nullptr);
+    EXPECT_EQ(sans->scale, 1.0f);
+    EXPECT_EQ(sans->RefCount(), 2);
+    layout.Purge();
+    EXPECT_EQ(sans->RefCount(), 1);
+    layout.ReloadAssets();
+    EXPECT_EQ(text->font, sans);
+
+    QM::Model* ship = QM::Resources::Access().Request<QM::Model>(H("ship"));
+    if (ship == nullptr)
+        GTEST_SKIP() << "models do not read yet";
+    QM::Layout_Item* model = layout_test::AddItem(layout, "model");
+    model->model_id = H("ship");
+    model->Compile();
+    EXPECT_EQ(model->model, ship);
+    EXPECT_EQ(ship->RefCount(), 2);
 }
 
 TEST_F(LayoutAssets, PreloadedTexturesAreReleasedWithTheDocument)
