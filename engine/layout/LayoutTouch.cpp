@@ -5,6 +5,8 @@
 
 namespace QM {
 
+// The touch, drag and special-command handling is not written yet: input
+// does not reach the items.
 void Layout_Animation::UpdateInput(Input* input, Layout_AnimationItem* focused_before)
 {
     (void)input;

@@ -132,13 +132,16 @@ TEST_F(LayoutAssets, OneAssetByThePictureFontModelOrder)
     QM::Layout_Item* text = layout_test::AddItem(layout, "text");
     text->font_id = H("sans");
     text->model_id = H("ship");
+    // A picture id that only a font has is no picture.
+    QM::Layout_Item* confused = Picture(layout, "confused", "sans");
     layout.Compile();
+    EXPECT_EQ(confused->texture, nullptr);
     EXPECT_NE(both->texture, nullptr);
     EXPECT_EQ(both->font, nullptr);
     EXPECT_EQ(text->font, sans);
     EXPECT_EQ(text->model, nullptr);
     EXPECT_EQ(sans->scale, 1.0f);
-    EXPECT_EQ(sans->RefCount(), 2);
+    EXPECT_EQ(sans->RefCount(), 2);  // the catalogue's and the text's
     layout.Purge();
     EXPECT_EQ(sans->RefCount(), 1);
     layout.ReloadAssets();
