@@ -148,8 +148,7 @@ TEST_F(LayoutAssets, OneAssetByThePictureFontModelOrder)
     EXPECT_EQ(text->font, sans);
 
     QM::Model* ship = QM::Resources::Access().Request<QM::Model>(H("ship"));
-    if (ship == nullptr)
-        GTEST_SKIP() << "models do not read yet";
+    ASSERT_NE(ship, nullptr);
     QM::Layout_Item* model = layout_test::AddItem(layout, "model");
     model->model_id = H("ship");
     model->Compile();
