@@ -250,14 +250,18 @@ bool TString::LoadFromFile(const char* name)
         return false;
     }
     // A leading 4-byte mark selects one byte per 4-byte unit: the fourth
-    // (00 00 FE FF) or the third (00 00 FF FE).
+    // (00 00 FE FF, big-endian units), the third (00 00 FF FE, as the data
+    // files have always been read) or the first (FF FE 00 00, little-endian
+    // units).
     int unit_byte = -1;
     unsigned char mark[4];
-    if (size >= 4 && std::fread(mark, 1, 4, f) == 4 && mark[0] == 0 && mark[1] == 0) {
-        if (mark[2] == 0xFE && mark[3] == 0xFF)
+    if (size >= 4 && std::fread(mark, 1, 4, f) == 4) {
+        if (mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF)
             unit_byte = 3;
-        else if (mark[2] == 0xFF && mark[3] == 0xFE)
+        else if (mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFF && mark[3] == 0xFE)
             unit_byte = 2;
+        else if (mark[0] == 0xFF && mark[1] == 0xFE && mark[2] == 0 && mark[3] == 0)
+            unit_byte = 0;
     }
     if (unit_byte >= 0)
         size -= 4;

@@ -3,6 +3,7 @@
 #include "engine/core/Display.h"
 #include "engine/core/Input.h"
 #include "engine/core/Hash.h"
+#include "engine/layout/LayoutFromXML.h"
 #include "engine/media/OpenGLES.h"
 
 namespace QM {
@@ -83,13 +84,10 @@ Layout* Layout::Reload()
     return fresh;
 }
 
-// The file loader comes with the layout file format; until it is there no
-// file can be read again and Reload keeps the document it was called on.
 bool Layout::LoadForReload(Layout& fresh, const char* path)
 {
-    (void)fresh;
-    (void)path;
-    return false;
+    LayoutFromXML loader;
+    return loader.Load(fresh, path, false);
 }
 
 void Layout::TakeOverRunningState(const Layout& old)

@@ -52,9 +52,14 @@ public:
     void TakeOverRunningState(const Layout& old);
 
     void Update(float dt, Input* input);
+    // Draws the current animation; false when there is none.
+    bool Render();
     // The visible rectangle from the virtual coordinates and, with overscan,
     // the screen's aspect ratio.
     void CalcViewMatrices();
+    // The visible rectangle as the render layer's orthographic projection (y
+    // down), and the master rotation about the rotation centre.
+    void ApplyViewMatrices();
 
     // Named "main" when the name is null or empty.
     Layout_Animation* AddAnimation(const char* name);
@@ -75,6 +80,9 @@ public:
     // Assets of the items: released while sleeping, requested again on waking.
     void Purge();
     void ReloadAssets();
+    // Holds the catalogue's texture of that id (bound once) for the life of
+    // the document; nothing when there is none or it does not load.
+    void PreloadTexture(uint32_t id);
 
     // Normalised touch movement and point (0..1 across the screen) in layout units.
     Vector2D<float> ScaleTouchCoords(const Vector2D<float>& v) const;

@@ -447,13 +447,17 @@ void Layout_AnimationItem::UpdateFinalPositionParentChildren()
         return;
     if (parent != nullptr)
         ParentTransform(parent->current_values).Apply(current_values.final_position);
-    if (layout_item->group_children != nullptr) {
-        // The group's own values hold what it showed last (drawing copies them in).
-        ParentTransform group(layout_item->base_values);
-        for (Layout_Item* child : *layout_item->group_children) {
-            child->base_values.UpdateFinalPosition(child);
-            group.Apply(child->base_values.final_position);
-        }
+    layout_item->PlaceGroupChildren(current_values);
+}
+
+void Layout_Item::PlaceGroupChildren(const Layout_Values& group)
+{
+    if (group_children == nullptr)
+        return;
+    ParentTransform transform(group);
+    for (Layout_Item* child : *group_children) {
+        child->base_values.UpdateFinalPosition(child);
+        transform.Apply(child->base_values.final_position);
     }
 }
 

@@ -150,6 +150,15 @@ public:
     bool ApplyEventVariable(LayoutEventID id);
     // Clickable and visible.
     bool IsClickable() const;
+    // 0 when the point misses (or the item takes no touches or is not shown),
+    // 1 for a hit on a clickable item, -1 for a hit on one that is not; rect,
+    // when given, receives the hit rectangle.
+    int HitTest(float x, float y, float* rect) const;
+    // The drag of a touch at point (layout units): starts with a press,
+    // measures the step while pressed, ends with a release.
+    void UpdateTouchCoords(const Vector2D<float>& point, bool pressed);
+    // The callback, then the layout item with this item's values.
+    void Render();
     // The parent's transform on the final position, and a group's on its children.
     void UpdateFinalPositionParentChildren();
 
@@ -216,9 +225,18 @@ public:
     // time: the document's clock; input null while input is withheld.
     void Update(float time, float dt, Input* input);
 
+    // The items in file order (the last in front), then the focused item's
+    // highlight, then the keyboard's text into the edited item.
+    void Render();
+
     void SetFocusedItem(Layout_AnimationItem* item);
-    // -1 backwards, 0 from the first item, anything else forwards.
+    // -1 backwards, 0 from the first item, anything else forwards. Only
+    // items that are shown take the focus.
     void FocusNext(int direction);
+    // The nearest shown, clickable item from the focused one in a direction
+    // (degrees: 0 up, 90 right, 180 down, -90 left); without one, the next
+    // item in order.
+    void FindNearestFocusItemFromCurrent(float angle);
     // Starts editing the item's text with the on-screen keyboard; null ends it.
     void ShowKeyboard(Layout_AnimationItem* item);
     Layout_TouchSlot* IsObjectAlreadyTouched(const Layout_AnimationItem* item);
@@ -244,6 +262,15 @@ private:
     // The frame's touches, drags and special commands; focused_before is the
     // focused item before the items were updated.
     void UpdateInput(Input* input, Layout_AnimationItem* focused_before);
+    void UpdateTrackedTouches(Input* input);
+    void UpdateNewTouches(Input* input);
+    void UpdateSpecialCommand(Input* input);
+    // on_click, the url, and the keyboard for an editable item.
+    void Click(Layout_AnimationItem* item);
+    // The front-most shown, clickable item with that special command.
+    Layout_AnimationItem* FindCommandItem(uint32_t command) const;
+    // The focused item while it is shown; a hidden one acts as none.
+    Layout_AnimationItem* ShownFocusedItem() const;
 };
 
 }  // namespace QM

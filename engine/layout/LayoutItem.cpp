@@ -55,6 +55,8 @@ void Layout_Item::AddVertex(const Layout_Vertex& vertex)
 
 void Layout_Item::Compile()
 {
+    if (!compiled)
+        file_picture_id = picture_id;
     RequestAsset(true);
     compiled_values = base_values;
     compiled = true;

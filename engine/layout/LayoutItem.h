@@ -10,6 +10,7 @@
 namespace QM {
 
 class Font;
+class Layout_AnimationItem;
 class Model;
 class Texture2D;
 
@@ -58,6 +59,15 @@ public:
     // Refreshes each group child from its variables and places it by this
     // item's own alignment (drawing places children by the group transform).
     void UpdateGroupItems();
+    // The final position of every group child from its own values, through
+    // the group's scale, rotation about its anchor and final position.
+    void PlaceGroupChildren(const Layout_Values& group);
+
+    // Draws the item with the values of the animation item that shows it
+    // (a group child: its own base values, under the group's values as
+    // parent). The values are the caller's: two animation items of one item
+    // each draw their own.
+    void Render(Layout_AnimationItem* animation_item, Layout_Values& values, const Layout_Values* parent);
 
     bool IsGroup() const { return group_children != nullptr; }
     bool HasFlag(LayoutItemFlag flag) const { return (flags & flag) != 0; }
@@ -66,8 +76,12 @@ public:
     Texture2D* texture = nullptr;
     Font* font = nullptr;
     Model* model = nullptr;
-    // Keyword hashes of the resource ids.
+    // Keyword hashes of the resource ids. The picture id is that of the
+    // texture held; drawing changes it when the values name another picture.
     uint32_t picture_id = 0;
+    // The picture the item shows while its values name none: the picture id
+    // it had when first compiled.
+    uint32_t file_picture_id = 0;
     uint32_t font_id = 0;
     uint32_t model_id = 0;
     uint32_t blend_mode;
@@ -102,6 +116,9 @@ private:
     // With compiling, a texture also gives the size and the centred anchor,
     // and a font is set to scale 1.
     void RequestAsset(bool compiling);
+    // Step of Render with the item's asset: the picture the values name, the
+    // texture, font or model with its blending, and the values drawn with it.
+    void RenderAsset(Layout_Values& values);
 };
 
 }  // namespace QM

@@ -1,11 +1,14 @@
 // What a document asks of the media units (textures, fonts and models from
 // the resource catalogue, sound effects, music): every call into them is here.
+#include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
+#include "engine/layout/LayoutRender.h"
 #include "engine/media/Font.h"
 #include "engine/media/Model.h"
 #include "engine/media/Music.h"
+#include "engine/media/RAL.h"
 #include "engine/media/Texture.h"
 
 namespace QM {
@@ -62,11 +65,119 @@ void Layout_Item::RequestAsset(bool compiling)
     }
 }
 
+void Layout_Item::RenderAsset(Layout_Values& v)
+{
+    if (texture != nullptr || !v.picture.IsEmpty()) {
+        // The picture these values name, or the item's own when they name none.
+        const char* name = layout->ReturnStringOrVarContent(v.picture.c_str());
+        const uint32_t wanted = name[0] != 0 ? GenerateHashFromString(name) : file_picture_id;
+        if (wanted != 0 && wanted != picture_id) {
+            picture_id = wanted;
+            Compile();
+        }
+        if (texture != nullptr) {
+            texture->Bind();
+            SetBlendMode(blend_mode, texture->premultiply);
+            v.Render(this, texture, nullptr);
+        }
+    } else if (font != nullptr) {
+        // Text blends normally whatever the item's blend mode.
+        RAL::BlendFunc(font->premultiply ? RAL::BlendFactor_One : RAL::BlendFactor_SrcAlpha,
+                       RAL::BlendFactor_OneMinusSrcAlpha);
+        font->Bind();
+        v.Render(this, nullptr, font);
+    } else if (model != nullptr) {
+        SetBlendMode(blend_mode, false);
+        v.Render(this, nullptr, nullptr);
+    } else {
+        // The asset may appear for the next frame.
+        CompileOnce();
+    }
+}
+
+bool IsPremultiplied(const Texture2D* texture, const Font* font)
+{
+    if (texture != nullptr)
+        return texture->premultiply;
+    return font != nullptr && font->premultiply;
+}
+
+void DrawItemText(const Layout_ItemDraw& d, Font* font)
+{
+    Layout_Item* item = d.item;
+    Layout* layout = item->layout;
+    const char* text = layout->ReturnStringOrVarContent(item->text.c_str());
+    const Layout_Animation* animation = layout->current_animation;
+    const bool editing = animation != nullptr && animation->edited_item != nullptr &&
+                         animation->edited_item->layout_item == item;
+    float x = d.px, y = d.py, width = 0.0f;
+    if (text[0] != 0) {
+        font->scale = d.s;
+        font->char_width = item->char_width;
+        const bool overflow = item->halign == GenerateHashFromString("overflow");
+        const float limit = d.w == 0.0f || overflow ? -1.0f : d.w;
+        float height;
+        if (item->HasFlag(LayoutItemFlag_DontMeasure)) {
+            width = d.w;
+            height = d.h;
+        } else {
+            height = font->Text(text, limit, true, &width, -1.0f);
+        }
+        switch (item->halign) {
+        case GenerateHashFromString("right"):
+            x -= width;
+            break;
+        case GenerateHashFromString("center"):
+            x -= width / 2.0f;
+            break;
+        case GenerateHashFromString("overflow"): {
+            // The end of a text wider than its box stays in view; while
+            // edited, clear of the cursor.
+            const float room = editing ? d.w - 4.0f : d.w;
+            if (width > room)
+                x += room - width;
+            break;
+        }
+        default:
+            break;
+        }
+        switch (item->valign) {
+        case GenerateHashFromString("bottom"):
+            y -= height;
+            break;
+        case GenerateHashFromString("center"):
+            y -= height / 2.0f;
+            break;
+        default:
+            break;
+        }
+        font->position = {x - d.ax + item->text_offset[0], y - d.ay + item->text_offset[1],
+                          d.pz - d.az + item->text_offset[2]};
+        RAL::Color4fv(d.color);
+        font->Text(text, limit, false, nullptr, -1.0f);
+        item->text_size[0] = width;
+        item->text_size[1] = height;
+    }
+    if (editing && CursorShown(layout->clock)) {
+        const float left = x - d.ax + width + 2.0f, top = y - d.ay;
+        DrawSolidQuad(d, left, top, left + 4.0f, top + d.h);
+    }
+}
+
 void Layout_Item::Purge()
 {
     Drop(texture);
     Drop(font);
     Drop(model);
+}
+
+void Layout::PreloadTexture(uint32_t id)
+{
+    Texture2D* texture = Resources::Access().Request<Texture2D>(id);
+    if (texture == nullptr || preloaded_textures.Add(texture) == 0)
+        return;
+    texture->AddRef();
+    texture->Bind();
 }
 
 void Layout::ReleasePreloadedTextures()

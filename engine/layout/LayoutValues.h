@@ -7,9 +7,11 @@
 
 namespace QM {
 
+class Font;
 class Layout;
 class Layout_Item;
 class Layout_Key;
+class Texture2D;
 
 // One animatable number: a literal, or bound to the layout variable whose
 // name hash is the binding (0: a literal). Bindings are set while loading and
@@ -100,6 +102,10 @@ public:
     // alpha <= 0. rect, when given, receives the rectangle on a hit.
     bool HitTest(float x, float y, float* rect) const;
 
+    // Draws these values of the item with the texture or the font given (at
+    // most one): a quad, custom vertices, an arc or a text, with the scissor.
+    void Render(Layout_Item* item, Texture2D* texture, Font* font);
+
     uint32_t set_mask = 0;
     Vector3D<Layout_Value> anchor;
     Vector3D<Layout_Value> position;
@@ -116,6 +122,7 @@ public:
     Layout_Value music_volume;
     Layout_Value master_alpha;
     Layout_Value master_rotation;
+    // x, y, width, height in layout units; off while width and height are 0.
     Vector4D<Layout_Value> scissor;
     // x0, y0, x1, y1 in unscaled units; x0 < 0 means the whole item.
     Vector4D<Layout_Value> partial;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Hash.h"
 #include "engine/layout/Layout.h"
+#include "engine/layout/LayoutFromXML.h"
 
 // Documents built in code, as the file loader would build them.
 namespace layout_test {
@@ -75,6 +76,14 @@ inline void UpdateAt(QM::Layout& layout, float t)
     layout.HandleNextAnimation();
     layout.clock = t;
     layout.Update(0.0f, nullptr);
+}
+
+// A document read from layout text, "main" selected.
+inline bool LoadText(QM::Layout& layout, const std::string& xml, bool select_main = true)
+{
+    QM::TString text(xml.c_str());
+    QM::LayoutFromXML loader;
+    return loader.LoadFromString(layout, text, select_main);
 }
 
 // Records what a document hands its callback.

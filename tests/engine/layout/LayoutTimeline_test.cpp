@@ -462,10 +462,11 @@ TEST(LayoutAnimationItems, ParentAndGroupTransforms)
     badge->parent = frame;
     QM::Layout_Key* bk = AddKeyX(AddFallback(badge), 0.0f, 5.0f);
     bk->target.position.z = 7.0f;
-    main->AddAnimationItem("group");
-    group->base_values.position = {50.0f, 60.0f, 0.0f};
-    group->base_values.scale = 3.0f;
-    group->base_values.final_position = {50.0f, 60.0f, 0.0f};
+    // The group's children follow the group's animation item.
+    QM::Layout_Key* gk = AddKeyX(AddFallback(main->AddAnimationItem("group")), 0.0f, 50.0f);
+    gk->target.position.y = 60.0f;
+    gk->target.scale = 3.0f;
+    gk->target.MarkSet(QM::LayoutValueBit_Scale);
     Start(layout);
     layout.Update(0.1f, nullptr);
     // The parent turns 90 degrees about its anchor and doubles.
