@@ -307,8 +307,9 @@ void Layout_Values::HitRectangle(float* rect) const
         right = left + s * size.x.value;
         bottom = top + s * size.y.value;
     } else {
-        left += partial.x.value;
-        top += partial.y.value;
+        // Scaled as drawing scales it, so touches land where the part is shown.
+        left += partial.x.value * s;
+        top += partial.y.value * s;
         right = left + (partial.z.value - partial.x.value) * s;
         bottom = top + (partial.w.value - partial.y.value) * s;
     }

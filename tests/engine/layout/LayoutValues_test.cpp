@@ -255,14 +255,15 @@ TEST(LayoutValuesRecord, HitRectangle)
     EXPECT_TRUE(v.HitTest(120.0f, 110.0f, nullptr));
     EXPECT_FALSE(v.HitTest(120.01f, 100.0f, nullptr));
 
+    // A partial's offset is scaled with the item, as drawing places the part.
     v.anchor = {0.0f, 0.0f, 0.0f};
     v.partial = {10.0f, 0.0f, 30.0f, 20.0f};
     EXPECT_TRUE(v.HitTest(130.0f, 120.0f, rect));
-    EXPECT_EQ(rect[0], 110.0f);
+    EXPECT_EQ(rect[0], 120.0f);
     EXPECT_EQ(rect[1], 100.0f);
-    EXPECT_EQ(rect[2], 150.0f);
+    EXPECT_EQ(rect[2], 160.0f);
     EXPECT_EQ(rect[3], 140.0f);
-    EXPECT_FALSE(v.HitTest(105.0f, 120.0f, nullptr));
+    EXPECT_FALSE(v.HitTest(115.0f, 120.0f, nullptr));
 
     v.alpha = 0.0f;
     EXPECT_FALSE(v.HitTest(130.0f, 120.0f, nullptr));
