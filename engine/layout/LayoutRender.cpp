@@ -195,6 +195,12 @@ unsigned int FillArc(const Layout_ItemDraw& d, float start_angle, float sweep)
     return n;
 }
 
+// Into 0..1; not a number counts as 0.
+float Fraction(float f)
+{
+    return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
+}
+
 }  // namespace
 
 bool CursorShown(float clock)
@@ -392,10 +398,15 @@ void Layout_Values::Render(Layout_Item* item, Texture2D* texture, Font* font)
                 sx += d.px;
                 sy += d.py;
             }
+            // In fractions of the visible rectangle, cut to it: what lies
+            // beyond the screen is not drawn anyway, and the box stays a box
+            // of pixels for any values a file gives.
             const float* r = layout->visible;
             const float vw = r[2] - r[0], vh = r[3] - r[1];
-            const float sw = scissor.z.value / vw, sh = scissor.w.value / vh;
-            glsNormalizedScissor((sx - r[0]) / vw, (sy - r[1]) / vh, sw > 0.0f ? sw : 0.0f, sh > 0.0f ? sh : 0.0f);
+            const float x0 = Fraction((sx - r[0]) / vw), y0 = Fraction((sy - r[1]) / vh);
+            const float x1 = Fraction((sx + scissor.z.value - r[0]) / vw);
+            const float y1 = Fraction((sy + scissor.w.value - r[1]) / vh);
+            glsNormalizedScissor(x0, y0, x1 > x0 ? x1 - x0 : 0.0f, y1 > y0 ? y1 - y0 : 0.0f);
         }
 
         d.uv[0] = uv.x.value;
