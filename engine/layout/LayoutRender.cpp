@@ -201,6 +201,20 @@ float Fraction(float f)
     return f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;
 }
 
+// The span from start over length, cut to low..high (a box inside is kept
+// exactly as it is).
+void CutToRange(float& start, float& length, float low, float high)
+{
+    if (start < low) {
+        length -= low - start;
+        start = low;
+    }
+    if (start + length > high)
+        length = high - start;
+    if (!(length > 0.0f))
+        length = 0.0f;
+}
+
 }  // namespace
 
 bool CursorShown(float clock)
@@ -402,11 +416,12 @@ void Layout_Values::Render(Layout_Item* item, Texture2D* texture, Font* font)
             // beyond the screen is not drawn anyway, and the box stays a box
             // of pixels for any values a file gives.
             const float* r = layout->visible;
+            float sw = scissor.z.value, sh = scissor.w.value;
+            CutToRange(sx, sw, r[0], r[2]);
+            CutToRange(sy, sh, r[1], r[3]);
             const float vw = r[2] - r[0], vh = r[3] - r[1];
-            const float x0 = Fraction((sx - r[0]) / vw), y0 = Fraction((sy - r[1]) / vh);
-            const float x1 = Fraction((sx + scissor.z.value - r[0]) / vw);
-            const float y1 = Fraction((sy + scissor.w.value - r[1]) / vh);
-            glsNormalizedScissor(x0, y0, x1 > x0 ? x1 - x0 : 0.0f, y1 > y0 ? y1 - y0 : 0.0f);
+            glsNormalizedScissor(Fraction((sx - r[0]) / vw), Fraction((sy - r[1]) / vh), Fraction(sw / vw),
+                                 Fraction(sh / vh));
         }
 
         d.uv[0] = uv.x.value;
