@@ -1,11 +1,12 @@
-// A menu-sized layout file (tests/fixtures/layouts/layout_menu.xml: 41 items,
-// 40 animation items, texts, a scissored list, an arc, custom vertices) as
-// the program meets it: loaded from its scrambled container with pictures and
-// a font from the catalogue, then updated with a moving touch and drawn
-// through the compositing back end into a 1024 x 768 window, every frame.
-// Beside the load stands expat reading the same plain text without building
-// anything, the floor of any XML loader; beside the rendering, the same
-// drawing without a window, which leaves out the compositing of pixels. The heap allocations of
+// A menu-sized layout file (tests/fixtures/layouts/layout_menu.xml: 31
+// items in two animations of 31 and 3 animation items, with texts, a
+// scissored list, an arc and custom vertices) as the program meets it:
+// loaded from its scrambled container with pictures and a font from the
+// catalogue, then updated with a moving touch and drawn through the
+// compositing back end into a 1024 x 768 window, every frame. Beside the load
+// stands expat reading the same plain text without building anything, the
+// floor of any XML loader; beside the rendering, the same drawing without a
+// window, which leaves out the compositing of pixels. The heap allocations of
 // steady-state frames are counted by wrapping the C library's allocator; a
 // frame that allocates fails its benchmark.
 #include <benchmark/benchmark.h>
@@ -13,13 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Crypt.h"
 #include "engine/core/Display.h"
 #include "engine/core/FileIO.h"
@@ -33,42 +34,6 @@
 #include "engine/media/Texture.h"
 #include "oslib/graphics/composite.h"
 #include "platform/amigaos4/OS4_Window.h"
-
-#if !defined(ZEPH_SANITIZED)
-// Every malloc, calloc and realloc of the program, new included.
-static std::atomic<unsigned long> g_allocations{0};
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-
-void* malloc(size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
-static unsigned long Allocations()
-{
-    return g_allocations.load();
-}
-#else
-static unsigned long Allocations()
-{
-    return 0;
-}
-#endif
 
 namespace {
 

@@ -6,50 +6,14 @@
 // library's allocator; a frame that allocates fails its benchmark.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Hash.h"
 #include "engine/layout/Layout.h"
-
-#if !defined(ZEPH_SANITIZED)
-// Every malloc, calloc and realloc of the program, new included.
-static std::atomic<unsigned long> g_allocations{0};
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-
-void* malloc(size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
-static unsigned long Allocations()
-{
-    return g_allocations.load();
-}
-#else
-static unsigned long Allocations()
-{
-    return 0;
-}
-#endif
 
 namespace {
 

@@ -114,7 +114,8 @@ void DrawItemText(const Layout_ItemDraw& d, Font* font)
     if (text[0] != 0) {
         font->scale = d.s;
         font->char_width = item->char_width;
-        const bool overflow = item->halign == GenerateHashFromString("overflow");
+        constexpr uint32_t overflow_alignment = GenerateHashFromString("overflow");
+        const bool overflow = item->halign == overflow_alignment;
         const float limit = d.w == 0.0f || overflow ? -1.0f : d.w;
         float height;
         if (item->HasFlag(LayoutItemFlag_DontMeasure)) {

@@ -17,6 +17,12 @@ namespace {
 // Degrees per radian, as the direction search measures angles.
 constexpr float radians_to_degrees = 57.29578f;
 
+// The special commands of items that pause, back and confirm click; confirm
+// clicks its item when the focused item cannot be clicked.
+constexpr uint32_t pause_command = GenerateHashFromString("pause");
+constexpr uint32_t cancel_command = GenerateHashFromString("cancel");
+constexpr uint32_t confirm_command = GenerateHashFromString("confirm");
+
 bool Inside(const float* rect, const Vector2D<float>& p)
 {
     return rect[0] <= p.x && p.x <= rect[2] && rect[1] <= p.y && p.y <= rect[3];
@@ -177,17 +183,17 @@ void Layout_Animation::UpdateSpecialCommand(Input* input)
     bool consumed = false;
     switch (input->special_command) {
     case SpecialCommand_Pause:
-        clicked = FindCommandItem(GenerateHashFromString("pause"));
+        clicked = FindCommandItem(pause_command);
         break;
     case SpecialCommand_Back:
-        clicked = FindCommandItem(GenerateHashFromString("cancel"));
+        clicked = FindCommandItem(cancel_command);
         break;
     case SpecialCommand_Confirm: {
         Layout_AnimationItem* focused = ShownFocusedItem();
         if (focused != nullptr && (focused->IsClickable() || focused->editable != 0))
             clicked = focused;
         else
-            clicked = FindCommandItem(GenerateHashFromString("confirm"));
+            clicked = FindCommandItem(confirm_command);
         break;
     }
     case SpecialCommand_Up:

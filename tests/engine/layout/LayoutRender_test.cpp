@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutFromXML.h"
+#include "engine/layout/LayoutRender.h"
 #include "engine/media/Font.h"
 #include "engine/media/OpenGLES.h"
 #include "engine/media/RAL.h"
@@ -192,14 +193,41 @@ MARK(wrapped,130,104) TEXT(wrapped,130,104,Words wrap inside a box,<size value="
 <animation>
 #define SHOW <item value="mark_$0"><key value="0"/></item><item value="text_$0"><key value="0"/></item>
 #enddef
-SHOW(left) SHOW(center) SHOW(right) SHOW(middle) SHOW(bottom) SHOW(overflow) SHOW(wrapped)
+SHOW(left) SHOW(center) SHOW(right) SHOW(middle) SHOW(bottom) SHOW(wrapped)
+<item value="mark_overflow"><key value="0"/></item>
+<item value="text_overflow"><clickable/><editable value="40"/><key value="0"/></item>
 </animation></layout>)"));
     Canvas canvas(240, 160);
-    EXPECT_TRUE(zeph_test::MatchesGolden(Draw(layout, canvas, 0.0f), "layout_text"));
+    // The field, focused, is edited from the first frame; at 0.4 s its
+    // cursor shows after the end of the text, clear of the box's edge.
+    EXPECT_TRUE(zeph_test::MatchesGolden(Draw(layout, canvas, 0.4f), "layout_text"));
+    EXPECT_TRUE(layout.IsEditing());
+    layout.ExitEditMode();
     // Measured sizes are kept for the game: the right-aligned text ends at its mark.
     const QM::Layout_Item* right = layout.GetItemByName("text_right");
     EXPECT_GT(right->text_size[0], 20.0f);
     EXPECT_GT(right->text_size[1], 10.0f);
+}
+
+TEST(LayoutBlending, ModesGiveTheirFactorPairs)
+{
+    const struct {
+        const char* mode;
+        bool premultiplied;
+        RAL::BlendFactor source, destination;
+    } cases[] = {
+        {"normal", false, RAL::BlendFactor_SrcAlpha, RAL::BlendFactor_OneMinusSrcAlpha},
+        {"normal", true, RAL::BlendFactor_One, RAL::BlendFactor_OneMinusSrcAlpha},
+        {"additive", true, RAL::BlendFactor_SrcAlpha, RAL::BlendFactor_One},
+        {"multiply", false, RAL::BlendFactor_DstColor, RAL::BlendFactor_DstZero},
+        {"normal_premultiply", false, RAL::BlendFactor_One, RAL::BlendFactor_OneMinusSrcAlpha},
+        {"screen", true, RAL::BlendFactor_SrcAlpha, RAL::BlendFactor_OneMinusSrcAlpha},
+    };
+    for (const auto& c : cases) {
+        QM::SetBlendMode(H(c.mode), c.premultiplied);
+        EXPECT_EQ(RAL::current_blend_factors, (uint32_t(c.source) << 16) | uint32_t(c.destination))
+            << c.mode << " " << c.premultiplied;
+    }
 }
 
 TEST_F(LayoutPictures, ArcsDrawTheirSweep)
