@@ -193,6 +193,7 @@ void Settings::Load()
     if (text.LoadFromFile(PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA)))
         Parse(text.c_str());
     UpdateQuickAccessSettings();
+    loaded = true;
 }
 
 bool Settings::DoStartElement(const TString& name, const StringPairs& attributes)

@@ -68,6 +68,9 @@ public:
     // "music" as decimal numbers.
     float sound_factor = 1.0f;
     float music_factor = 1.0f;
+    // Set by the first Load: what was set afterwards must not be thrown away
+    // by loading again.
+    bool loaded = false;
 
 private:
     Settings_Value* Find(uint32_t hash) const;

@@ -1,0 +1,197 @@
+#include "tests/support/EngineHost.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/core/Display.h"
+#include "engine/core/GameManager.h"
+#include "engine/core/Input.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Settings.h"
+#include "engine/layout/Layout.h"
+#include "engine/media/RAL.h"
+#include "game/frontend/FrontEndHooks.h"
+#if QM_TARGET_OS4
+#include "platform/amigaos4/OS4_Window.h"
+#endif
+
+namespace zeph_test {
+
+#if QM_TARGET_OS4
+struct EngineHost::Window {
+    OS4Window os4;
+    int depth = 32;
+    void Make(int width, int height, int buffer_depth)
+    {
+        depth = buffer_depth;
+        os4.CreateRenderBuffers(0);
+        os4.buffer_width = width & ~7;
+        os4.buffer_height = height;
+        os4.screen_depth = uint32(buffer_depth);
+        os4.CreateRenderBuffers(1);
+    }
+    void* Handle() { return &os4; }
+    const BitMap* Buffer() { return os4.GetCurrentRenderBuffer(); }
+    int Width() const { return os4.buffer_width; }
+    int Height() const { return os4.buffer_height; }
+};
+#else
+struct EngineHost::Window {
+    int width = 0, height = 0, depth = 32;
+    void Make(int w, int h, int d)
+    {
+        width = w & ~7;
+        height = h;
+        depth = d;
+    }
+    void* Handle() { return this; }
+    const BitMap* Buffer() { return nullptr; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+};
+#endif
+
+namespace {
+
+// Keys that give the frame's special command, as the platform maps them.
+QM::SpecialCommand CommandOfKey(uint32 code)
+{
+    switch (code) {
+    case 0x5F: case 0x6E: return QM::SpecialCommand_Pause;
+    case 0x45: return QM::SpecialCommand_Back;
+    case 0x40: case 0x43: case 0x44: return QM::SpecialCommand_Confirm;
+    case 0x4C: return QM::SpecialCommand_Up;
+    case 0x4D: return QM::SpecialCommand_Down;
+    case 0x4F: return QM::SpecialCommand_Left;
+    case 0x4E: return QM::SpecialCommand_Right;
+    default: return QM::SpecialCommand_None;
+    }
+}
+
+QM::InputTriggerMappingInfo KeyControl(uint32 code)
+{
+    QM::InputTriggerMappingInfo control;
+    control.code = code;
+    for (int i = 0; i < 3; ++i)
+        control.device[i] = QM::keyboard_identity[i];
+    return control;
+}
+
+}  // namespace
+
+void ResetGameManager(QM::GameManager& m)
+{
+    m.states.Clear();
+    m.InstallAd(nullptr);
+    delete m.wakeup_layout;
+    m.wakeup_layout = nullptr;
+    m.input.~Input();
+    new (&m.input) QM::Input(m.settings);
+    m.leaderboards.~Leaderboards();
+    new (&m.leaderboards) QM::Leaderboards(m.settings);
+    m.resources->Clear();
+    m.settings->loaded = false;
+    m.running = true;
+    m.max_frame_step = 1.0f / 60.0f;
+    m.display_factor = 7.0f;
+    m.aspect = -1.0f;
+    m.width = m.height = 0;
+    m.sleep_state = 0;
+    m.rendered_frames = 0;
+    m.clear_hint = 0xFFFFFFFFu;
+    m.first_update = true;
+    m.SlowFrame();
+}
+
+EngineHost::EngineHost(int width, int height, const std::function<void(QM::GameManager&)>& register_states,
+                       int depth)
+    : manager(QM::GameManager::Access()), window(new Window())
+{
+    ResetGameManager(manager);
+    register_states(manager);
+    manager.settings->Load();
+    Zephyrant::ApplyDataKey();
+    window->Make(width, height, depth);
+    QM::RAL::InitRAL(window->Handle());
+    manager.SetDisplay(window->Width(), window->Height(), QM::application_aspect_ratio, 1.0f, 1.0f);
+}
+
+EngineHost::~EngineHost()
+{
+    manager.Exit();
+    manager.Sleep();
+    // The states' layouts give their textures back while the layer still exists.
+    manager.states.Clear();
+    QM::RAL::DestroyRAL();
+    QM::RAL::InitRAL(nullptr);
+}
+
+bool EngineHost::HandleEvents(const std::vector<osl::HostEvent>& events, const std::vector<uint32>& held_keys)
+{
+    QM::SpecialCommand command = QM::SpecialCommand_None;
+    bool running = true;
+    for (const osl::HostEvent& event : events) {
+        switch (event.type) {
+        case osl::HostEvent::Key: {
+            if (!event.down)
+                break;
+            if (command == QM::SpecialCommand_None)
+                command = CommandOfKey(event.code);
+            QM::InputTriggerMappingInfo control = KeyControl(event.code);
+            if (manager.input.trigger_under_configuration != nullptr) {
+                char name[16];
+                std::snprintf(name, sizeof name, "Key %02X", unsigned(event.code));
+                control.SetText(name);
+            }
+            manager.input.QueueTriggerInput(control);
+            break;
+        }
+        case osl::HostEvent::Pointer: {
+            QM::TouchInput touch;
+            touch.x = event.x;
+            touch.y = event.y;
+            touch.phase = event.phase;
+            touch.time = -1.0;
+            touch.touch_id = event.touch_id;
+            manager.input.QueueTouchInput(touch);
+            break;
+        }
+        case osl::HostEvent::Command:
+            if (command == QM::SpecialCommand_None)
+                command = QM::SpecialCommand(event.command);
+            break;
+        case osl::HostEvent::Resize:
+            window->Make(event.width, event.height, window->depth);
+            manager.SetDisplay(window->Width(), window->Height(), QM::application_aspect_ratio, 1.0f, 1.0f);
+            break;
+        case osl::HostEvent::Quit:
+            running = false;
+            break;
+        }
+    }
+    manager.SetSpecialCommand(command);
+    if (manager.input.trigger_under_configuration == nullptr) {
+        for (uint32 code : held_keys)
+            manager.input.QueueTriggerInput(KeyControl(code));
+    }
+    return running;
+}
+
+bool EngineHost::Frame()
+{
+    manager.Update();
+    manager.Render();
+    return manager.running;
+}
+
+void EngineHost::Present()
+{
+    manager.presentation_timer.Update();
+}
+
+const BitMap* EngineHost::RenderBuffer() const
+{
+    return window->Buffer();
+}
+
+}  // namespace zeph_test
