@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,10 +10,20 @@
 #include "engine/core/GameState.h"
 #include "engine/core/Hash.h"
 #include "engine/layout/Layout.h"
+#include "tests/support/TestSupport.h"
 
 // States that write what happens to them into a shared log, and layouts
 // built in code, as the file loader would leave them.
 namespace state_test {
+
+// The game manager builds the path roots the first time any test touches
+// it, so every test of the program runs on private volumes.
+class PrivateVolumesEnvironment : public testing::Environment {
+public:
+    void SetUp() override { zeph_test::PrivateVolumes(); }
+};
+inline testing::Environment* const private_volumes =
+    testing::AddGlobalTestEnvironment(new PrivateVolumesEnvironment);
 
 using Log = std::vector<std::string>;
 
