@@ -147,10 +147,18 @@ void GameManager::Render()
 {
     if (Movie::movie_is_playing)
         return;
+#if QM_TARGET_MOS
+    // The MorphOS build clears the whole picture every frame, and its
+    // platform layer leaves the presentation timer to the manager.
+    RAL::Clear(0xFFFFFFFFu);
+    clear_hint = 0;
+    presentation_timer.Update();
+#else
     if (clear_hint != 0) {
         RAL::Clear(clear_hint);
         clear_hint = 0;
     }
+#endif
     if (sleep_state != 0) {
         WakeUp();
         EndFrame();

@@ -186,7 +186,10 @@ bool EngineHost::Frame()
 
 void EngineHost::Present()
 {
+#if QM_TARGET_OS4
+    // The MorphOS build's manager counts its shown frames itself.
     manager.presentation_timer.Update();
+#endif
 }
 
 const BitMap* EngineHost::RenderBuffer() const

@@ -339,6 +339,16 @@ TEST_F(GameManagerTest, SleepRebuildsThePayloadsInTheFourWakeUpFrames)
     texture->Release();
 }
 
+TEST_F(GameManagerTest, PresentationTimerCountsTheShownFrames)
+{
+    auto host = Start();
+    osl::FrameDriver driver(*host);
+    driver.Run(2);
+    const unsigned int before = host->manager.presentation_timer.FrameNumber();
+    driver.Run(5);
+    EXPECT_EQ(host->manager.presentation_timer.FrameNumber() - before, 5u);
+}
+
 TEST_F(GameManagerTest, WindowRectangleIsKeptInTheSettings)
 {
     QM::GameManager& manager = QM::GameManager::Access();
