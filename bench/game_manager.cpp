@@ -113,7 +113,8 @@ void PrivateVolumes()
     const std::string font = ReadBytes(kSans);
     WriteBytes(res + "sans.ttf", font.data(), font.size());
     const char catalogue[] = "<res><textures><item id=\"white\" value=\"white.png\"/></textures>"
-                             "<fonts><param id=\"size\" value=\"16\"/><item id=\"menu\" value=\"sans.ttf\"/></fonts></res>";
+                             "<fonts><param id=\"size\" value=\"16\"/>"
+                             "<item id=\"menu\" value=\"sans.ttf\"/></fonts></res>";
     WriteBytes(res + "res.xml", catalogue, sizeof catalogue - 1);
 }
 

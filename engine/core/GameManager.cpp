@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Util.h"
 #include "engine/layout/Layout.h"
+#include "engine/layout/LayoutFromXML.h"
 #include "engine/media/Font.h"
 #include "engine/media/Model.h"
 #include "engine/media/Movie.h"
@@ -19,28 +20,13 @@
 #include "game/frontend/Ad.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "game/frontend/Sockets.h"
+#if QM_TARGET_MOS
+#include "platform/morphos/LocaleXML.h"
+#endif
 
 namespace QM {
 
 const char* const g_window_pos_settings[5] = {"window_left", "window_top", "window_right", "window_bottom", nullptr};
-
-namespace {
-
-// The wake-up layout's file into the document; false when it does not load.
-bool LoadLayoutFile(Layout& layout, const char* path, bool select_main)
-{
-    (void)layout;
-    (void)path;
-    (void)select_main;
-    return false;
-}
-
-bool DrawLayout(Layout& layout)
-{
-    return layout.current_animation != nullptr;
-}
-
-}  // namespace
 
 GameManager& GameManager::Access()
 {
@@ -72,11 +58,18 @@ GameManager::GameManager()
     SlowFrame();
     for (const char* const* name = g_window_pos_settings; *name != nullptr; ++name)
         settings->RegisterValue(*name, "");
+#if QM_TARGET_MOS
+    locale_manager = &LocaleManager::Access();
+    locale_manager->game_manager = this;
+#endif
 }
 
 GameManager::~GameManager()
 {
     EnableScreenSaver(true);
+#if QM_TARGET_MOS
+    locale_manager->game_manager = nullptr;
+#endif
     states.Clear();
     delete ad;
     ad = nullptr;
@@ -114,10 +107,19 @@ void GameManager::Update()
             settings->Load();
             Zephyrant::ApplyDataKey();
         }
+#if QM_TARGET_MOS
+        // The texts of the language the settings name, before the mappings
+        // (whose names are shown in that language).
+        locale_manager->Refresh();
+#endif
         input.LoadInputTriggersFromSettings();
         LeaderboardsXML reader(leaderboards);
         reader.Load();
     }
+#if QM_TARGET_MOS
+    if (locale_manager->TakeLayoutReloadRequest())
+        ReloadLayouts();
+#endif
     input.Update();
     update_timer.Update();
     music_manager->Update();
@@ -269,8 +271,8 @@ void GameManager::WakeUp()
             ad->Reset();
         if (wakeup_layout == nullptr && rendered_frames > 4) {
             wakeup_layout = new Layout(nullptr, nullptr, nullptr);
-            if (LoadLayoutFile(*wakeup_layout, PathBuilder::Access().BuildCPath(wakeup_layout_name, PATH_RESOURCES),
-                               true)) {
+            const char* path = PathBuilder::Access().BuildCPath(wakeup_layout_name, PATH_RESOURCES);
+            if (LayoutFromXML().Load(*wakeup_layout, path, true)) {
                 RAL::WakeUpRAL();
             } else {
                 delete wakeup_layout;
@@ -279,14 +281,14 @@ void GameManager::WakeUp()
         }
         if (wakeup_layout != nullptr) {
             wakeup_layout->Update(1.0f / 60.0f, nullptr);
-            DrawLayout(*wakeup_layout);
+            wakeup_layout->Render();
         }
         break;
     case 3:
         ResetInternetAvailableStatus();
         if (wakeup_layout != nullptr) {
             wakeup_layout->Update(1.0f / 60.0f, nullptr);
-            DrawLayout(*wakeup_layout);
+            wakeup_layout->Render();
         }
         break;
     case 2:

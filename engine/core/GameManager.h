@@ -12,6 +12,7 @@ namespace QM {
 
 class Ad;
 class Layout;
+class LocaleManager;
 class MusicManager;
 class Resources;
 class Settings;
@@ -117,6 +118,10 @@ public:
     uint32_t clear_hint = 0xFFFFFFFFu;
     // Cleared by the first Update, which reads what the states need once.
     bool first_update = true;
+#if QM_TARGET_MOS
+    // The program's texts; a refresh of them asks for the layouts to be read again.
+    LocaleManager* locale_manager = nullptr;
+#endif
 };
 
 }  // namespace QM

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "engine/layout/Layout.h"
+#include "engine/layout/LayoutFromXML.h"
 #include "engine/media/Music.h"
 #include "engine/media/OpenGLES.h"
 #include "game/frontend/Ad.h"
@@ -19,20 +20,6 @@ namespace {
 
 constexpr uint32_t kHashFinished = GenerateHashFromString("finished");
 constexpr uint32_t kHashMain = GenerateHashFromString("main");
-
-// The layout file's text into the document; false when it does not load.
-bool LoadLayoutFile(Layout& layout, const char* path, bool select_main)
-{
-    (void)layout;
-    (void)path;
-    (void)select_main;
-    return false;
-}
-
-bool DrawLayout(Layout& layout)
-{
-    return layout.current_animation != nullptr;
-}
 
 }  // namespace
 
@@ -267,7 +254,7 @@ void GameState::RenderEnterExit()
         int value = FinishedValue(*layout);
         if (value != 0)
             finished[t.slot] = value;
-        DrawLayout(*layout);
+        layout->Render();
         if (value != 0)
             purge_requests |= t.purge_bit;
     }
@@ -337,16 +324,16 @@ void GameState::Update()
 void GameState::Render()
 {
     Layout* backdrop = layouts[GameStateLayoutID_Backdrop];
-    if (backdrop == nullptr || DrawLayout(*backdrop))
+    if (backdrop == nullptr || backdrop->Render())
         RenderAfterBackdrop();
     bool drawn = true;
     if (Layout* main = layouts[GameStateLayoutID_Main]) {
-        drawn = DrawLayout(*main);
+        drawn = main->Render();
         if (drawn)
             RenderAfterNormal();
     }
     if (Layout* overlay = layouts[GameStateLayoutID_Overlay])
-        drawn = DrawLayout(*overlay) || drawn;
+        drawn = overlay->Render() || drawn;
     if (drawn && sub_states.current != nullptr)
         sub_states.current->Render();
     RenderEnterExit();
@@ -407,7 +394,7 @@ Layout* GameState::LoadLayout(GameStateLayoutID slot, const char* name)
     const char* path = name != nullptr ? PathBuilder::Access().BuildCPath(name, PATH_RESOURCES) : nullptr;
     // A layout that does not load would never report "finished" and so
     // could never be left: it is dropped, and the empty slot counts as finished.
-    if (path == nullptr || !LoadLayoutFile(*layout, path, false)) {
+    if (path == nullptr || !LayoutFromXML().Load(*layout, path, false)) {
         delete layout;
         layout = nullptr;
     }

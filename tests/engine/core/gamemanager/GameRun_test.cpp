@@ -12,6 +12,8 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/LayoutItem.h"
 #include "engine/media/Texture.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "oslib/host/FrameDriver.h"
@@ -19,6 +21,9 @@
 #include "tests/support/EngineHost.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
+#if QM_TARGET_MOS
+#include "platform/morphos/LocaleXML.h"
+#endif
 
 using namespace state_test;
 using QM::GameStateLayoutID_Enter;
@@ -281,3 +286,33 @@ TEST_F(GameRun, ExitWritesTheSettingsThatTheNextStartReads)
     EXPECT_EQ(fire->mapping.code, 0x50u);
     EXPECT_STREQ(fire->mapping.text, "Key 50");
 }
+
+#if QM_TARGET_MOS
+// The texts of the language come before the first state enters; a later
+// refresh of them has every layout read again at the next update.
+TEST_F(GameRun, LocaleTextsAreReadFirstAndARefreshReadsTheLayoutsAgain)
+{
+    const std::string res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
+    zeph_test::WriteFile(res + "locale_en.xml", "<texts><title value=\"Red\"/></texts>");
+    zeph_test::WriteFile(res + "layout_run_red.xml",
+                         "<layout><item id=\"panel\"><picture value=\"red\"/><text value=\"%title\"/>"
+                         "<position value=\"140,60\"/><size value=\"200,200\"/></item>"
+                         "<animation id=\"main\"><item value=\"panel\"><key value=\"0\"/></item></animation>"
+                         "</layout>");
+    Start();
+    driver->Step();
+    ASSERT_NE(red->layouts[QM::GameStateLayoutID_Main], nullptr);
+    auto title = [&] {
+        const QM::Layout_Item* panel = red->layouts[QM::GameStateLayoutID_Main]->GetItemByName("panel");
+        return std::string(panel != nullptr ? panel->text.c_str() : "(none)");
+    };
+    EXPECT_EQ(title(), "Red");
+
+    zeph_test::WriteFile(res + "locale_en.xml", "<texts><title value=\"Rot\"/></texts>");
+    QM::LocaleManager::Access().Refresh();
+    EXPECT_EQ(title(), "Red") << "not before the next update";
+    driver->Step();
+    EXPECT_EQ(title(), "Rot");
+    EXPECT_FALSE(QM::LocaleManager::Access().TakeLayoutReloadRequest()) << "the update took the request";
+}
+#endif

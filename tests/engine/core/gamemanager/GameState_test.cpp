@@ -257,8 +257,9 @@ TEST(GameStates, StateThatCannotBeStoredIsRefused)
 {
     Log log;
     GameStates states(nullptr);
+    ProbeState* state = new ProbeState(5, &log);
     l_failing_reallocs = 1;
-    bool stored = states.RegisterState(new ProbeState(5, &log));
+    bool stored = states.RegisterState(state);
     l_failing_reallocs = 0;
     EXPECT_FALSE(stored);
     EXPECT_EQ(states.states.Count(), 0u);
