@@ -10,13 +10,12 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Display.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/GameManager.h"
@@ -26,41 +25,6 @@
 #include "engine/media/RAL.h"
 #include "oslib/host/FrameDriver.h"
 #include "platform/amigaos4/OS4_Window.h"
-
-#if !defined(ZEPH_SANITIZED)
-static std::atomic<unsigned long> g_allocations{0};
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-
-void* malloc(size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
-static unsigned long Allocations()
-{
-    return g_allocations.load();
-}
-#else
-static unsigned long Allocations()
-{
-    return 0;
-}
-#endif
 
 namespace {
 
