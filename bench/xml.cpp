@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,37 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/SimpleXML.h"
-
-// Every malloc, calloc and realloc of the program, new included.
-static std::atomic<unsigned long> g_allocations{0};
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-
-void* malloc(size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-void free(void* p)
-{
-    __libc_free(p);
-}
-}
 
 namespace {
 
@@ -174,12 +144,12 @@ void BM_SimpleXML(benchmark::State& state, int which)
     Reader reader;
     reader.Parse(text.c_str());  // warm: strings and spare entries reach their sizes
     unsigned long elements = reader.work.elements;
-    unsigned long before = g_allocations.load();
+    unsigned long before = Allocations();
     for (auto _ : state) {
         reader.Parse(text.c_str());
         benchmark::DoNotOptimize(reader.work.name.data());
     }
-    Report(state, text, elements, g_allocations.load() - before);
+    Report(state, text, elements, Allocations() - before);
 }
 
 void BM_Expat(benchmark::State& state, int which)
@@ -200,12 +170,12 @@ void BM_Expat(benchmark::State& state, int which)
     };
     parse();
     unsigned long elements = work.elements;
-    unsigned long before = g_allocations.load();
+    unsigned long before = Allocations();
     for (auto _ : state) {
         parse();
         benchmark::DoNotOptimize(work.name.data());
     }
-    Report(state, text, elements, g_allocations.load() - before);
+    Report(state, text, elements, Allocations() - before);
     XML_ParserFree(parser);
 }
 

@@ -9,28 +9,12 @@
 #include "engine/core/Settings.h"
 #include "engine/media/OpenGLES.h"
 #include "oslib/clib/time.h"
+#include "tests/support/FailingRealloc.h"
 
 using QM::Input;
 using QM::InputTrigger;
 using QM::InputTriggerMappingInfo;
 using QM::TouchInput;
-
-#if !defined(ZEPH_SANITIZED)
-// Lets a test make the next reallocations fail, as when memory runs out.
-// The sanitizers bring their own allocator, so there this stays out.
-namespace {
-int l_failing_reallocs = 0;
-}
-extern "C" void* __libc_realloc(void* block, size_t size);
-extern "C" void* realloc(void* block, size_t size)
-{
-    if (l_failing_reallocs > 0) {
-        --l_failing_reallocs;
-        return nullptr;
-    }
-    return __libc_realloc(block, size);
-}
-#endif
 
 namespace {
 
@@ -157,9 +141,9 @@ TEST_F(InputHub, TriggersGetTheGameDefaultsAndSettingsKeys)
 TEST_F(InputHub, TriggerThatCannotBeStoredIsNotRegistered)
 {
     Input fresh(&settings);
-    l_failing_reallocs = 1;
+    zeph_test::failing_reallocs = 1;
     InputTrigger* stored = fresh.RegisterInputTrigger(new InputTrigger(3, "key_unstored", "action"));
-    l_failing_reallocs = 0;
+    zeph_test::failing_reallocs = 0;
     EXPECT_EQ(stored, nullptr);
     EXPECT_EQ(fresh.triggers.Count(), 0u);
     EXPECT_EQ(fresh.GetInputTriggerByID(3), nullptr);

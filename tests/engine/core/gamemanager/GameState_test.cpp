@@ -12,6 +12,7 @@
 #include "engine/media/OpenGLES.h"
 #include "game/frontend/Ad.h"
 #include "tests/engine/core/gamemanager/StateTestSupport.h"
+#include "tests/support/FailingRealloc.h"
 
 using namespace state_test;
 using QM::GameStateLayoutID_Backdrop;
@@ -20,23 +21,6 @@ using QM::GameStateLayoutID_Exit;
 using QM::GameStateLayoutID_Main;
 using QM::GameStateLayoutID_Overlay;
 using QM::GameStates;
-
-#if !defined(ZEPH_SANITIZED)
-// Lets a test make the next reallocations fail, as when memory runs out.
-// The sanitizers bring their own allocator, so there this stays out.
-namespace {
-int l_failing_reallocs = 0;
-}
-extern "C" void* __libc_realloc(void* block, size_t size);
-extern "C" void* realloc(void* block, size_t size)
-{
-    if (l_failing_reallocs > 0) {
-        --l_failing_reallocs;
-        return nullptr;
-    }
-    return __libc_realloc(block, size);
-}
-#endif
 
 namespace {
 
@@ -258,9 +242,9 @@ TEST(GameStates, StateThatCannotBeStoredIsRefused)
     Log log;
     GameStates states(nullptr);
     ProbeState* state = new ProbeState(5, &log);
-    l_failing_reallocs = 1;
+    zeph_test::failing_reallocs = 1;
     bool stored = states.RegisterState(state);
-    l_failing_reallocs = 0;
+    zeph_test::failing_reallocs = 0;
     EXPECT_FALSE(stored);
     EXPECT_EQ(states.states.Count(), 0u);
     EXPECT_EQ(log, Log({"5 deleted"}));
