@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BestTimes.h"
 #include "engine/core/Display.h"
 #include "engine/media/RAL.h"
 #include "oslib/picasso96/picasso96.h"
@@ -363,47 +364,6 @@ void Run(benchmark::State& state, const Scene& scene, uint32 depth)
         painter.Draw();
 }
 
-// Keeps every run's time and prints the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the fastest run stands for the benchmark: on a
-        // shared machine the others measure the neighbours too.
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")
-                continue;
-            std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate || times.count(name) == 0 || !has_median[name])
-                times[name] = r.GetAdjustedRealTime();
-            if (r.run_type == Run::RT_Aggregate)
-                has_median[name] = true;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-52s %10s %10s\n", "scene/destination", "pixman", "llvmpipe");
-        for (const auto& [name, ours] : times) {
-            const std::string suffix = "/ours";
-            if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
-            std::string base = name.substr(0, name.size() - suffix.size());
-            auto ratio = [&](const char* peer) {
-                auto it = times.find(base + "/" + peer);
-                return it == times.end() ? 0.0 : it->second / ours;
-            };
-            std::printf("%-52s %9.2fx %9.2fx\n", base.c_str(), ratio("pixman"), ratio("llvmpipe"));
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-    std::map<std::string, bool> has_median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -428,8 +388,17 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n%-52s %10s %10s\n", "scene/destination", "pixman", "llvmpipe");
+    const std::string suffix = "/ours";
+    for (const auto& [name, ours] : reporter.times) {
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string base = name.substr(0, name.size() - suffix.size());
+        std::printf("%-52s %9.2fx %9.2fx\n", base.c_str(), reporter.Ratio(base + "/pixman", name),
+                    reporter.Ratio(base + "/llvmpipe", name));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BestTimes.h"
 #include "engine/core/Display.h"
 #include "engine/core/FileIO.h"
 #include "engine/media/Font.h"
@@ -173,36 +174,6 @@ void DrawMixed(benchmark::State& state)
     Draw(state, l_text);
 }
 
-// Keeps every run's time and prints the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "min")
-                continue;
-            std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate || times.count(name) == 0 || !has_min[name])
-                times[name] = r.GetAdjustedRealTime();
-            if (r.run_type == Run::RT_Aggregate)
-                has_min[name] = true;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ours = times.find("bake/ours"), stb = times.find("bake/stb");
-        if (ours != times.end() && stb != times.end())
-            std::printf("\nbake DejaVu Sans 27 px: stb / ours %.2fx\n", stb->second / ours->second);
-    }
-
-private:
-    std::map<std::string, double> times;
-    std::map<std::string, bool> has_min;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -213,8 +184,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("draw2000/ascii", DrawAscii)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("draw2000/mixed", DrawMixed)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (const double ratio = reporter.Ratio("bake/stb", "bake/ours"))
+        std::printf("\nbake DejaVu Sans 27 px: stb / ours %.2fx\n", ratio);
     benchmark::Shutdown();
     return 0;
 }

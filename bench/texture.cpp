@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BestTimes.h"
 #include "engine/media/Scaler.h"
 #include "engine/media/ddsdecoder.h"
 
@@ -122,42 +123,6 @@ void BM_Box_Stb(benchmark::State& state, Resize r)
     state.SetItemsProcessed(int64_t(state.iterations()) * r.dw * r.dh);
 }
 
-// Keeps the fastest time of each benchmark and prints peer / ours at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type == Run::RT_Aggregate)
-                continue;
-            std::string name = r.run_name.str();
-            double t = r.GetAdjustedRealTime();
-            auto it = times.find(name);
-            if (it == times.end() || t < it->second)
-                times[name] = t;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, ours] : times) {
-            const std::string suffix = "/ours";
-            if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
-            std::string base = name.substr(0, name.size() - suffix.size());
-            for (const char* peer : {"/libsquish", "/stb_image_resize"}) {
-                auto it = times.find(base + peer);
-                if (it != times.end() && ours > 0)
-                    std::printf("%-40s %s time / our time = %.2f\n", base.c_str(), peer + 1, it->second / ours);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -187,8 +152,18 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string suffix = "/ours";
+    for (const auto& [name, ours] : reporter.times) {
+        if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string base = name.substr(0, name.size() - suffix.size());
+        for (const char* peer : {"libsquish", "stb_image_resize"}) {
+            if (const double ratio = reporter.Ratio(base + "/" + peer, name))
+                std::printf("%-40s %s time / our time = %.2f\n", base.c_str(), peer, ratio);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BestTimes.h"
 #include "engine/media/Model.h"
 #include "engine/media/WavefrontParser.h"
 
@@ -123,26 +124,6 @@ void BM_TinyObjLoader(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-// Keeps the fastest time per benchmark to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            std::string name = r.run_name.function_name;
-            double t = r.GetAdjustedRealTime();
-            auto it = times.find(name);
-            if (it == times.end() || t < it->second)
-                times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -155,13 +136,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_TinyObjLoader", BM_TinyObjLoader)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto theirs = reporter.times.find("BM_TinyObjLoader");
     for (const char* name : {"BM_WavefrontParser", "BM_WavefrontModel"}) {
-        auto ours = reporter.times.find(name);
-        if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
-            std::printf("tinyobjloader time / %s time = %.2f\n", name + 3, theirs->second / ours->second);
+        if (const double ratio = reporter.Ratio("BM_TinyObjLoader", name))
+            std::printf("tinyobjloader time / %s time = %.2f\n", name + 3, ratio);
     }
     benchmark::Shutdown();
     return 0;

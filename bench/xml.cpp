@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/AllocationCount.h"
+#include "bench/BestTimes.h"
 #include "engine/core/SimpleXML.h"
 
 namespace {
@@ -179,21 +180,6 @@ void BM_Expat(benchmark::State& state, int which)
     XML_ParserFree(parser);
 }
 
-// Keeps the times per benchmark to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (!r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,14 +191,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("BM_Expat/") + inputs[i]).c_str(), BM_Expat, i);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* input : inputs) {
-        auto ours = reporter.times.find(std::string("BM_SimpleXML/") + input);
-        auto theirs = reporter.times.find(std::string("BM_Expat/") + input);
-        if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
-            std::printf("%s: expat time / SimpleXML time = %.2f\n", input,
-                        theirs->second / ours->second);
+        const std::string theirs = std::string("BM_Expat/") + input, ours = std::string("BM_SimpleXML/") + input;
+        if (const double ratio = reporter.Ratio(theirs, ours))
+            std::printf("%s: expat time / SimpleXML time = %.2f\n", input, ratio);
     }
     benchmark::Shutdown();
     return 0;

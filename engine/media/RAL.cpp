@@ -38,6 +38,9 @@ int scissor_rect[4] = {0, 0, 0, 0};
 u32 clear_color = 0;
 TextureHandle current_texture = TextureHandle();
 int vsync = -1;
+// What the back end can do with texture sizes; a back end that knows
+// better sets it when it starts.
+TextureSizeSupport texture_size_support = {true, true, true};
 int fullscreen = -1;
 bool l_is_mouse_pointer_visible = true;
 
@@ -563,6 +566,21 @@ void InitSoft()
     current_blend_factors = 0;
     current_depth_mask = 1;
     enabled_render_flags = 0;
+}
+
+bool SupportsNPOTTextures()
+{
+    return texture_size_support.npot_textures;
+}
+
+bool SupportsNPOTMipmapGeneration()
+{
+    return texture_size_support.npot_mipmap_generation;
+}
+
+bool SupportsNonSquareMipmaps()
+{
+    return texture_size_support.non_square_mipmaps;
 }
 
 }  // namespace RAL

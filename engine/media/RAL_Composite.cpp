@@ -467,23 +467,6 @@ u32 GetError()
     return 0;
 }
 
-TextureSizeSupport texture_size_support = {true, true, true};
-
-bool SupportsNPOTTextures()
-{
-    return texture_size_support.npot_textures;
-}
-
-bool SupportsNPOTMipmapGeneration()
-{
-    return texture_size_support.npot_mipmap_generation;
-}
-
-bool SupportsNonSquareMipmaps()
-{
-    return texture_size_support.non_square_mipmaps;
-}
-
 }  // namespace RAL
 }  // namespace QM
 
