@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Closure.h"
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Settings.h"
@@ -282,4 +283,54 @@ TEST_F(LeaderboardsFile, FilesOfThirtyTwoBitUnitsAreRead)
         EXPECT_EQ(LoadFresh(&loaded), saved) << c.byte;
         EXPECT_TRUE(loaded);
     }
+}
+
+namespace {
+
+struct ServerMessages {
+    std::vector<std::pair<int, std::string>> got;
+    void OnMessage(int code, TString& message) { got.emplace_back(code, message.c_str()); }
+};
+
+}  // namespace
+
+TEST_F(LeaderboardsFile, RepliesFillOnlineListsSyncAchievementsAndReportTheirMessage)
+{
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    ServerMessages messages;
+    QM::ClosureDispMethod_2<ServerMessages, int, TString&> report(&messages, &ServerMessages::OnMessage);
+    boards.SetServerMessageCallback(&report);
+    boards.achievements[1]->achieved = true;
+    const std::string table = Zephyrant::l_leaderboard_info[3][2];
+    const std::string reply =
+        "<reply><code value=\"2\"/><message value=\"Welcome &amp; good luck\"/>"
+        "<online_entry value=\"" + table + "\"><rank value=\"2\"/><score value=\"40\"/><name value=\"TWO\"/></online_entry>"
+        "<online_entry value=\"" + table + "\"><rank value=\"1\"/><score value=\"90\"/><name value=\"ONE\"/><own_score/></online_entry>"
+        "<online_entry value=\"UNKNOWNTABLE\"><rank value=\"1\"/><score value=\"5\"/></online_entry>"
+        "<onlinesync><achievement value=\"" + std::string(Zephyrant::l_achievement_info[7][3]) + "\"/>"
+        "<achievement value=\"7\"/></onlinesync></reply>";
+    TString text(reply.c_str());
+    ASSERT_TRUE(LeaderboardsXML(boards).LoadFromString(text));
+    ASSERT_EQ(messages.got.size(), 1u);
+    EXPECT_EQ(messages.got[0].first, 2);
+    EXPECT_EQ(messages.got[0].second, "Welcome & good luck");
+    EXPECT_TRUE(boards.achievements[7]->achieved && boards.achievements[7]->synced);
+    EXPECT_TRUE(boards.achievements[1]->synced) << "after a sync block every achieved one counts as synced";
+    EXPECT_EQ(boards.message_queue.Count(), 0u);
+
+    Leaderboard_Table* t = boards.GetTableByID(3);
+    boards.SetLeaderboardMode(QM::Leaderboard_Mode_Online);
+    ASSERT_EQ(boards.GetTableByID(3)->online_entries.Count(), 0u) << "a mode change drops the lists";
+    TString again(reply.c_str());
+    LeaderboardsXML(boards).LoadFromString(again);
+    ASSERT_NE(t->GetEntryByRank(2, false), nullptr);
+    EXPECT_STREQ(t->GetEntryByRank(1, false)->name, "ONE");
+    EXPECT_STREQ(t->GetEntryByRank(2, false)->name, "TWO");
+    EXPECT_EQ(t->entries.Count(), 12u) << "the local table is not touched";
+
+    // A reply with neither code nor message says nothing.
+    TString quiet("<reply><code value=\"0\"/></reply>");
+    LeaderboardsXML(boards).LoadFromString(quiet);
+    EXPECT_EQ(messages.got.size(), 2u);
 }
