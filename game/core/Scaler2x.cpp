@@ -213,15 +213,20 @@ bool scale_Alloc(uint32_t w, uint32_t h, uint32_t n)
 {
     if (w == scale_width && h == scale_height)
         return false;
-    scale_Free();
+    void* old = scale_buffer;
+    scale_buffer = nullptr;
     scale_width = w;
     scale_height = h;
     scale_size = w * h;
-    if (scale_size == 0 || n == 0)
+    if (scale_size == 0 || n == 0) {
+        std::free(old);
         return false;
-    // From realloc, so a test can make it fail as when memory runs out.
-    void* block = std::realloc(nullptr, size_t(scale_size) * n * sizeof(uint16_t));
+    }
+    // The old block is given back through realloc: its contents do not
+    // matter, and a test can make the call fail as when memory runs out.
+    void* block = std::realloc(old, size_t(scale_size) * n * sizeof(uint16_t));
     if (block == nullptr) {
+        std::free(old);
         scale_width = scale_height = scale_size = 0;
         return false;
     }
