@@ -120,6 +120,7 @@ public:
     bool full;
 
 private:
+    bool AppendQuad(int16_t x, int16_t y, const Sprite& image, uint32_t colour, bool& shadowAppended);
     void BookKeeping();
 };
 
