@@ -14,6 +14,7 @@ bool DemoRunning() { return false; }
 bool TwoOnOne() { return false; }
 bool Shadows() { return false; }
 bool ScreenRect(float (&)[4]) { return false; }
+const float* SquareTexCoords() { return nullptr; }
 
 }  // namespace polygon_view
 }  // namespace MORVANE

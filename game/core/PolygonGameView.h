@@ -18,6 +18,8 @@ bool Shadows();              // the Manager's shadows flag; false without a Mana
 // The Manager's first screen rectangle (left, top, right, bottom); false
 // without a Manager.
 bool ScreenRect(float (&rect)[4]);
+// The screen quads' texture coordinates (12 pairs of floats); null when none.
+const float* SquareTexCoords();
 
 }  // namespace polygon_view
 }  // namespace MORVANE

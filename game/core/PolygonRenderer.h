@@ -94,6 +94,7 @@ public:
     uint32_t largeBgLoaded;
 
 private:
+    bool Ready() const;  // false when the records could not be allocated
     Sprite* Lookup(const void* p);
     Atlas* NextAtlasOfType(AtlasModus kind);
 };
