@@ -1,20 +1,60 @@
 #include "game/core/PolygonGameView.h"
 
-// Until the game's globals and the Manager exist in this tree the renderer
-// sees a running game without pause, lists or Manager.
+#include "game/core/Flow.h"
+#include "game/core/Manager.h"
+#include "game/core/Slides.h"
 
 namespace MORVANE {
 namespace polygon_view {
 
-bool GamePaused() { return false; }
-bool ListRunning() { return false; }
-uint32_t FrameCallType() { return 1; }
-int32_t IntroScrollCounter() { return 0; }
-bool DemoRunning() { return false; }
-bool TwoOnOne() { return false; }
-bool Shadows() { return false; }
-bool ScreenRect(float (&)[4]) { return false; }
-const float* SquareTexCoords() { return nullptr; }
+bool GamePaused()
+{
+    return GamePauseOn != 0;
+}
+
+bool ListRunning()
+{
+    return LisCnt != 0;
+}
+
+uint32_t FrameCallType()
+{
+    return ::FrameCallType;
+}
+
+int32_t IntroScrollCounter()
+{
+    return ::IntroScrollCounter;
+}
+
+bool DemoRunning()
+{
+    return GamDem != 0;
+}
+
+bool TwoOnOne()
+{
+    return flagTwoOnOne != 0;
+}
+
+bool Shadows()
+{
+    return HandleManager != nullptr && HandleManager->shadows;
+}
+
+bool ScreenRect(float (&rect)[4])
+{
+    if (HandleManager == nullptr)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        rect[i] = HandleManager->screenRect[0][i];
+    return true;
+}
+
+const float* SquareTexCoords()
+{
+    return squareTexCoords;
+}
 
 }  // namespace polygon_view
 }  // namespace MORVANE
