@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "game/core/Flow.h"
+#include "game/core/Slides.h"
 #include "tests/game/core/DrawRecorder.h"
 #include "tests/support/Picture.h"
 
@@ -43,6 +45,9 @@ protected:
         RAL::MatrixMode(RAL::MatrixType_ModelView);
         RAL::LoadIdentity();
         MORVANE::hold_for_second_player = false;
+        LisCnt = 0;
+        FrameCallType = 1;
+        GamePauseOn = 0;
     }
 };
 
@@ -368,6 +373,34 @@ TEST_F(TextureAtlas, EndOfFrameBookkeepingByKind)
     bobs.RenderAt(0, 0, ship.record, 0xFFFFFFFFu);
     EXPECT_EQ(bobs.vertexCount, 8u) << "a held frame adds to the list";
     MORVANE::hold_for_second_player = false;
+}
+
+TEST_F(TextureAtlas, BobListsStayWhileAListScreenOrTheStageScreenRunsOrTheGamePauses)
+{
+    Image bob(16, 16, 0x1234);
+    const struct {
+        int32_t lists;
+        uint8_t frameCall, pause;
+    } cases[] = {{1, 1, 0}, {0, 2, 0}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        Atlas a;
+        ASSERT_TRUE(a.New(MORVANE::AtlasModus_ShadowBobs));
+        ASSERT_TRUE(a.Add(bob.record, nullptr));
+        a.RenderAt(0, 0, bob.record, 0xFFFFFFFFu);
+        a.FlushVertices();
+        LisCnt = c.lists;
+        FrameCallType = c.frameCall;
+        GamePauseOn = c.pause;
+        for (int frame = 0; frame < 5; ++frame)
+            a.FlushVertices();
+        EXPECT_EQ(a.vertexCount, 4u) << c.lists << int(c.frameCall) << int(c.pause);
+        LisCnt = 0;
+        FrameCallType = 1;
+        GamePauseOn = 0;
+        a.FlushVertices();
+        a.FlushVertices();
+        EXPECT_EQ(a.vertexCount, 0u);
+    }
 }
 
 TEST_F(TextureAtlas, KindFiveTakesNothing)
