@@ -176,8 +176,9 @@ bool Atlas::Add(Sprite& image, const uint16_t* companion)
     }
     if (modus == AtlasModus_None)
         return true;
-    // An image wider than the atlas fits on no shelf.
-    if (image.width + 2 * spacing > width)
+    // An image larger than the atlas fits in no atlas of its kind; it is
+    // refused without closing this one for the images that do fit.
+    if (image.width + 2 * spacing > width || image.height + 2 * spacing > height)
         return false;
 
     uint32_t right = cursorX + image.width;

@@ -122,11 +122,15 @@ TEST_F(TextureAtlas, ShelvesFillUntilAnImageDoesNotFit)
     EXPECT_FALSE(a.Add(small.record, nullptr));
     EXPECT_EQ(a.imageCount, 33u);
 
-    // Wider than the atlas: refused without writing past its rows.
+    // Wider or taller than the atlas: refused without writing past its rows,
+    // and the atlas stays open for images that fit.
     Atlas b;
     ASSERT_TRUE(b.New(MORVANE::AtlasModus_Letters));
-    Image wide(513, 1, 7);
+    Image wide(513, 1, 7), tallLetter(8, 17, 7), letter(8, 9, 7);
     EXPECT_FALSE(b.Add(wide.record, nullptr));
+    EXPECT_FALSE(b.Add(tallLetter.record, nullptr));
+    EXPECT_FALSE(b.full);
+    EXPECT_TRUE(b.Add(letter.record, nullptr));
 }
 
 TEST_F(TextureAtlas, ManySizesPackWithoutOverlap)
