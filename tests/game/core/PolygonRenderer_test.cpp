@@ -10,6 +10,12 @@
 #include "game/core/Manager.h"
 #include "game/core/Slides.h"
 #include "tests/game/core/DrawRecorder.h"
+#include "tests/support/Picture.h"
+
+#if QM_TARGET_OS4
+#include "engine/media/RAL_Composite.h"
+#include "oslib/picasso96/picasso96.h"
+#endif
 
 namespace RAL = QM::RAL;
 using MORVANE::PolygonRenderer;
@@ -577,6 +583,57 @@ TEST_F(PolygonRendererTest, SortingKeepsTheTileMapOnItsTiles)
     r.PrepareMapper();
     for (int c = 0; c < 24; ++c)
         EXPECT_EQ(r.tileMap[c]->dataBegin, reinterpret_cast<const unsigned char*>(block.data() + 256 * c)) << c;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PolygonRendererTest, LargeBackgroundWindowsFollowTheScroll)
+{
+    // Line l of the picture in colour l.
+    std::vector<uint16_t> picture(384 * 8192);
+    for (size_t line = 0; line < 8192; ++line)
+        std::fill(picture.begin() + long(line * 384), picture.begin() + long((line + 1) * 384), uint16_t(line));
+    PolygonRenderer& r = R();
+    EXPECT_TRUE(r.AddLargeBackground(picture.data()));
+    r.PrepareMapper();
+    ASSERT_TRUE(r.largeBgTextures[0]);
+    ASSERT_TRUE(r.largeBgTextures[1]);
+    EXPECT_EQ(r.largeBgLoaded, 0u);
+
+    // The first load: the last 512 lines into the first window; the second
+    // window's block would start at the picture's end and is left alone.
+    r.ShowLargeBackground(1);
+    EXPECT_EQ(r.largeBgLoaded, 512u);
+#if QM_TARGET_OS4
+    auto lineOf = [](RAL::TextureHandle t, int y) { return int(osl::PackRGB565(zeph_test::PictureOf(t->bitmap).At(0, y))); };
+    EXPECT_EQ(lineOf(r.largeBgTextures[0], 0), 7680);
+    EXPECT_EQ(lineOf(r.largeBgTextures[0], 511), 8191);
+#endif
+    RAL::TextureHandle first = r.largeBgTextures[0];
+    r.ShowLargeBackground(300);  // still inside what is loaded
+    EXPECT_EQ(r.largeBgLoaded, 512u);
+    r.ShowLargeBackground(600);
+    EXPECT_EQ(r.largeBgLoaded, 1024u);
+    EXPECT_EQ(r.largeBgTextures[1], first) << "the windows swap";
+#if QM_TARGET_OS4
+    EXPECT_EQ(lineOf(r.largeBgTextures[0], 0), 7168);
+    EXPECT_EQ(lineOf(r.largeBgTextures[1], 0), 7680);
+#endif
+    r.ShowLargeBackground(9000);
+    EXPECT_EQ(r.largeBgLoaded, 8192u);
+
+    // Drawn first, as two quads.
+    zeph_test::DrawRecorder recorder;
+    ASSERT_TRUE(r.Render(300, 0));
+    ASSERT_EQ(recorder.draws.size(), 2u);
+    EXPECT_EQ(recorder.draws[0].texture, r.largeBgTextures[0]);
+    EXPECT_EQ(recorder.draws[1].texture, r.largeBgTextures[1]);
+    EXPECT_EQ(recorder.draws[1].indices, r.quadIndices + 6);
+    r.DestroyLargeBGTex();
+    EXPECT_FALSE(r.largeBgTextures[0]);
+    r.AddLargeBackground(nullptr);
 }
 
 }  // namespace
