@@ -235,6 +235,7 @@ void InitZYmobile() {
     optionDifficulty = 0;
     flagGameActive = false;
     counterOverflownPlanet = 0;
+    InitLists();
 }
 
 void Resets() {
