@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "oslib/exec/tasks.h"
+#include "oslib/exec/exec.h"
 
 namespace MORVANE {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "oslib/exec/tasks.h"
+#include "oslib/exec/exec.h"
 #include "tests/support/FailingRealloc.h"
 #include "tests/support/GameFrame.h"
 #include "tests/support/Picture.h"
@@ -336,7 +336,6 @@ TEST_F(Scaler2x, SmoothingWaitsWhileAnotherTaskForbidsSwitching)
     std::thread filter([&] {
         uint32_t ow, oh;
         MORVANE::scale_2xHQ(frame.data(), 288, 256, ow, oh, false);
-        EXPECT_EQ(osl::ForbidDepth(), 0u);  // switching allowed again afterwards
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -344,6 +343,9 @@ TEST_F(Scaler2x, SmoothingWaitsWhileAnotherTaskForbidsSwitching)
     Permit();
     filter.join();
     EXPECT_TRUE(done);
+    // The filter allowed switching again when it ended: this thread can forbid.
+    Forbid();
+    Permit();
 }
 
 TEST_F(Scaler2x, GameFrameDoubledMatchesGolden)
