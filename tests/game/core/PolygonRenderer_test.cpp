@@ -637,3 +637,25 @@ TEST_F(PolygonRendererTest, LargeBackgroundWindowsFollowTheScroll)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PolygonRendererTest, EmptyBobAtlasesKeepTheirTextureInUse)
+{
+    PolygonRenderer& r = R();
+    Pictures pictures;
+    const uint16_t* bob = pictures.Make(32, 32, 5);
+    const uint16_t* ship = pictures.Make(16, 16, 6);
+    r.AddSprite(bob, 32, 32, 0, MORVANE::AtlasModus_Bobs, MORVANE::InputDataMode_RGB565, nullptr, false);
+    r.AddSprite(ship, 16, 16, 0, MORVANE::AtlasModus_Sprites, MORVANE::InputDataMode_RGB565, nullptr, false);
+    r.PrepareMapper();
+    zeph_test::DrawRecorder recorder;
+    ASSERT_TRUE(r.Render(300, 0));
+    // The bob atlas draws one small triangle; the empty sprite atlas nothing.
+    ASSERT_EQ(recorder.draws.size(), 1u);
+    EXPECT_FALSE(recorder.draws[0].indexed);
+    EXPECT_EQ(recorder.draws[0].count, 3u);
+    EXPECT_EQ(recorder.draws[0].texture, r.GetSpriteByData(bob)->atlas->texture);
+}
+
+}  // namespace
