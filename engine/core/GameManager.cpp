@@ -124,8 +124,9 @@ void GameManager::Update()
     update_timer.Update();
     music_manager->Update();
     sound_manager->Update();
-    // The states stand still while an ad's layout is on screen; the
-    // dormant ad never shows one.
+    // The states stand still while an ad's page is on screen.
+    if (ad != nullptr && ad->IsShowing())
+        return;
     float dt;
     if (slow_frames > 0) {
         --slow_frames;
