@@ -8,4 +8,8 @@ namespace QM {
 inline constexpr const char request_key[] = ZEPH_REQUEST_KEY;
 static_assert(sizeof request_key == 12, "the request key has 11 letters");
 
+// The score server's host when the player has not named another; it may
+// carry ":port" (ZEPH_SCORE_HOST).
+inline constexpr const char built_in_score_host[] = ZEPH_SCORE_HOST;
+
 }  // namespace QM
