@@ -328,6 +328,23 @@ TEST_F(Http, ScoreServerDecodesThePackageAndAnswersIt)
     EXPECT_EQ(web.Read(), 0);
 }
 
+TEST_F(Http, ScoreServerCanRefuseLoginsAndStartWithScores)
+{
+    ScoreServer server({"--refuse-login", "--seed", "zeph_1p:MAX:900", "--seed", "zeph_1p:ZED:1200"});
+    ASSERT_NE(server.Port(), 0);
+    QM::WebAccess web(false);
+    QM::TString body;
+    ASSERT_TRUE(web.Open(ScoresURL(server, "cmd=register&mail=m&name=n&salt=1").c_str()));
+    web.GetBufferAsString(body);
+    EXPECT_STREQ(body.c_str(), "<reply><code value=\"0\"/><message value=\"Login refused\"/></reply>");
+    ASSERT_TRUE(web.Open(ScoresURL(server, "cmd=xml&leaderboard=zeph_1p&start=1&count=1&mail=m").c_str()));
+    web.GetBufferAsString(body);
+    EXPECT_STREQ(body.c_str(),
+                 "<reply><code value=\"1\"/><online_entry value=\"zeph_1p\"><rank value=\"1\"/><score "
+                 "value=\"1200\"/><name value=\"ZED\"/></online_entry><online_entry value=\"zeph_1p\"><rank "
+                 "value=\"0\"/></online_entry></reply>");
+}
+
 TEST_F(Http, SpoiltAnswersFail)
 {
     for (const char* mode : {"404", "badhttp", "empty"}) {
