@@ -41,10 +41,12 @@ ScoreServer::ScoreServer(const std::vector<std::string>& options)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // Neither pipe leaks into other programs this process starts; the
+    // server's ends become its standard input and output.
     int to_child[2], from_child[2];
-    if (::pipe(to_child) != 0)
+    if (::pipe2(to_child, O_CLOEXEC) != 0)
         return;
-    if (::pipe(from_child) != 0) {
+    if (::pipe2(from_child, O_CLOEXEC) != 0) {
         ::close(to_child[0]);
         ::close(to_child[1]);
         return;
@@ -53,8 +55,6 @@ ScoreServer::ScoreServer(const std::vector<std::string>& options)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    posix_spawn_file_actions_addclose(&actions, to_child[1]);
-    posix_spawn_file_actions_addclose(&actions, from_child[0]);
     pid_t child = -1;
     int spawned = posix_spawnp(&child, "python3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -68,7 +68,6 @@ ScoreServer::ScoreServer(const std::vector<std::string>& options)
     pid = child;
     // The server's end of this pipe closes when this process ends in any way.
     stdin_pipe = to_child[1];
-    ::fcntl(stdin_pipe, F_SETFD, FD_CLOEXEC);
 
     std::string line;
     pollfd entry{from_child[0], POLLIN, 0};
