@@ -396,6 +396,23 @@ bool SplitHostPort(const TString& host, TString& name, unsigned short& port)
     return !name.IsEmpty();
 }
 
+void ConcatURLEncoded(TString& out, const char* text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    if (text == nullptr)
+        return;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+        bool plain = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') ||
+                     *c == '-' || *c == '_' || *c == '.' || *c == '~';
+        if (plain) {
+            out.Concat(char(*c));
+        } else {
+            const char escape[3] = {'%', digits[*c >> 4], digits[*c & 15]};
+            out.Concat(escape, 3);
+        }
+    }
+}
+
 bool DecodeChunked(TString& body)
 {
     unsigned int length = 0;

@@ -95,6 +95,9 @@ bool DecomposeURL(const char* url, TString* host, TString* path, TString* query)
 // Splits "name[:port]" into the name and the port (80 without one); false
 // for a port that is not a number from 1 to 65535 or an empty name.
 bool SplitHostPort(const TString& host, TString& name, unsigned short& port);
+// Appends the text with every byte but letters, digits and "-._~" written
+// as "%XX", so that a value placed in a query cannot add or end parameters.
+void ConcatURLEncoded(TString& out, const char* text);
 // Decodes a chunked body in place; false when it is cut short or malformed.
 bool DecodeChunked(TString& body);
 

@@ -169,6 +169,30 @@ TEST(DecomposeURL, HostPortSplitsForTheConnection)
     }
 }
 
+TEST(URLEncoding, ValuesCannotAddParameters)
+{
+    struct Case {
+        const char* text;
+        const char* encoded;
+    } cases[] = {
+        {"Ace", "Ace"},
+        {"a&cmd=add", "a%26cmd%3Dadd"},
+        {"ace@example.org", "ace%40example.org"},
+        {"two words+%", "two%20words%2B%25"},
+        {"-._~", "-._~"},
+        {"\xC3\xA9\x01", "%C3%A9%01"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        QM::TString out("x=");
+        QM::ConcatURLEncoded(out, c.text);
+        EXPECT_EQ(std::string(out.c_str()), std::string("x=") + c.encoded) << c.text;
+    }
+    QM::TString out;
+    QM::ConcatURLEncoded(out, nullptr);
+    EXPECT_TRUE(out.IsEmpty());
+}
+
 TEST(HttpChunks, DecodeWithHexadecimalSizes)
 {
     struct Case {
