@@ -41,7 +41,7 @@ public:
 
     int descriptor = -1;
     unsigned char* buffer = nullptr;
-    unsigned int buffer_size = 4096;
+    const unsigned int buffer_size = 4096;
 
 protected:
     // Seconds on the steady clock by which the exchange must end.

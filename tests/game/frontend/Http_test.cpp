@@ -309,6 +309,38 @@ TEST_F(Http, SendToAPeerThatHasClosedFailsWithoutASignal)
     EXPECT_EQ(socket.Recv(), -1);
 }
 
+TEST_F(Http, ConnectionThatIsNeverTakenFailsWithinTheTimeOut)
+{
+    // A listener that accepts nobody, its queue filled by one waiting
+    // connection: the next connection attempt gets no answer at all.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    std::vector<int> waiting;
+    for (int i = 0; i < 2; ++i) {
+        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&address), size);
+        waiting.push_back(s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    QM::http_limits.connect_seconds = 0.5;
+    QM::Socket socket;
+    double start = Seconds();
+    EXPECT_FALSE(socket.Connect("127.0.0.1", ntohs(address.sin_port)));
+    double took = Seconds() - start;
+    EXPECT_GE(took, 0.4);
+    EXPECT_LT(took, 2.0);
+    EXPECT_EQ(socket.descriptor, -1);
+    for (int s : waiting)
+        ::close(s);
+    ::close(listener);
+}
+
 TEST_F(Http, ScoreServerDecodesThePackageAndAnswersIt)
 {
     ScoreServer server;
