@@ -228,6 +228,26 @@ TEST_F(AdBundle, FetchedBundleIsUnpackedAndItsPageShowsEachVariantInTurn)
     EXPECT_EQ(server.Received().size(), 1u);
 }
 
+// The bundle the build puts among the data files is whole: its
+// configuration, its page under the data key and the page's pictures.
+TEST_F(AdBundle, ShippedBundleHoldsACompletePage)
+{
+    const std::string shipped = std::string(ZEPH_BINARY_DIR) + "/res/ad.zip";
+    ASSERT_TRUE(Exists(shipped)) << "made by the build (zeph_ad_bundle)";
+    zeph_test::WriteFile(res + "ad.zip", zeph_test::ReadFile(shipped));
+    QM::Ad ad(("http://127.0.0.1/" + name + ".zip").c_str());
+    ad.Update(0.0f, input);
+    ASSERT_EQ(ad.state, QM::Ad::State_Ready);
+    for (const char* picture : {"ad_veil.png", "ad_button.png", "ad_page_0.png", "ad_page_1.png", "ad_page_2.png"})
+        EXPECT_TRUE(Exists(Folder() + picture)) << picture;
+    EXPECT_EQ(ad.state_count, 0u);
+    EXPECT_EQ(ad.show_chance, 100u);
+    ad.Trigger(3, 1);
+    ad.Update(0.1f, input);
+    ASSERT_TRUE(ad.IsShowing());
+    EXPECT_EQ(Variable(*ad.page, "ad_count"), "3");
+}
+
 TEST_F(AdBundle, ShowChanceZeroCountsTheRequestButOpensNothing)
 {
     auto ad = ReadyAd("<config><show_chance value=\"0\"/></config>");
