@@ -316,13 +316,22 @@ public:
         ++updates;
         QM::GameState::Update();
     }
+    // Takes every command, as a menu takes back.
+    bool FilterSpecialCommand(QM::SpecialCommand& command) override
+    {
+        (void)command;
+        ++commands;
+        return true;
+    }
     int updates = 0;
+    int commands = 0;
 };
 
 }  // namespace
 
 // The whole frame: the page opens over the state after its enter transition,
-// the state stands still under it, and back closes it.
+// the state stands still under it and is offered no command, and back
+// closes the page.
 TEST_F(AdBundle, StatesStandStillWhileThePageIsOnScreen)
 {
     std::string zip = MakeBundle("<config/>");
@@ -354,6 +363,7 @@ TEST_F(AdBundle, StatesStandStillWhileThePageIsOnScreen)
     for (int frame = 0; frame < 60 && ad.IsShowing(); ++frame)
         driver.Step();
     EXPECT_FALSE(ad.IsShowing()) << "back closes the page";
+    EXPECT_EQ(state->commands, 0) << "the state behind the page was not offered the command";
     driver.Run(2);
     EXPECT_GT(state->updates, updates);
     EXPECT_EQ(ad.shows, 1u);
