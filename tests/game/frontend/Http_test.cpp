@@ -401,6 +401,16 @@ TEST_F(Http, ScoreServerCanRefuseLoginsAndStartWithScores)
                  "value=\"0\"/></online_entry></reply>");
 }
 
+TEST_F(Http, MalformedAnswerArrivesForTheReaderToRefuse)
+{
+    ScoreServer server({"--mode", "malformed"});
+    QM::WebAccess web(false);
+    ASSERT_TRUE(web.Open(ScoresURL(server, "cmd=register&mail=m&name=n").c_str()));
+    QM::TString body;
+    web.GetBufferAsString(body);
+    EXPECT_STREQ(body.c_str(), "<reply><code value=\"1\"><message");
+}
+
 TEST_F(Http, SpoiltAnswersFail)
 {
     for (const char* mode : {"404", "badhttp", "empty"}) {
