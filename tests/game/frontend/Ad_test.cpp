@@ -179,6 +179,15 @@ TEST_F(AdBundle, DataFilesBundleIsUnpackedReadAndCountsAsOld)
     EXPECT_EQ(ad->download, nullptr) << "no download service";
     EXPECT_NE(QM::Resources::Access().Find(QM::GenerateHashFromString("ad_page_1")), nullptr);
 
+    // The folder is used as it stands next time, its age by its configuration.
+    std::remove((res + "ad.zip").c_str());
+    QM::Ad again(("http://127.0.0.1/" + name + ".zip").c_str());
+    again.Update(0.0f, input);
+    EXPECT_EQ(again.state, QM::Ad::State_Ready);
+    EXPECT_EQ(again.bundle_size, 0u) << "nothing unpacked";
+    EXPECT_EQ(again.expiry, again.config_time + 30 * 86400);
+    EXPECT_FALSE(again.IsOutdated());
+
     // Without a bundle anywhere there is no page.
     std::remove((res + "ad.zip").c_str());
     QM::Ad none("http://127.0.0.1/nowhere.zip");
