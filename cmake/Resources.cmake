@@ -67,3 +67,24 @@ function(zeph_add_resources)
   list(APPEND ZEPH_RESOURCE_OUTPUTS ${data_stamp})
   add_custom_target(zeph_resources ALL DEPENDS ${ZEPH_RESOURCE_OUTPUTS})
 endfunction()
+
+# zeph_add_ad_bundle()
+# The house-ad bundle among the data files, res/ad.zip: the page
+# res/layout_ad_amiga.xml packed as every layout is, with the pictures and the
+# "config.xml" that zeph-adbundle makes. Target zeph_ad_bundle.
+function(zeph_add_ad_bundle)
+  set(work ${CMAKE_BINARY_DIR}/ad-bundle)
+  set(bundle ${CMAKE_BINARY_DIR}/res/ad.zip)
+  set(members config.xml layout_ad_amiga.xml ad_veil.png ad_button.png ad_page_0.png ad_page_1.png ad_page_2.png)
+  add_custom_command(
+    OUTPUT ${bundle}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${work} ${CMAKE_BINARY_DIR}/res
+    COMMAND zeph-adbundle ${work}
+    COMMAND zeph-pack pack ${ZEPH_ROOT}/res/layout_ad_amiga.xml ${work}/layout_ad_amiga.xml
+    COMMAND ${CMAKE_COMMAND} -E chdir ${work} ${CMAKE_COMMAND} -E tar cf ${bundle} --format=zip ${members}
+    DEPENDS zeph-adbundle zeph-pack ${ZEPH_ROOT}/res/layout_ad_amiga.xml
+    COMMENT "Making the house-ad bundle"
+    VERBATIM)
+  add_custom_target(zeph_ad_bundle ALL DEPENDS ${bundle})
+endfunction()

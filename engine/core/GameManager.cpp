@@ -124,8 +124,9 @@ void GameManager::Update()
     update_timer.Update();
     music_manager->Update();
     sound_manager->Update();
-    // The states stand still while an ad's layout is on screen; the
-    // dormant ad never shows one.
+    // The states stand still while an ad's page is on screen.
+    if (ad != nullptr && ad->IsShowing())
+        return;
     float dt;
     if (slow_frames > 0) {
         --slow_frames;
@@ -236,7 +237,10 @@ void GameManager::NeedsClearHint(unsigned int flags)
 
 void GameManager::SetSpecialCommand(SpecialCommand command)
 {
-    if (command != SpecialCommand_None && states.current != nullptr) {
+    // While an ad's page is on screen the commands are the page's: the
+    // states, standing still behind it, must not act on them.
+    const bool ad_showing = ad != nullptr && ad->IsShowing();
+    if (command != SpecialCommand_None && states.current != nullptr && !ad_showing) {
         for (GameState* state = states.GetAbsoluteCurrentGameState(); state != nullptr; state = state->parent) {
             if (state->FilterSpecialCommand(command))
                 break;

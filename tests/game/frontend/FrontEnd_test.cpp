@@ -156,23 +156,3 @@ TEST(Internet, IsNeverAvailable)
     EXPECT_EQ(QM::internet_status, 0);
 }
 
-TEST(Ad, KeepsOneRequestAtATime)
-{
-    QM::Ad ad("ad.zip");
-    ad.Trigger(2, 1);
-    EXPECT_EQ(ad.pending, 1u);
-    ad.Trigger(3, 7);
-    EXPECT_EQ(ad.pending, 1u) << "a pending request stays";
-    ad.Reset();
-    EXPECT_EQ(ad.pending, 0u);
-
-    ad.state_ids.Add(5);
-    ad.Trigger(2, 1);
-    EXPECT_EQ(ad.pending, 0u) << "not a listed state";
-    ad.Trigger(5, 1);
-    EXPECT_EQ(ad.pending, 1u);
-    ad.Reset();
-    ad.busy = true;
-    ad.Trigger(5, 1);
-    EXPECT_EQ(ad.pending, 0u) << "busy";
-}

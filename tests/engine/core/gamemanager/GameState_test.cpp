@@ -430,6 +430,6 @@ TEST(GameStates, AdIsTriggeredOnceTheEnterTransitionHasEnded)
         run.Enter();
         QM::Ad ad("ad");
         run.states.UpdateCurrent(kStep, &ad);
-        EXPECT_EQ(ad.pending, enter_running ? 0u : 1u);
+        EXPECT_EQ(ad.show_countdown, enter_running ? 0u : 1u);
     }
 }
