@@ -13,6 +13,10 @@
 #include "game/frontend/FrontEndHooks.h"
 #if QM_TARGET_OS4
 #include "platform/amigaos4/OS4_Window.h"
+#else
+#include "oslib/intuition/intuition.h"
+#include "oslib/tinygl/tinygl_calls.h"
+#include "platform/morphos/MorphOS_Window.h"
 #endif
 
 namespace zeph_test {
@@ -36,15 +40,21 @@ struct EngineHost::Window {
     int Height() const { return os4.buffer_height; }
 };
 #else
+// The GL context draws into an off-screen buffer of the window's size.
 struct EngineHost::Window {
+    ::Window intuition;
+    OS4Window mos;
     int width = 0, height = 0, depth = 32;
+    ~Window() { osl::ForgetGLDrawable(&intuition); }
     void Make(int w, int h, int d)
     {
         width = w & ~7;
         height = h;
         depth = d;
+        osl::SetGLDrawable(&intuition, nullptr, width, height);
+        mos.window = &intuition;
     }
-    void* Handle() { return this; }
+    void* Handle() { return &mos; }
     const BitMap* Buffer() { return nullptr; }
     int Width() const { return width; }
     int Height() const { return height; }
