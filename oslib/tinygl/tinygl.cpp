@@ -55,6 +55,7 @@ namespace {
     X(Materialf, void, (GLenum, GLenum, GLfloat))                                                        \
     X(ColorMask, void, (GLboolean, GLboolean, GLboolean, GLboolean))                                     \
     X(GetIntegerv, void, (GLenum, GLint*))                                                               \
+    X(GetFloatv, void, (GLenum, GLfloat*))                                                               \
     X(GetError, GLenum, ())                                                                              \
     X(GetString, const GLubyte*, (GLenum))                                                               \
     X(Finish, void, ())                                                                                  \
@@ -92,6 +93,8 @@ std::map<const void*, Drawable>& Drawables()
 bool l_recording = false;
 std::vector<std::string> l_calls;
 int l_texture_limit = 0;
+bool l_extensions_overridden = false;
+std::string l_extensions;
 
 }  // namespace
 
@@ -391,6 +394,12 @@ void GLGetIntegerv(GLContext* c, GLenum name, GLint* values)
     if (name == GL_MAX_TEXTURE_SIZE && l_texture_limit > 0 && values[0] > l_texture_limit)
         values[0] = l_texture_limit;
 }
+void GLGetFloatv(GLContext* c, GLenum name, GLfloat* values)
+{
+    if (!MakeCurrent(c))
+        return;
+    c->gl.GetFloatv(name, values);
+}
 GLenum GLGetError(GLContext* c)
 {
     if (!MakeCurrent(c))
@@ -401,6 +410,8 @@ const GLubyte* GLGetString(GLContext* c, GLenum name)
 {
     if (!MakeCurrent(c))
         return nullptr;
+    if (name == GL_EXTENSIONS && l_extensions_overridden)
+        return reinterpret_cast<const GLubyte*>(l_extensions.c_str());
     return c->gl.GetString(name);
 }
 void GLFinish(GLContext* c)
@@ -465,6 +476,12 @@ std::vector<uint32> ReadGLPicture(GLContext* c, int& width, int& height)
 void LimitGLTextureSize(int side)
 {
     l_texture_limit = side > 0 ? side : 0;
+}
+
+void OverrideGLExtensions(const char* extensions)
+{
+    l_extensions_overridden = extensions != nullptr;
+    l_extensions = extensions != nullptr ? extensions : "";
 }
 
 }  // namespace osl

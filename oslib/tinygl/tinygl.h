@@ -102,6 +102,8 @@ extern GLContext* __tglContext;
 
 #define GL_UNPACK_ALIGNMENT 0x0CF5
 #define GL_MAX_TEXTURE_SIZE 0x0D33
+#define GL_MODELVIEW_MATRIX 0x0BA6
+#define GL_PROJECTION_MATRIX 0x0BA7
 #define GL_VERSION 0x1F02
 #define GL_EXTENSIONS 0x1F03
 
@@ -173,6 +175,7 @@ inline void glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
     GLColorMask(__tglContext, r, g, b, a);
 }
 inline void glGetIntegerv(GLenum name, GLint* values) { GLGetIntegerv(__tglContext, name, values); }
+inline void glGetFloatv(GLenum name, GLfloat* values) { GLGetFloatv(__tglContext, name, values); }
 inline GLenum glGetError() { return GLGetError(__tglContext); }
 inline const GLubyte* glGetString(GLenum name) { return GLGetString(__tglContext, name); }
 inline void glFinish() { GLFinish(__tglContext); }

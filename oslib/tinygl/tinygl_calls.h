@@ -89,6 +89,7 @@ void GLMaterialfv(GLContext* c, GLenum face, GLenum name, const GLfloat* values)
 void GLMaterialf(GLContext* c, GLenum face, GLenum name, GLfloat value);
 void GLColorMask(GLContext* c, GLboolean r, GLboolean g, GLboolean b, GLboolean a);
 void GLGetIntegerv(GLContext* c, GLenum name, GLint* values);
+void GLGetFloatv(GLContext* c, GLenum name, GLfloat* values);
 GLenum GLGetError(GLContext* c);
 const GLubyte* GLGetString(GLContext* c, GLenum name);
 void GLFinish(GLContext* c);
@@ -120,5 +121,8 @@ std::vector<uint32> ReadGLPicture(GLContext* context, int& width, int& height);
 // GL does, with GL_INVALID_VALUE) and reports it as its largest texture;
 // 0 restores the host's limit.
 void LimitGLTextureSize(int side);
+
+// Test seam: glGetString(GL_EXTENSIONS) answers this text (null: the host's).
+void OverrideGLExtensions(const char* extensions);
 
 }  // namespace osl

@@ -14,6 +14,7 @@
 #include "engine/media/RAL_Backend.h"
 #include "oslib/tinygl/tinygl.h"
 #include "platform/morphos/MorphOS_Window.h"
+#include "platform/morphos/RAL_TinyGL.h"
 
 GLContext* __tglContext = nullptr;
 
