@@ -19,3 +19,5 @@ set(ZEPH_BENCH_PEERS_font PkgConfig::STB)
 pkg_check_modules(TINYOBJLOADER REQUIRED IMPORTED_TARGET tinyobjloader)
 set(ZEPH_BENCH_PEERS_wavefront PkgConfig::TINYOBJLOADER)
 set(ZEPH_BENCH_PEERS_layout_menu PkgConfig::EXPAT)
+# Frames of both programs: the compositing back end is the GL back end's peer.
+set(ZEPH_BENCH_VARIANTS_ral_frames os4 mos)
