@@ -420,6 +420,12 @@ TEST_F(TinyGL, TexturesWrapFiltersAndClears)
     RAL::EnableRenderFlag(RAL::RenderFlag_Reserved);
     Draw();
     RAL::DisableRenderFlag(RAL::RenderFlag_Reserved);
+
+    // An array that is on without data would be read from address 0: no draw.
+    RAL::EnableArray(RAL::VertexElement_Normal);
+    EXPECT_FALSE(AnyStartsWith(Draw(), "glDrawArrays"));
+    RAL::DisableArray(RAL::VertexElement_Normal);
+    EXPECT_TRUE(AnyStartsWith(Draw(), "glDrawArrays"));
 }
 
 // A PNG file in memory as the catalogue hands it to the texture loader.
