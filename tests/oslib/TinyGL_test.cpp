@@ -111,9 +111,11 @@ TEST(TinyGLStandIn, AContextOnAnSDLWindow)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         GTEST_SKIP() << SDL_GetError();
+    // The host's GL library stays loaded for the rest of the run: what it
+    // keeps then belongs to it by name (the leak checker's suppressions).
+    SDL_GL_LoadLibrary(nullptr);
     SDL_Window* window = SDL_CreateWindow("tinygl", 0, 0, 32, 24, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no GL windows with this video driver: " << SDL_GetError();
     }
     int object = 0;
@@ -132,7 +134,6 @@ TEST(TinyGLStandIn, AContextOnAnSDLWindow)
     }
     osl::ForgetGLDrawable(&object);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!attached)
         GTEST_SKIP() << "no GL context on this video driver: " << SDL_GetError();
 }
