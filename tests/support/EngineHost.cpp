@@ -62,6 +62,9 @@ struct EngineHost::Window {
         depth = d;
         osl::SetGLDrawable(&intuition, nullptr, width, height);
         mos.window = &intuition;
+        // A new size: the context follows the window, as on a real resize.
+        GLResizeContext(__tglContext, &intuition);
+        p96FreeBitMap(shown);
         shown = p96AllocBitMap(uint32(width), uint32(height), 32, BMF_DISPLAYABLE, nullptr, RGBFB_A8R8G8B8);
     }
     void Present()
