@@ -69,7 +69,8 @@ struct Display {
     OS4Window window;
     Display()
     {
-        ::setenv("LP_NUM_THREADS", "1", 1);
+        // One thread, as the compositing has; LP_NUM_THREADS in the environment wins.
+        ::setenv("LP_NUM_THREADS", "1", 0);
         osl::SetGLDrawable(&intuition, nullptr, kWidth, kHeight);
         window.window = &intuition;
     }
@@ -146,12 +147,27 @@ void BM_MenuFrame(benchmark::State& state)
     }
     for (int i = 0; i < 90; ++i)
         layout.Update(kFrame, nullptr);
-    for (auto _ : state) {
+    auto frame = [&]() {
         RAL::Clear(RAL::ClearBuffer_Color);
         layout.Update(kFrame, nullptr);
         layout.Render();
         data.display.Present();
-    }
+    };
+#if QM_TARGET_MOS
+    // What one steady frame hands to the GL.
+    frame();
+    osl::RecordGLCalls(true);
+    frame();
+    std::vector<std::string> calls = osl::TakeGLCalls();
+    osl::RecordGLCalls(false);
+    size_t draws = 0;
+    for (const std::string& call : calls)
+        draws += call.rfind("glDraw", 0) == 0 ? 1 : 0;
+    state.counters["GL calls/frame"] = double(calls.size());
+    state.counters["draws/frame"] = double(draws);
+#endif
+    for (auto _ : state)
+        frame();
     layout.Purge();
     QM::Resources::Access().PurgeUnused();
 }
