@@ -428,6 +428,25 @@ TEST_F(TinyGL, TexturesWrapFiltersAndClears)
     EXPECT_TRUE(AnyStartsWith(Draw(), "glDrawArrays"));
 }
 
+TEST_F(TinyGL, IndexedDrawsMaterialsAndLights)
+{
+    Draw();
+    const unsigned short indices[6] = {0, 1, 2, 2, 1, 3};
+    RAL::DrawIndices(RAL::VertexMode_Triangles, 6, RAL::AttribType_UnsignedShort, indices);
+    RAL::DrawIndices(RAL::VertexMode_Triangles, 6, RAL::AttribType_UnsignedShort, nullptr);
+    const float diffuse[4] = {1, 0.5f, 0.25f, 1};
+    RAL::Material(RAL::MaterialParameter_Shininess, 10.0f);
+    RAL::Material(RAL::MaterialParameter_Diffuse, diffuse);
+    RAL::Light(0, RAL::LightParameter_Position, diffuse);
+    RAL::ColorMask(5);
+    EXPECT_EQ(osl::TakeGLCalls(),
+              (Log{Call("glDrawElements", GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices),
+                   Call("glMaterialf", GL_FRONT_AND_BACK, GL_SHININESS, 10.0f),
+                   Call("glMaterialfv", GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse), Call("glLightfv", GL_LIGHT0, GL_POSITION, diffuse),
+                   Call("glColorMask", 1, 0, 1, 0)}));
+    RAL::ColorMask(15);
+}
+
 // A PNG file in memory as the catalogue hands it to the texture loader.
 std::unique_ptr<QM::FileData> PNGFile(int w, int h)
 {
