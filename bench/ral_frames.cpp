@@ -99,7 +99,12 @@ struct Data {
         char exe[4096];
         ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
         std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./bench");
-        std::string base = program + "-volumes";
+#if QM_TARGET_MOS
+        const char* folder = "ral-frames-mos-volumes";
+#else
+        const char* folder = "ral-frames-os4-volumes";
+#endif
+        std::string base = program.substr(0, program.rfind('/') + 1) + folder;
         for (const char* dir : {"", "/PROGDIR", "/PROGDIR/res", "/ENVARC", "/T"})
             ::mkdir((base + dir).c_str(), 0700);
         ::setenv("ZEPH_PROGDIR", (base + "/PROGDIR").c_str(), 1);
