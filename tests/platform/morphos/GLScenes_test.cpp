@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -93,6 +95,45 @@ TEST(GLScenes, MatchTheirGoldenPicturesAndLookLikeTheCompositingBackEnds)
     }
 }
 
+
+// The same code on a host window: an SDL GL context instead of OSMesa.
+TEST(GLScenes, TheSameDrawingOnAnSDLWindow)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << SDL_GetError();
+    // The host's GL library stays loaded for the rest of the run.
+    SDL_GL_LoadLibrary(nullptr);
+    const Scene scene = AllScenes()[1];  // translucent quads
+    SDL_Window* host = SDL_CreateWindow("scene", 0, 0, scene.width, scene.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (host == nullptr)
+        GTEST_SKIP() << "no GL windows with this video driver: " << SDL_GetError();
+    ::Window intuition;
+    OS4Window window;
+    window.window = &intuition;
+    osl::SetGLDrawable(&intuition, host, scene.width, scene.height);
+    QM::window_width = scene.width;
+    QM::window_height = scene.height;
+    const char* version = RAL::InitRAL(&window);
+    zeph_test::Picture ours;
+    if (version != nullptr) {
+        SceneDrawing drawing(scene);
+        ours.pixels = osl::ReadGLPicture(__tglContext, ours.width, ours.height);
+        EXPECT_EQ(RAL::GetError(), 0u);
+    }
+    RAL::DestroyRAL();
+    RAL::InitRAL(nullptr);
+    osl::ForgetGLDrawable(&intuition);
+    SDL_DestroyWindow(host);
+    QM::window_width = 1024;
+    QM::window_height = 768;
+    if (version == nullptr)
+        GTEST_SKIP() << "no GL context on this video driver";
+    zeph_test::Picture golden;
+    ASSERT_TRUE(zeph_test::ReadPNG(std::string(ZEPH_GOLDEN) + "/gl_" + scene.name + ".png", golden));
+    zeph_test::PictureDifference d = zeph_test::ComparePictures(ours, golden, kNearestTolerance, false);
+    ASSERT_TRUE(d.same_size);
+    EXPECT_LE(MeanDifference(ours, golden), 1.0) << "largest " << d.largest;
+}
 
 // The pictures of the menu fixture, as the compositing back end's layout
 // tests make them.
