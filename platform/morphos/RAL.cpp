@@ -308,7 +308,9 @@ const char* InitRAL(void* window)
         custom_screen_context = 1;
         attached = GLAttachTags(__tglContext, TGL_CONTEXT_SCREEN, morphos_window->own_screen,
                                 TGL_CONTEXT_DEPTH_STENCIL, 1, TAG_DONE);
-        vsync = 1;
+        // On the own screen the context swaps with the display.
+        if (attached)
+            vsync = 1;
     } else {
         custom_screen_context = 0;
         attached = GLAttachTags(__tglContext, TGL_CONTEXT_WINDOW, morphos_window->window,
