@@ -76,6 +76,8 @@ test)
     install_packages
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    # What Mesa's GL libraries keep for the process's life is not ours.
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
     configure ci-release -DCMAKE_BUILD_TYPE=Release -DZEPH_BENCH=ON
     build ci-release
     run_tests ci-release

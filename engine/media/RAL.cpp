@@ -122,6 +122,9 @@ float ViewportBottomUp()
 
 void MatrixMode(MatrixType mode)
 {
+    if (mode == current_matrix_mode)
+        return;
+    state_sink->ApplyMatrixMode(current_matrix_mode, mode);
     current_matrix_mode = mode;
 }
 
@@ -226,7 +229,12 @@ void Ortho(float left, float right, float bottom, float top, float near_plane, f
     float o[16] = {};
     o[0] = 2.0f / (right - left);
     o[5] = 2.0f / (top - bottom);
+#if QM_TARGET_MOS
+    // Every vertex gets the same depth, -(far + near) / (far - near).
+    o[10] = 0.0f;
+#else
     o[10] = 2.0f / (near_plane - far_plane);
+#endif
     o[12] = -(right + left) / (right - left);
     o[13] = -(top + bottom) / (top - bottom);
     o[14] = (far_plane + near_plane) / (near_plane - far_plane);
@@ -411,6 +419,7 @@ void ScissorScreen(int x, int y, int width, int height)
     scissor_rect[1] = y;
     scissor_rect[2] = width;
     scissor_rect[3] = height;
+    state_sink->ApplyScissor(x, y, width, height);
 }
 
 void ScissorViewport(float x, float y, float width, float height)
@@ -431,12 +440,14 @@ void TexBind2D(TextureHandle handle)
     current_texture = handle;
 }
 
+#if !QM_TARGET_MOS
 void VSync(bool on)
 {
     int wanted = on ? 1 : 0;
     if (vsync != wanted)
         vsync = wanted;
 }
+#endif
 
 bool IsVSyncEnabled()
 {
@@ -568,6 +579,7 @@ void InitSoft()
     enabled_render_flags = 0;
 }
 
+#if !QM_TARGET_MOS
 bool SupportsNPOTTextures()
 {
     return texture_size_support.npot_textures;
@@ -582,6 +594,7 @@ bool SupportsNonSquareMipmaps()
 {
     return texture_size_support.non_square_mipmaps;
 }
+#endif
 
 }  // namespace RAL
 }  // namespace QM

@@ -9,7 +9,7 @@
 // before each draw). Matrices live entirely in the layer.
 //
 // One back end is linked per program: the compositing back end in
-// zephyrant-os4; zephyrant-mos links a null back end for now.
+// zephyrant-os4, the GL 1.x back end (tinygl.library) in zephyrant-mos.
 
 namespace QM {
 namespace RAL {
@@ -271,7 +271,33 @@ bool SupportsNPOTTextures();
 bool SupportsNPOTMipmapGeneration();
 bool SupportsNonSquareMipmaps();
 
-// Life cycle. InitRAL returns the back end's name, null without a window.
+#if QM_TARGET_MOS
+// Bits of the special-flag set; nothing reads them.
+enum SpecialFlag : u32 { SpecialFlag_Model = 0 };
+extern u32 special_flags;
+void EnableSpecialFlag(SpecialFlag flag);
+void DisableSpecialFlag(SpecialFlag flag);
+
+// The pointer over the window. Reapply (never stored) applies the stored
+// mode again, to a window that was opened anew.
+enum MousePointerMode : u32 {
+    MousePointerMode_Shown = 0,
+    MousePointerMode_Hidden = 1,
+    MousePointerMode_Relative = 2,  // hidden, movements reported instead of positions
+    MousePointerMode_Reapply = 3,
+};
+void SetMousePointerMode(MousePointerMode mode);
+MousePointerMode GetMousePointerMode();
+
+// Loads the current mode's matrix into the GL when it changed there.
+void ApplyCurrentMatrix();
+// A frustum of the vertical field of view fovy (degrees); an aspect of 0 or
+// less is width / height.
+void Perspective(float width, float height, float fovy, float near_plane, float far_plane, float aspect);
+#endif
+
+// Life cycle. InitRAL returns the back end's name (the GL's version in
+// zephyrant-mos), null without a window or a GL.
 const char* InitRAL(void* window);
 void InitialRALStates();
 void WakeUpRAL();

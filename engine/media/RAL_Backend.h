@@ -18,6 +18,10 @@ public:
     virtual void ApplyDepthMask(int on) = 0;
     virtual void ApplyShadeModel(int mode) = 0;
     virtual void ApplyViewport(int x, int y, int width, int height) = 0;
+    // Before the current matrix mode changes from leaving to entering.
+    virtual void ApplyMatrixMode(MatrixType /*leaving*/, MatrixType /*entering*/) {}
+    // A new scissor box (scissor_rect holds it).
+    virtual void ApplyScissor(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 };
 
 // A sink for back ends that act on nothing but what they read at the draw.

@@ -265,6 +265,9 @@ int Texture2D::CreateFromData(const FileData& file)
 
     RAL::ConvertPixels(w, h, RAL::TextureFormat_RGBA, RAL::TextureDataType_UnsignedByte, pixels.data());
     RAL::TexImage2D(RAL::TextureFormat_RGBA, w, h, RAL::TextureDataType_UnsignedByte, pixels.data());
+    // A size the layer refused leaves the texture without storage.
+    if (RAL::GetError() != 0)
+        return fail();
 
     filter = saved_filter;
     wrap = saved_wrap;

@@ -13,6 +13,13 @@
 #include "game/frontend/FrontEndHooks.h"
 #if QM_TARGET_OS4
 #include "platform/amigaos4/OS4_Window.h"
+#else
+#include <cstring>
+
+#include "oslib/intuition/intuition.h"
+#include "oslib/picasso96/picasso96.h"
+#include "oslib/tinygl/tinygl.h"
+#include "platform/morphos/MorphOS_Window.h"
 #endif
 
 namespace zeph_test {
@@ -36,16 +43,42 @@ struct EngineHost::Window {
     int Height() const { return os4.buffer_height; }
 };
 #else
+// The GL context draws into an off-screen buffer of the window's size; each
+// presented frame is copied into a bitmap for the frame driver's picture.
 struct EngineHost::Window {
+    ::Window intuition;
+    OS4Window mos;
+    BitMap* shown = nullptr;
     int width = 0, height = 0, depth = 32;
+    ~Window()
+    {
+        osl::ForgetGLDrawable(&intuition);
+        p96FreeBitMap(shown);
+    }
     void Make(int w, int h, int d)
     {
         width = w & ~7;
         height = h;
         depth = d;
+        osl::SetGLDrawable(&intuition, nullptr, width, height);
+        mos.window = &intuition;
+        // A new size: the context follows the window, as on a real resize.
+        GLResizeContext(__tglContext, &intuition);
+        p96FreeBitMap(shown);
+        shown = p96AllocBitMap(uint32(width), uint32(height), 32, BMF_DISPLAYABLE, nullptr, RGBFB_A8R8G8B8);
     }
-    void* Handle() { return this; }
-    const BitMap* Buffer() { return nullptr; }
+    void Present()
+    {
+        int w = 0, h = 0;
+        std::vector<uint32> picture = osl::ReadGLPicture(__tglContext, w, h);
+        if (shown == nullptr || w != width || h != height)
+            return;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(shown->memory + size_t(y) * shown->bytes_per_row, picture.data() + size_t(y) * w,
+                        size_t(w) * 4);
+    }
+    void* Handle() { return &mos; }
+    const BitMap* Buffer() { return shown; }
     int Width() const { return width; }
     int Height() const { return height; }
 };
@@ -189,6 +222,8 @@ void EngineHost::Present()
 #if QM_TARGET_OS4
     // The MorphOS build's manager counts its shown frames itself.
     manager.presentation_timer.Update();
+#else
+    window->Present();
 #endif
 }
 

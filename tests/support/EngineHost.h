@@ -18,7 +18,8 @@ namespace zeph_test {
 // touches, one special command per frame), runs Update and Render, and
 // shuts down as the entry does. The picture is the render buffer of a
 // window of the given size (drawn into by the zephyrant-os4 back end; the
-// zephyrant-mos build draws nothing yet).
+// zephyrant-mos build draws through its GL into an off-screen buffer, copied
+// into the render buffer at each presentation).
 //
 // The game manager lives for the whole process, so the host first returns
 // it to the state of a fresh start: no states, nothing read, nothing asleep.

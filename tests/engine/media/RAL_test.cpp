@@ -182,7 +182,13 @@ TEST_F(RenderLayer, StateFunctionsStoreTheirValues)
     EXPECT_TRUE(RAL::IsVSyncEnabled());
     EXPECT_FALSE(RAL::IsFullscreen());
     RAL::VSync(false);
+#if QM_TARGET_MOS
+    // Without a GL context there is nothing to sync: the request is dropped.
+    EXPECT_EQ(RAL::vsync, -1);
+    EXPECT_TRUE(RAL::IsVSyncEnabled());
+#else
     EXPECT_FALSE(RAL::IsVSyncEnabled());
+#endif
     RAL::VSync(true);
     EXPECT_TRUE(RAL::IsVSyncEnabled());
 }

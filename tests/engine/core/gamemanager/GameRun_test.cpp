@@ -123,11 +123,9 @@ protected:
         return condition();
     }
 
-    // The colour in the middle of the last frame. The MorphOS build draws
-    // nothing yet, so there the pictures are not looked at.
+    // The colour in the middle of the last frame.
     ::testing::AssertionResult MiddleIs(uint32_t colour, bool veiled = false) const
     {
-#if QM_TARGET_OS4
         const uint32_t middle = driver->Picture()[size_t(kHeight / 2) * kWidth + kWidth / 2];
         // Under a veil the colour shows at a quarter at most, and nothing else does.
         bool ok = middle == colour;
@@ -138,10 +136,6 @@ protected:
         }
         if (!ok)
             return ::testing::AssertionFailure() << std::hex << "the middle is " << middle;
-#else
-        (void)colour;
-        (void)veiled;
-#endif
         return ::testing::AssertionSuccess();
     }
 

@@ -1,0 +1,242 @@
+// Whole pictures drawn through the GL back end into an OSMesa buffer: the
+// scenes the compositing back end draws and a menu page from a real layout
+// file, each against its own golden PNG exactly and against the compositing
+// back end's golden picture of the same scene within a stated tolerance, so
+// that both programs look alike. No GL error may be left after a scene.
+#if QM_TARGET_MOS
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Crypt.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Resources.h"
+#include "engine/layout/Layout.h"
+#include "engine/layout/LayoutFromXML.h"
+#include "engine/media/Font.h"
+#include "engine/media/OpenGLES.h"
+#include "engine/media/Texture.h"
+#include "tests/platform/morphos/GLCanvas.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/RenderScenes.h"
+
+namespace {
+
+namespace RAL = QM::RAL;
+using namespace zeph_test::scenes;
+
+// The mean difference of red, green and blue over the picture.
+double MeanDifference(const zeph_test::Picture& a, const zeph_test::Picture& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(int((a.pixels[i] >> shift) & 255) - int((b.pixels[i] >> shift) & 255));
+    return sum / (3.0 * double(a.pixels.size()));
+}
+
+// The GL and the compositing back end place the same pixels (centres inside
+// the triangle, top-left rule) and sample the same texels with the nearest
+// filter; they differ in rounding (8-bit blends, RGB565 widening), and with
+// the bilinear filter in where samples fall: the compositing back end spans
+// a texture from its first to its last texel centre, the GL from edge to
+// edge, so magnified sharp edges move by up to half a texel.
+bool Bilinear(const Scene& scene)
+{
+    for (const Quad& q : scene.quads)
+        if (q.filter != RAL::TextureFilter_Nearest)
+            return true;
+    return false;
+}
+
+// Nearest sampling: every channel of every pixel within this. Bilinear
+// sampling: the mean channel difference within this.
+constexpr int kNearestTolerance = 3;
+constexpr double kBilinearMeanDifference = 5.0;
+
+zeph_test::Picture Composite(const std::string& name)
+{
+    zeph_test::Picture p;
+    EXPECT_TRUE(zeph_test::ReadPNG(std::string(ZEPH_GOLDEN) + "/" + name + "_32.png", p)) << name;
+    return p;
+}
+
+TEST(GLScenes, MatchTheirGoldenPicturesAndLookLikeTheCompositingBackEnds)
+{
+    for (const Scene& scene : AllScenes()) {
+        SCOPED_TRACE(scene.name);
+        zeph_test::GLCanvas canvas(scene.width, scene.height);
+        ASSERT_NE(canvas.version, nullptr);
+        zeph_test::Picture ours;
+        {
+            SceneDrawing drawing(scene);
+            ours = canvas.Picture();
+        }
+        EXPECT_EQ(RAL::GetError(), 0u);
+        EXPECT_TRUE(zeph_test::MatchesGolden(ours, std::string("gl_") + scene.name));
+
+        // The strip's texture positions run to 3: the GL repeats the texture
+        // (its wrap when none is set), the compositing cannot and clamps.
+        if (scene.as_strip)
+            continue;
+        zeph_test::Picture theirs = Composite(scene.name);
+        zeph_test::PictureDifference d = zeph_test::ComparePictures(ours, theirs, kNearestTolerance, false);
+        ASSERT_TRUE(d.same_size);
+        double mean = MeanDifference(ours, theirs);
+        if (Bilinear(scene))
+            EXPECT_LE(mean, kBilinearMeanDifference);
+        else
+            EXPECT_EQ(d.pixels_over, 0) << "largest " << d.largest << ", first at " << d.first_x << ", " << d.first_y;
+    }
+}
+
+
+// The same code on a host window: an SDL GL context instead of OSMesa.
+TEST(GLScenes, TheSameDrawingOnAnSDLWindow)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << SDL_GetError();
+    // The host's GL library stays loaded for the rest of the run.
+    SDL_GL_LoadLibrary(nullptr);
+    const Scene scene = AllScenes()[1];  // translucent quads
+    SDL_Window* host = SDL_CreateWindow("scene", 0, 0, scene.width, scene.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (host == nullptr)
+        GTEST_SKIP() << "no GL windows with this video driver: " << SDL_GetError();
+    ::Window intuition;
+    OS4Window window;
+    window.window = &intuition;
+    osl::SetGLDrawable(&intuition, host, scene.width, scene.height);
+    QM::window_width = scene.width;
+    QM::window_height = scene.height;
+    const char* version = RAL::InitRAL(&window);
+    zeph_test::Picture ours;
+    if (version != nullptr) {
+        SceneDrawing drawing(scene);
+        ours.pixels = osl::ReadGLPicture(__tglContext, ours.width, ours.height);
+        EXPECT_EQ(RAL::GetError(), 0u);
+    }
+    RAL::DestroyRAL();
+    RAL::InitRAL(nullptr);
+    osl::ForgetGLDrawable(&intuition);
+    SDL_DestroyWindow(host);
+    QM::window_width = 1024;
+    QM::window_height = 768;
+    if (version == nullptr)
+        GTEST_SKIP() << "no GL context on this video driver";
+    zeph_test::Picture golden;
+    ASSERT_TRUE(zeph_test::ReadPNG(std::string(ZEPH_GOLDEN) + "/gl_" + scene.name + ".png", golden));
+    zeph_test::PictureDifference d = zeph_test::ComparePictures(ours, golden, kNearestTolerance, false);
+    ASSERT_TRUE(d.same_size);
+    EXPECT_LE(MeanDifference(ours, golden), 1.0) << "largest " << d.largest;
+}
+
+// The pictures of the menu fixture, as the compositing back end's layout
+// tests make them.
+zeph_test::Picture Solid(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h))
+{
+    zeph_test::Picture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            p.pixels.push_back(pixel(x, y, w, h));
+    }
+    return p;
+}
+
+uint32_t Mix(int t, int n, uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = int((a >> shift) & 255), cb = int((b >> shift) & 255);
+        out |= uint32_t(ca + (cb - ca) * t / (n > 1 ? n - 1 : 1)) << shift;
+    }
+    return out;
+}
+
+// Pictures, the font and the catalogue of the menu fixture, in the data folder.
+class GLLayoutPictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zeph_test::PrivateVolumes();
+        res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
+        QM::mkpath(res.c_str(), 0777);
+        Write("bg", Solid(16, 16, [](int, int y, int, int h) { return Mix(y, h, 0xFF182848u, 0xFF402060u); }));
+        Write("button", Solid(64, 16, [](int x, int y, int w, int h) {
+                  if ((x == 0 || x == w - 1) && (y == 0 || y == h - 1))
+                      return 0x00000000u;
+                  if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+                      return 0xFFA0F0F0u;
+                  return Mix(x, w, 0xFF207080u, 0xFF40A0B0u);
+              }));
+        Write("highlight", Solid(32, 16, [](int, int, int, int) { return 0x60FFE040u; }));
+        Write("panel", Solid(16, 16, [](int x, int y, int, int) {
+                  return x == 0 || y == 0 || x == 15 || y == 15 ? 0xFF8090A0u : 0xC0303840u;
+              }));
+        Write("knob", Solid(32, 32, [](int x, int y, int, int) {
+                  return x == 15 || x == 16 || y == 15 || y == 16 ? 0xFFFFFFFFu : 0xFFE08020u;
+              }));
+        Write("checker", Solid(8, 8, [](int x, int y, int, int) {
+                  const uint32_t quadrant[4] = {0xFFE02020u, 0xFFF0F0F0u, 0xFF20C040u, 0xFF2040E0u};
+                  return quadrant[(x / 4) + 2 * (y / 4)];
+              }));
+        zeph_test::RunCommand("cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf " +
+                              zeph_test::ShellQuote(res + "sans.ttf"));
+        zeph_test::RunCommand("cp " + zeph_test::ShellQuote(zeph_test::FixturePath("layouts/res.xml")) + " " +
+                              zeph_test::ShellQuote(res + "res.xml"));
+        QM::Resources::Access().Clear();
+        QM::RegisterTextureResources();
+        QM::RegisterFontResources();
+        ASSERT_TRUE(QM::Resources::Access().Initialize());
+    }
+    void TearDown() override { QM::Resources::Access().Clear(); }
+    void Write(const char* name, const zeph_test::Picture& picture)
+    {
+        ASSERT_TRUE(zeph_test::WritePNG(res + name + ".png", picture, true));
+    }
+    std::string res;
+};
+
+TEST_F(GLLayoutPictures, MenuPage)
+{
+    QM::TString text(zeph_test::ReadFile(zeph_test::FixturePath("layouts/layout_menu.xml")).c_str());
+    QM::TextCrypt::EnCrypt(text, true);
+    zeph_test::WriteFile(res + "layout_menu.xml", std::string(text.c_str(), text.Length()));
+    // The context first: the page takes its textures when it loads.
+    zeph_test::GLCanvas canvas(480, 320);
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    QM::LayoutFromXML loader;
+    ASSERT_TRUE(loader.Load(layout, QM::PathBuilder::Access().BuildCPath("layout_menu.xml", QM::PATH_RESOURCES), true));
+    QM::viewport[0] = 0;
+    QM::viewport[1] = 0;
+    QM::viewport[2] = 480;
+    QM::viewport[3] = 320;
+    RAL::Viewport(0, 0, 480, 320);
+    RAL::ClearColor4f(0x10 / 255.0f, 0x18 / 255.0f, 0x28 / 255.0f, 1.0f);
+    RAL::Clear(RAL::ClearBuffer_Color);
+    layout.Update(0.0f, nullptr);
+    for (int i = 0; i < 60; ++i)
+        layout.Update(1.0f / 60.0f, nullptr);
+    EXPECT_TRUE(layout.Render());
+    zeph_test::Picture ours = canvas.Picture();
+    EXPECT_EQ(RAL::GetError(), 0u);
+    EXPECT_TRUE(zeph_test::MatchesGolden(ours, "gl_layout_menu"));
+    zeph_test::Picture theirs;
+    ASSERT_TRUE(zeph_test::ReadPNG(std::string(ZEPH_GOLDEN) + "/layout_menu.png", theirs));
+    ASSERT_EQ(ours.pixels.size(), theirs.pixels.size());
+    EXPECT_LE(MeanDifference(ours, theirs), kBilinearMeanDifference)
+        << "ours in " << zeph_test::SaveTestOutput(ours, "gl_layout_menu_ours");
+    // Release the page's textures while the context is there.
+    layout.Purge();
+    QM::Resources::Access().PurgeUnused();
+}
+
+}  // namespace
+
+#endif
