@@ -339,8 +339,9 @@ void Layout_If::FinishUpdate(Layout_Key* k)
     acted_key = k;
     if (item->current_values.IsSet(LayoutValueBit_MasterAlpha))
         layout->master_alpha = item->current_values.master_alpha.value;
-    events.ExecuteEvents(LayoutEventID_OnInside, layout, item);
-    events.ExecuteEvents(LayoutEventID_OnOutside, layout, item);
+    // The inside and outside events wait until every item of the animation
+    // has its final position of this frame.
+    item->finished_section = this;
 }
 
 void Layout_If::RunKeyActions(Layout_Key* k)
@@ -401,8 +402,19 @@ void Layout_AnimationItem::Update(float time, float dt)
 {
     if (IsInert())
         return;
+    finished_section = nullptr;
     sections.Update(time, dt);
     current_values.UpdateFinalPosition(layout_item);
+}
+
+void Layout_AnimationItem::RunPositionEvents()
+{
+    Layout_If* section = finished_section;
+    finished_section = nullptr;
+    if (section == nullptr)
+        return;
+    section->events.ExecuteEvents(LayoutEventID_OnInside, layout, this);
+    section->events.ExecuteEvents(LayoutEventID_OnOutside, layout, this);
 }
 
 bool Layout_AnimationItem::ApplyEventVariable(LayoutEventID id)
@@ -543,6 +555,8 @@ void Layout_Animation::Update(float time, float dt, Input* input)
     }
     for (unsigned int i = 0; i < items.Count(); ++i)
         Item(i)->UpdateFinalPositionParentChildren();
+    for (unsigned int i = 0; i < items.Count(); ++i)
+        Item(i)->RunPositionEvents();
     if (input != nullptr)
         UpdateInput(input, focused_before);
 }

@@ -161,6 +161,9 @@ public:
     void Render();
     // The parent's transform on the final position, and a group's on its children.
     void UpdateFinalPositionParentChildren();
+    // The inside and outside events of the section that ended this frame's
+    // update, against the final positions of this frame.
+    void RunPositionEvents();
 
     bool IsInert() const { return layout_item == nullptr; }
 
@@ -193,6 +196,8 @@ public:
     bool dragging = false;
     Layout_AnimationItem* parent = nullptr;
     TString callback;
+    // The section whose update ended this frame (null: none, or a blend).
+    Layout_If* finished_section = nullptr;
 };
 
 // One slot of an animation's table of held touches.

@@ -427,8 +427,7 @@ TEST(LayoutEventsOnTheTimeline, InsideAndOutsideFollowTheFiringItem)
     for (const Step& step : steps) {
         Set(layout, "dx", step.x);
         Set(layout, "dy", step.y);
-        // The events test the final position of the frame before.
-        layout.Update(0.1f, nullptr);
+        // The events test the final position of this frame, the first one too.
         layout.Update(0.1f, nullptr);
         EXPECT_EQ(Get(layout, "in"), step.in) << step.x << "," << step.y;
     }
