@@ -157,6 +157,7 @@ Layout_Key* Layout_If::AddKey(float time, int interpolation)
 {
     Layout_Key* key = new Layout_Key(time, interpolation);
     keys.Add(key);
+    keys_in_order = false;
     return key;
 }
 
@@ -189,6 +190,10 @@ void Layout_If::Compile()
         for (unsigned int i = 1; i < n; ++i)
             keys[i]->target.SetUnusedValues(keys[i - 1]->target);
     }
+    keys_in_order = true;
+    for (unsigned int i = 2; i < n && keys_in_order; ++i)
+        keys_in_order = !(keys[i]->start_time < keys[i - 1]->start_time);
+    key_hint = 0;
     for (uint32_t sound : event_sounds) {
         if (sound != 0)
             layout->BufferSound(sound);
@@ -213,8 +218,23 @@ Layout_Key* Layout_If::CurrentKey(float t, unsigned int& index) const
     index = 0;
     if (n == 0)
         return nullptr;
-    for (unsigned int i = 1; i < n && keys[i]->start_time <= t; ++i)
-        index = i;
+    if (!keys_in_order || t != t) {
+        for (unsigned int i = 1; i < n && keys[i]->start_time <= t; ++i)
+            index = i;
+        return keys[index];
+    }
+    // Time mostly moves on a little from one frame to the next: walk from
+    // the key found last instead of from the first.
+    unsigned int i = key_hint < n ? key_hint : n - 1;
+    if (i == 0 || keys[i]->start_time <= t) {
+        while (i + 1 < n && keys[i + 1]->start_time <= t)
+            ++i;
+    } else {
+        while (i >= 1 && keys[i]->start_time > t)
+            --i;
+    }
+    key_hint = i;
+    index = i;
     return keys[index];
 }
 
@@ -243,9 +263,20 @@ void Layout_If::Update(float time, float dt)
         if (offset == 0.0f || restarts >= max_time_offset_restarts)
             break;
         if (offset > 0.0f) {
-            time += offset;
-            if (index + 1 < keys.Count())
+            if (index + 1 < keys.Count()) {
+                // Advancing by the offset again and again finds this key until
+                // the next one starts: the advances are taken in one step.
+                const double to_next = double(keys[index + 1]->start_time) - double(t);
+                double steps = to_next > 0.0 ? std::ceil(to_next / double(offset)) : 1.0;
+                if (steps < 1.0)
+                    steps = 1.0;
+                time = float(double(time) + steps * double(offset));
+                // Rounding must not leave the time just short of the next key.
+                if (time - start_time < keys[index + 1]->start_time)
+                    time = start_time + keys[index + 1]->start_time;
                 continue;
+            }
+            time += offset;
             // The last key has no later key to reach: one advance, and it stays current.
             item->item_time = time;
             t = time - start_time;

@@ -130,6 +130,10 @@ public:
 
 private:
     Layout_Key* CurrentKey(float t, unsigned int& index) const;
+    // The key found last, where the next lookup starts; usable only while
+    // the start times from key 1 on never fall (set by Compile).
+    mutable unsigned int key_hint = 0;
+    bool keys_in_order = false;
     void RunKeyActions(Layout_Key* k);
     // The end of a full update with k current (null: no key).
     void FinishUpdate(Layout_Key* k);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -347,6 +348,57 @@ TEST(LayoutKeys, TimeOffsetsLoopAndRestart)
     EXPECT_EQ(r->start_time, 2.5f);
     UpdateAt(restart.layout, 3.5f);
     EXPECT_FLOAT_EQ(restart.X(), 10.0f);
+}
+
+// The lookup starts from the key found last; whatever order the clock
+// takes, the item shows the key the lookup from key 1 finds: the last one
+// that starts by then, stopping at the first that starts later (key times of
+// 0 give keys of one start time; a negative one makes later keys start
+// earlier).
+TEST(LayoutKeys, CurrentKeyIsTheSameWhereverTheLookupStarts)
+{
+    const std::vector<float> ordered = {0.0f, 1.0f, 0.0f, 2.0f, 0.5f, 0.5f, 0.0f, 3.0f};
+    const std::vector<float> falling = {0.0f, 1.0f, 2.0f, -2.5f, 1.0f, 2.0f};
+    const float clocks[] = {0.0f, 0.3f, 2.5f, 2.5f, 1.0f, 7.0f, 3.2f, 0.0f, 10.0f, 4.4f, 1.5f, 3.0f, 0.7f};
+    for (const std::vector<float>* times : {&ordered, &falling}) {
+        OneItem d;
+        QM::Layout_If* s = AddFallback(d.item);
+        for (size_t i = 0; i < times->size(); ++i)
+            AddKeyX(s, (*times)[i], float(i * 10));
+        Start(d.layout);
+        const unsigned int n = s->keys.Count();
+        for (float clock : clocks) {
+            unsigned int r = 0;
+            for (unsigned int i = 1; i < n && s->keys[i]->start_time <= clock; ++i)
+                r = i;
+            float expected = float(r * 10);
+            if (r + 1 < n) {
+                const float span = s->keys[r + 1]->start_time - s->keys[r]->start_time;
+                if (span > 0.000001f)
+                    expected += std::max(0.0f, (clock - s->keys[r]->start_time) / span) * 10.0f;
+            }
+            UpdateAt(d.layout, clock);
+            EXPECT_NEAR(d.X(), expected, 1e-4) << clock;
+        }
+    }
+}
+
+// A small forward offset reaches the next key however many advances that
+// takes, not only as many as the guard against endless offsets allows.
+TEST(LayoutKeys, SmallForwardOffsetJumpsToTheNextKey)
+{
+    OneItem d;
+    QM::Layout_If* s = AddFallback(d.item);
+    AddKeyX(s, 0.0f, 0.0f)->time_offset = 0.01f;
+    AddKeyX(s, 10.0f, 100.0f);
+    AddKeyX(s, 10.0f, 200.0f);
+    Start(d.layout);
+    for (float clock : {0.0f, 5.0f, 9.995f}) {
+        UpdateAt(d.layout, clock);
+        EXPECT_NEAR(d.X(), 100.0f, 0.2f) << clock;
+    }
+    UpdateAt(d.layout, 12.0f);
+    EXPECT_NEAR(d.X(), 120.0f, 1e-3);
 }
 
 // Offsets that used to send the key lookup round for ever.
