@@ -15,6 +15,7 @@
 
 #include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
+#include "engine/media/Image.h"
 #include "engine/media/Model.h"
 #include "engine/media/Music.h"
 #include "engine/media/Texture.h"

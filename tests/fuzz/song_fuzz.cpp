@@ -10,22 +10,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/media/Music.h"
 
-// libvorbisfile 1.3.7 loses 8 bytes on some damaged files: the comment
-// block its header reader starts for a second stream is not freed when the
-// header turns out bad (a known fault of that version). Only that stack is
-// passed over.
+// libvorbisfile 1.3.7 loses 8 bytes on some damaged files inside
+// ov_open_callbacks (a known fault of that version, in its header reading).
+// Only what is allocated within that call is passed over; the library has
+// no frame pointers, so allocations are traced by the full unwinder to
+// reach the call's name.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:vorbis_comment_init\nleak:_fetch_headers\n";
+    return "leak:ov_open_callbacks\n";
+}
+
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
 }
 
 namespace {
 
 std::string l_file;
+ALCdevice* l_device = nullptr;
+ALCcontext* l_context = nullptr;
+
+void CloseDevice()
+{
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(l_context);
+    alcCloseDevice(l_device);
+}
 
 }  // namespace
 
@@ -35,14 +51,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
     l_file = program.substr(0, program.rfind('/') + 1) + "song-input.ogg";
-    ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+    l_device = alcLoopbackOpenDeviceSOFT(nullptr);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                  ALC_SHORT_SOFT,           ALC_FREQUENCY,   22050,
                                  0};
-    ALCcontext* context = device != nullptr ? alcCreateContext(device, attributes) : nullptr;
-    if (context == nullptr)
+    l_context = l_device != nullptr ? alcCreateContext(l_device, attributes) : nullptr;
+    if (l_context == nullptr)
         __builtin_trap();
-    alcMakeContextCurrent(context);
+    alcMakeContextCurrent(l_context);
+    std::atexit(CloseDevice);
     return 0;
 }
 
