@@ -46,10 +46,15 @@ TEST_F(SaveData, DataKeyIsBuiltInAndNoSetting)
     ASSERT_TRUE(settings.Save());
     EXPECT_EQ(zeph_test::ReadFile(folder + "settings.dat").find("data_key"), std::string::npos);
 
+    // An earlier build's key is a key nobody registered: it survives a load
+    // and a save as the file had it, and changes nothing.
     zeph_test::WriteFile(folder + "settings.dat", "<settings><data_key value=\"PORTERS OWN KEY\"/></settings>");
     settings.Load();
     Zephyrant::ApplyDataKey();
     EXPECT_STREQ(QM::TextCrypt::key, "QUILLMARK ZEPHYR");
+    ASSERT_TRUE(settings.Save());
+    EXPECT_NE(zeph_test::ReadFile(folder + "settings.dat").find("<data_key value=\"PORTERS OWN KEY\"/>"),
+              std::string::npos);
     settings.Set("data_key", "CHANGED");
     Zephyrant::ApplyDataKey();
     EXPECT_STREQ(QM::TextCrypt::key, "QUILLMARK ZEPHYR");
