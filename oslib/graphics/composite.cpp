@@ -192,8 +192,9 @@ template <Operator op, bool kDst565>
 COMPOSITE_INLINE void Blend4To(uint8* d, __m128i src, uint32 alpha)
 {
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    if constexpr (op == kOpSrc) {
-        // Opaque texels at full alpha are taken as they are.
+    if constexpr (op != kOpPlus) {
+        // Opaque texels at full alpha are taken as they are (over them the
+        // blend weighs the destination 0, so the result is the same).
         if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
             if constexpr (kDst565)
                 Store4Dest565(d, src);
