@@ -1,7 +1,9 @@
 #include "engine/layout/LayoutAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Hash.h"
 #include "engine/layout/Layout.h"
@@ -183,10 +185,7 @@ void Layout_If::Compile()
             keys[i]->Compile(layout, i > 0 ? keys[i - 1] : nullptr, i + 1 < n ? keys[i + 1] : nullptr, nullptr);
         // A property missing in a key but present before it is interpolated,
         // by time, towards the first later key that has it.
-        for (unsigned int i = 1; i + 1 < n; ++i) {
-            for (unsigned int j = i + 1; j < n; ++j)
-                keys[i]->Compile(layout, keys[i - 1], nullptr, keys[j]);
-        }
+        InheritFromLaterKeys();
         for (unsigned int i = 1; i < n; ++i)
             keys[i]->target.SetUnusedValues(keys[i - 1]->target);
     }
@@ -199,6 +198,52 @@ void Layout_If::Compile()
             layout->BufferSound(sound);
     }
     child_sections.Compile();
+}
+
+void Layout_If::InheritFromLaterKeys()
+{
+    Layout* layout = item->layout;
+    const unsigned int n = keys.Count();
+    if (n < 3)
+        return;
+    // Key i takes each property from the first later key whose own record has
+    // it: the later keys are not changed before key i is, so only the keys
+    // that come first for some bit of the record need a pass, not every
+    // later key (which would make a long section quadratic to load).
+    constexpr unsigned int bits = 32;
+    constexpr uint32_t none = ~0u;
+    uint32_t* first_later = new (std::nothrow) uint32_t[size_t(n) * bits];
+    if (first_later == nullptr) {
+        for (unsigned int i = 1; i + 1 < n; ++i) {
+            for (unsigned int j = i + 1; j < n; ++j)
+                keys[i]->Compile(layout, keys[i - 1], nullptr, keys[j]);
+        }
+        return;
+    }
+    uint32_t ahead[bits];
+    for (uint32_t& a : ahead)
+        a = none;
+    for (unsigned int i = n; i-- > 0;) {
+        std::memcpy(first_later + size_t(i) * bits, ahead, sizeof ahead);
+        const uint32_t mask = keys[i]->target.set_mask;
+        for (unsigned int b = 0; b < bits; ++b) {
+            if (mask & (1u << b))
+                ahead[b] = i;
+        }
+    }
+    for (unsigned int i = 1; i + 1 < n; ++i) {
+        // The distinct later keys, in order.
+        uint32_t* later = first_later + size_t(i) * bits;
+        std::sort(later, later + bits);
+        uint32_t previous = none;
+        for (unsigned int b = 0; b < bits && later[b] != none; ++b) {
+            if (later[b] == previous)
+                continue;
+            previous = later[b];
+            keys[i]->Compile(layout, keys[i - 1], nullptr, keys[later[b]]);
+        }
+    }
+    delete[] first_later;
 }
 
 void Layout_If::UpdateSideKey(float duration)

@@ -130,6 +130,8 @@ public:
 
 private:
     Layout_Key* CurrentKey(float t, unsigned int& index) const;
+    // The inheritance step of Compile for the keys between the first and the last.
+    void InheritFromLaterKeys();
     // The key found last, where the next lookup starts; usable only while
     // the start times from key 1 on never fall (set by Compile).
     mutable unsigned int key_hint = 0;

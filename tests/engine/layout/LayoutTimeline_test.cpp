@@ -383,6 +383,67 @@ TEST(LayoutKeys, CurrentKeyIsTheSameWhereverTheLookupStarts)
     }
 }
 
+// Key inheritance takes each missing property from the first later key that
+// has it, between the key before and that one: the same as the pass over
+// every later key, on sections whose keys each set some of position x,
+// alpha, scale and rotation.
+TEST(LayoutKeys, InheritanceFromLaterKeysMatchesThePassOverEveryLaterKey)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 20; ++round) {
+        OneItem fast, plain;
+        QM::Layout_If* a = AddFallback(fast.item);
+        QM::Layout_If* b = AddFallback(plain.item);
+        const unsigned int n = 3 + next() % 30;
+        for (unsigned int k = 0; k < n; ++k) {
+            const float time = float(next() % 4) * 0.25f;
+            const unsigned int which = next();
+            for (QM::Layout_If* s : {a, b}) {
+                QM::Layout_Key* key = s->AddKey(time, Interp("lerp"));
+                if (which & 1) {
+                    key->target.position.x = float(k * 10);
+                    key->target.MarkSet(QM::LayoutValueBit_Position);
+                }
+                if (which & 2) {
+                    key->target.alpha = float(k) / float(n);
+                    key->target.MarkSet(QM::LayoutValueBit_Alpha);
+                }
+                if (which & 4) {
+                    key->target.scale = float(k) * 0.5f;
+                    key->target.MarkSet(QM::LayoutValueBit_Scale);
+                }
+                if (which & 8) {
+                    key->target.rotation = float(k * 7);
+                    key->target.MarkSet(QM::LayoutValueBit_Rotation);
+                }
+            }
+        }
+        Start(fast.layout);
+        // The plain form: the compile's steps with the pass over every later key.
+        plain.item->current_values = plain.box->base_values;
+        b->keys[0]->target.SetUnusedValues(plain.item->current_values);
+        for (unsigned int i = 0; i < n; ++i)
+            b->keys[i]->Compile(&plain.layout, i > 0 ? b->keys[i - 1] : nullptr, i + 1 < n ? b->keys[i + 1] : nullptr,
+                                nullptr);
+        for (unsigned int i = 1; i + 1 < n; ++i) {
+            for (unsigned int j = i + 1; j < n; ++j)
+                b->keys[i]->Compile(&plain.layout, b->keys[i - 1], nullptr, b->keys[j]);
+        }
+        for (unsigned int i = 1; i < n; ++i)
+            b->keys[i]->target.SetUnusedValues(b->keys[i - 1]->target);
+        for (unsigned int i = 0; i < n; ++i) {
+            const QM::Layout_Values& x = a->keys[i]->target;
+            const QM::Layout_Values& y = b->keys[i]->target;
+            EXPECT_EQ(x.set_mask, y.set_mask) << round << "/" << i;
+            EXPECT_EQ(x.position.x.value, y.position.x.value) << round << "/" << i;
+            EXPECT_EQ(x.alpha.value, y.alpha.value) << round << "/" << i;
+            EXPECT_EQ(x.scale.value, y.scale.value) << round << "/" << i;
+            EXPECT_EQ(x.rotation.value, y.rotation.value) << round << "/" << i;
+        }
+    }
+}
+
 // A small forward offset reaches the next key however many advances that
 // takes, not only as many as the guard against endless offsets allows.
 TEST(LayoutKeys, SmallForwardOffsetJumpsToTheNextKey)
