@@ -18,8 +18,11 @@ set(ZEPH_BENCH_PEERS_texture ${SQUISH_LIBRARY} PkgConfig::STB OpenMP::OpenMP_CXX
 set(ZEPH_BENCH_PEERS_font PkgConfig::STB)
 pkg_check_modules(TINYOBJLOADER REQUIRED IMPORTED_TARGET tinyobjloader)
 set(ZEPH_BENCH_PEERS_wavefront PkgConfig::TINYOBJLOADER)
-set(ZEPH_BENCH_PEERS_layout_menu PkgConfig::EXPAT)
 set(ZEPH_BENCH_PEERS_scaler2x PkgConfig::PIXMAN)
 set(ZEPH_BENCH_PEERS_polygon_renderer PkgConfig::PIXMAN)
 # Frames of both programs: the compositing back end is the GL back end's peer.
 set(ZEPH_BENCH_VARIANTS_ral_frames os4 mos)
+set(ZEPH_BENCH_PEERS_layout_menu PkgConfig::EXPAT PkgConfig::PIXMAN
+    "-Wl,--wrap=_Z16CompositeTagListjP6BitMapS0_PK7TagItem")
+set(ZEPH_BENCH_PEERS_settings PkgConfig::EXPAT)
+set(ZEPH_BENCH_PEERS_container PkgConfig::ZLIB)

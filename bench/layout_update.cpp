@@ -211,6 +211,6 @@ void BM_ManyKeys(benchmark::State& state)
 
 BENCHMARK(BM_MenuDocument)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullVariableTable)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ManyKeys)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ManyKeys)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 # them into the build tree's res/ folder beside the programs (PROGDIR:res/).
 # Files matching one of the SCRAMBLE patterns become packed scrambled containers
 # made by zeph-pack with the game's data key (the programs read layouts only in
-# that form); every other file is copied as it stands.
+# that form); every other file is copied as it stands. zeph-pack's own key is
+# ZEPH_DATA_KEY, the one the programs are built with.
 
 # zeph_scramble_file(<source> <destination> [UNPACKED] [KEY <key>])
 # Adds the build rule for one container; appends <destination> to the caller's

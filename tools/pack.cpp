@@ -6,6 +6,9 @@
 //   zeph-pack [--key KEY] unscramble IN OUT  the text of a container
 //
 // The key defaults to the game's data key. OUT is replaced as a whole.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
 #include "game/frontend/FrontEndHooks.h"
+#include "oslib/clib/files.h"
 
 namespace {
 
@@ -26,18 +30,43 @@ int Usage()
     return 2;
 }
 
+// Reads IN whole. Only a regular file can be read whole, and a text holds
+// less than 4 GiB; the file's size is known before it is read, so a pipe or
+// a file too large is refused with its own message instead of passing as
+// an empty text.
 bool Load(const char* path, QM::TString& text)
 {
+    text.Empty();
+    struct stat st;
+    if (osl::stat(path, &st) != 0) {
+        std::fprintf(stderr, "zeph-pack: cannot read %s\n", path);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "zeph-pack: %s is not a regular file\n", path);
+        return false;
+    }
+    if (uint64_t(st.st_size) >= UINT32_MAX) {
+        std::fprintf(stderr, "zeph-pack: %s is too large (4 GiB or more)\n", path);
+        return false;
+    }
+    if (st.st_size == 0)
+        return true;
     unsigned char* data = nullptr;
     unsigned int size = 0;
-    if (QM::LoadFile(path, data, size, QM::PATH_FULL, false)) {
-        text.Set(reinterpret_cast<const char*>(data), size);
+    if (!QM::LoadFile(path, data, size, QM::PATH_FULL, false) || uint64_t(size) != uint64_t(st.st_size)) {
         std::free(data);
-        return true;
+        std::fprintf(stderr, "zeph-pack: cannot read %s\n", path);
+        return false;
     }
-    // An empty file is an empty text; a missing one is an error.
-    text.Empty();
-    return QM::ExistsFile(path) && QM::GetFileSize(path) == 0;
+    text.Set(reinterpret_cast<const char*>(data), size);
+    std::free(data);
+    // A text that could not hold every byte is no copy of the file.
+    if (text.Length() != size) {
+        std::fprintf(stderr, "zeph-pack: not enough memory for %s\n", path);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,13 +90,14 @@ int main(int argc, char** argv)
         return Usage();
 
     QM::TString text;
-    if (!Load(in, text)) {
-        std::fprintf(stderr, "zeph-pack: cannot read %s\n", in);
+    if (!Load(in, text))
         return 1;
-    }
     QM::TextCrypt::key = key;
     if (scramble) {
-        QM::TextCrypt::EnCrypt(text, pack);
+        if (!QM::TextCrypt::EnCrypt(text, pack)) {
+            std::fprintf(stderr, "zeph-pack: cannot scramble %s (out of memory, or its container would reach 4 GiB)\n", in);
+            return 1;
+        }
     } else {
         // The tool is built with the AmigaOS 4 variant, where plain text is no container.
         if (!QM::TextCrypt::DeCrypt(text)) {

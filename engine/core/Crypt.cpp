@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Comprex.h"
 
@@ -68,7 +69,9 @@ bool ReadCheck(const char* text, uint32_t& value)
 
 unsigned char* TextCrypt::EnCrypt(const unsigned char* bytes, unsigned int n)
 {
-    unsigned char* out = new unsigned char[n != 0 ? n : 1];
+    unsigned char* out = new (std::nothrow) unsigned char[n != 0 ? n : 1];
+    if (out == nullptr)
+        return nullptr;
     const unsigned char low = static_cast<unsigned char>(n);
     unsigned char v = low;
     KeyWalker k;
@@ -91,7 +94,7 @@ void TextCrypt::DeCrypt(unsigned char* bytes, unsigned int n)
     }
 }
 
-void TextCrypt::EnCrypt(TString& text, bool pack)
+bool TextCrypt::EnCrypt(TString& text, bool pack)
 {
     const unsigned char* plain = reinterpret_cast<const unsigned char*>(text.c_str());
     unsigned int n = text.Length();
@@ -108,13 +111,22 @@ void TextCrypt::EnCrypt(TString& text, bool pack)
     }
     unsigned char* scrambled = EnCrypt(plain, n);
     std::free(packed);
+    if (scrambled == nullptr)
+        return false;
     TString container;
     uint32_t check = ToBase255(container, scrambled, n);
     delete[] scrambled;
+    // The base-255 form of a payload that is not empty is never empty.
+    if (n != 0 && container.IsEmpty())
+        return false;
+    const unsigned int payload = container.Length();
     container.ConcatPrintf("%08X%s", unsigned(check), text_crypt_header);
+    if (container.Length() != payload + check_length + trailer_length)
+        return false;
     if (pack)
         container[container.Length() - 1] = '-';
     text = static_cast<TString&&>(container);
+    return true;
 }
 
 bool TextCrypt::DeCrypt(TString& text)

@@ -19,13 +19,15 @@ public:
     static const char* key;
 
     // Replaces the text with its container, packing it first when asked.
-    static void EnCrypt(TString& text, bool pack);
+    // False, and the text left as it was, when the container cannot be made
+    // (no memory, or a payload whose base-255 form would reach 4 GiB).
+    static bool EnCrypt(TString& text, bool pack);
     // Replaces a container with its text. True only for a container whose
     // check matched and whose packed payload (if any) unpacked whole; a text
     // without the trailer is left as it is (false; true in the MorphOS
     // build, which accepts plain text wherever a container is read).
     static bool DeCrypt(TString& text);
-    // The scrambled copy of n bytes in a new[] array.
+    // The scrambled copy of n bytes in a new[] array; null without memory.
     static unsigned char* EnCrypt(const unsigned char* bytes, unsigned int n);
     // Unscrambles n bytes in place.
     static void DeCrypt(unsigned char* bytes, unsigned int n);

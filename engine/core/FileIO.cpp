@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Hash.h"
 #include "engine/core/Random.h"
@@ -168,10 +169,87 @@ bool LoadFile(const char* name, unsigned char*& data, unsigned int& size, PathID
     return true;
 }
 
+namespace {
+
+// The file a save of this path replaces: a symbolic link is followed to the
+// file it points at, so the link stays a link. A path that does not resolve
+// (no file yet, a dangling link) is written as it stands.
+void ResolveSaveTarget(const char* path, TString& target)
+{
+    target.Set(path);
+    std::string host = osl::MatchNameCase(path);
+    char* resolved = ::realpath(host.c_str(), nullptr);
+    if (resolved != nullptr) {
+        target.Set(resolved);
+        std::free(resolved);
+    }
+}
+
+// A file that exists but that we could not have opened for writing (its
+// write bits all cleared, or refused to us) is not replaced behind its back.
+bool MayReplace(const char* target)
+{
+    struct stat st;
+    if (osl::stat(target, &st) != 0)
+        return true;
+    if (!S_ISREG(st.st_mode))
+        return false;
+    if ((st.st_mode & 0222) == 0)
+        return false;
+    FILE* f = osl::fopen(target, "r+b");
+    if (f == nullptr)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+// Whether a folder entry is a temporary file of a save of this target:
+// "<name>.XXXXXXXX.tmp" with eight hexadecimal digits.
+bool IsTemporaryOf(const char* entry, const char* name, size_t name_length)
+{
+    if (std::strncmp(entry, name, name_length) != 0)
+        return false;
+    const char* rest = entry + name_length;
+    if (std::strlen(rest) != 13 || rest[0] != '.' || std::strcmp(rest + 9, ".tmp") != 0)
+        return false;
+    for (int i = 1; i <= 8; ++i) {
+        char c = rest[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// Temporary files that an interrupted save of the same target left behind.
+void RemoveStaleTemporaries(const TString& target)
+{
+    const char* name = GetFileName(target);
+    TString folder;
+    folder.Set(target.c_str(), unsigned(name - target.c_str()));
+    size_t name_length = std::strlen(name);
+    FileList entries;
+    ListFiles(folder.c_str(), entries, false);
+    TString stale;
+    for (const TString* entry : entries) {
+        if (IsTemporaryOf(entry->c_str(), name, name_length)) {
+            stale.Set(folder);
+            stale.Concat(*entry);
+            osl::remove(stale.c_str());
+        }
+    }
+}
+
+}  // namespace
+
 bool ReplaceFileContents(const char* path, const void* bytes, unsigned int size)
 {
     if (path == nullptr || path[0] == 0 || (bytes == nullptr && size != 0))
         return false;
+    TString target;
+    ResolveSaveTarget(path, target);
+    if (!MayReplace(target.c_str()))
+        return false;
+    RemoveStaleTemporaries(target);
     // The temporary file lies beside the target, so the rename stays within
     // one file system and is atomic. "x" refuses a name that exists already.
     static unsigned int l_serial = 0;
@@ -179,7 +257,7 @@ bool ReplaceFileContents(const char* path, const void* bytes, unsigned int size)
     FILE* f = nullptr;
     for (int attempt = 0; attempt < 16 && f == nullptr; ++attempt) {
         uint32_t tag = ClockMilliseconds32() * 2654435761u + ++l_serial * 40503u;
-        temp.Printf("%s.%08X.tmp", path, unsigned(tag));
+        temp.Printf("%s.%08X.tmp", target.c_str(), unsigned(tag));
         f = osl::fopen(temp.c_str(), "wbx");
         if (f == nullptr && errno != EEXIST)
             return false;
@@ -190,7 +268,7 @@ bool ReplaceFileContents(const char* path, const void* bytes, unsigned int size)
     ok = osl::fsync(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok)
-        ok = osl::ReplaceFile(temp.c_str(), path) == 0;
+        ok = osl::ReplaceFile(temp.c_str(), target.c_str()) == 0;
     if (!ok)
         osl::remove(temp.c_str());
     return ok;
@@ -272,9 +350,11 @@ void MakePathForFile(const TString& path)
         if (l_scratch[i] == '\\')
             l_scratch[i] = '/';
     }
+    // A bare name lives in the current folder, which needs nothing made.
     const char* slash = std::strrchr(l_scratch.c_str(), '/');
-    if (slash != nullptr)
-        l_scratch.Truncate(unsigned(slash - l_scratch.c_str()) + 1);
+    if (slash == nullptr)
+        return;
+    l_scratch.Truncate(unsigned(slash - l_scratch.c_str()) + 1);
     mkpath(l_scratch.c_str(), 0777);
 }
 

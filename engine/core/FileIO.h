@@ -94,7 +94,10 @@ bool LoadFile(const char* name, unsigned char*& data, unsigned int& size, PathID
 // empty file and reports false.
 bool SaveFile(const char* name, const unsigned char* data, unsigned int size, PathID id);
 // The writer behind SaveFile and TString::SaveToFile: true when every byte
-// reached the new file and it replaced the old one.
+// reached the new file and it replaced the old one. A symbolic link is saved
+// through to the file it points at; a file we could not have opened for
+// writing (mode 0444, say) is refused and kept. Temporary files that killed
+// saves of the same target left behind are removed.
 bool ReplaceFileContents(const char* path, const void* bytes, unsigned int size);
 
 // Just after the last '/' or '\', or the start of the text.
@@ -105,8 +108,8 @@ void RemoveFileName(TString& path);
 // Creates every missing folder of the path; 0, or -1 with errno set (ENOTDIR
 // when a component is a file).
 int mkpath(const char* path, unsigned int mode);
-// Creates the folders a file at this path needs; failures show later, when
-// the file is written.
+// Creates the folders a file at this path needs (none for a name without a
+// '/'); failures show later, when the file is written.
 void MakePathForFile(const TString& path);
 
 typedef Array<TString*, DeletePolicy_Delete> FileList;

@@ -103,10 +103,8 @@ void GameManager::Update()
     // input mappings and the score tables.
     if (first_update) {
         first_update = false;
-        if (!settings->loaded) {
+        if (!settings->loaded)
             settings->Load();
-            Zephyrant::ApplyDataKey();
-        }
 #if QM_TARGET_MOS
         // The texts of the language the settings name, before the mappings
         // (whose names are shown in that language).

@@ -89,11 +89,18 @@ Settings::~Settings() = default;
 
 Settings_Value* Settings::Find(uint32_t hash) const
 {
-    for (Settings_Value* entry : values) {
-        if (entry->hash == hash)
-            return entry;
+    auto it = index.find(hash);
+    return it != index.end() ? it->second : nullptr;
+}
+
+bool Settings::Append(Settings_Value* entry)
+{
+    if (values.Add(entry) == 0) {
+        delete entry;
+        return false;
     }
-    return nullptr;
+    index.emplace(entry->hash, entry);
+    return true;
 }
 
 void Settings::RegisterValue(const char* name, const char* def)
@@ -108,8 +115,7 @@ void Settings::RegisterValue(const char* name, const char* def)
     entry->name.Set(name);
     entry->def.Set(def);
     entry->value.Set(entry->def);
-    if (values.Add(entry) == 0)
-        delete entry;
+    Append(entry);
 }
 
 const TString& Settings::Get(const char* name) const
@@ -211,8 +217,7 @@ bool Settings::DoStartElement(const TString& name, const StringPairs& attributes
     entry->name.Set(name);
     entry->value.Set(value);
     entry->def.Set(value);
-    if (values.Add(entry) == 0)
-        delete entry;
+    Append(entry);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/Array.h"
 #include "engine/core/QM2String.h"
@@ -75,8 +76,14 @@ public:
 private:
     Settings_Value* Find(uint32_t hash) const;
     void Store(Settings_Value& entry, const char* value);
+    // Appends an entry and indexes it; false (the entry deleted) when it
+    // cannot be held.
+    bool Append(Settings_Value* entry);
 
     Array<Settings_Value*, DeletePolicy_Delete> values;
+    // The entries by name hash, so that loading a file of many keys stays
+    // linear in their number.
+    std::unordered_map<uint32_t, Settings_Value*> index;
     TString number_text;
 };
 

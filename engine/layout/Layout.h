@@ -155,6 +155,9 @@ public:
     float key_factor = 0.0f;
     // This frame's time step after the animation speed.
     float step = 0.0f;
+    // Frames drawn (Render), so that drawing retries a missing asset at most
+    // once a frame.
+    unsigned int render_frame = 0;
     float animation_speed = 1.0f;
     // The animation item being updated or whose event runs.
     Layout_AnimationItem* event_item = nullptr;

@@ -1,7 +1,9 @@
 #include "engine/layout/LayoutAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/Hash.h"
 #include "engine/layout/Layout.h"
@@ -157,6 +159,7 @@ Layout_Key* Layout_If::AddKey(float time, int interpolation)
 {
     Layout_Key* key = new Layout_Key(time, interpolation);
     keys.Add(key);
+    keys_in_order = false;
     return key;
 }
 
@@ -182,18 +185,65 @@ void Layout_If::Compile()
             keys[i]->Compile(layout, i > 0 ? keys[i - 1] : nullptr, i + 1 < n ? keys[i + 1] : nullptr, nullptr);
         // A property missing in a key but present before it is interpolated,
         // by time, towards the first later key that has it.
-        for (unsigned int i = 1; i + 1 < n; ++i) {
-            for (unsigned int j = i + 1; j < n; ++j)
-                keys[i]->Compile(layout, keys[i - 1], nullptr, keys[j]);
-        }
+        InheritFromLaterKeys();
         for (unsigned int i = 1; i < n; ++i)
             keys[i]->target.SetUnusedValues(keys[i - 1]->target);
     }
+    keys_in_order = true;
+    for (unsigned int i = 2; i < n && keys_in_order; ++i)
+        keys_in_order = !(keys[i]->start_time < keys[i - 1]->start_time);
+    key_hint = 0;
     for (uint32_t sound : event_sounds) {
         if (sound != 0)
             layout->BufferSound(sound);
     }
     child_sections.Compile();
+}
+
+void Layout_If::InheritFromLaterKeys()
+{
+    Layout* layout = item->layout;
+    const unsigned int n = keys.Count();
+    if (n < 3)
+        return;
+    // Key i takes each property from the first later key whose own record has
+    // it: the later keys are not changed before key i is, so only the keys
+    // that come first for some bit of the record need a pass, not every
+    // later key (which would make a long section quadratic to load).
+    constexpr unsigned int bits = 32;
+    constexpr uint32_t none = ~0u;
+    uint32_t* first_later = new (std::nothrow) uint32_t[size_t(n) * bits];
+    if (first_later == nullptr) {
+        for (unsigned int i = 1; i + 1 < n; ++i) {
+            for (unsigned int j = i + 1; j < n; ++j)
+                keys[i]->Compile(layout, keys[i - 1], nullptr, keys[j]);
+        }
+        return;
+    }
+    uint32_t ahead[bits];
+    for (uint32_t& a : ahead)
+        a = none;
+    for (unsigned int i = n; i-- > 0;) {
+        std::memcpy(first_later + size_t(i) * bits, ahead, sizeof ahead);
+        const uint32_t mask = keys[i]->target.set_mask;
+        for (unsigned int b = 0; b < bits; ++b) {
+            if (mask & (1u << b))
+                ahead[b] = i;
+        }
+    }
+    for (unsigned int i = 1; i + 1 < n; ++i) {
+        // The distinct later keys, in order.
+        uint32_t* later = first_later + size_t(i) * bits;
+        std::sort(later, later + bits);
+        uint32_t previous = none;
+        for (unsigned int b = 0; b < bits && later[b] != none; ++b) {
+            if (later[b] == previous)
+                continue;
+            previous = later[b];
+            keys[i]->Compile(layout, keys[i - 1], nullptr, keys[later[b]]);
+        }
+    }
+    delete[] first_later;
 }
 
 void Layout_If::UpdateSideKey(float duration)
@@ -213,8 +263,23 @@ Layout_Key* Layout_If::CurrentKey(float t, unsigned int& index) const
     index = 0;
     if (n == 0)
         return nullptr;
-    for (unsigned int i = 1; i < n && keys[i]->start_time <= t; ++i)
-        index = i;
+    if (!keys_in_order || t != t) {
+        for (unsigned int i = 1; i < n && keys[i]->start_time <= t; ++i)
+            index = i;
+        return keys[index];
+    }
+    // Time mostly moves on a little from one frame to the next: walk from
+    // the key found last instead of from the first.
+    unsigned int i = key_hint < n ? key_hint : n - 1;
+    if (i == 0 || keys[i]->start_time <= t) {
+        while (i + 1 < n && keys[i + 1]->start_time <= t)
+            ++i;
+    } else {
+        while (i >= 1 && keys[i]->start_time > t)
+            --i;
+    }
+    key_hint = i;
+    index = i;
     return keys[index];
 }
 
@@ -243,9 +308,20 @@ void Layout_If::Update(float time, float dt)
         if (offset == 0.0f || restarts >= max_time_offset_restarts)
             break;
         if (offset > 0.0f) {
-            time += offset;
-            if (index + 1 < keys.Count())
+            if (index + 1 < keys.Count()) {
+                // Advancing by the offset again and again finds this key until
+                // the next one starts: the advances are taken in one step.
+                const double to_next = double(keys[index + 1]->start_time) - double(t);
+                double steps = to_next > 0.0 ? std::ceil(to_next / double(offset)) : 1.0;
+                if (steps < 1.0)
+                    steps = 1.0;
+                time = float(double(time) + steps * double(offset));
+                // Rounding must not leave the time just short of the next key.
+                if (time - start_time < keys[index + 1]->start_time)
+                    time = start_time + keys[index + 1]->start_time;
                 continue;
+            }
+            time += offset;
             // The last key has no later key to reach: one advance, and it stays current.
             item->item_time = time;
             t = time - start_time;
@@ -339,8 +415,9 @@ void Layout_If::FinishUpdate(Layout_Key* k)
     acted_key = k;
     if (item->current_values.IsSet(LayoutValueBit_MasterAlpha))
         layout->master_alpha = item->current_values.master_alpha.value;
-    events.ExecuteEvents(LayoutEventID_OnInside, layout, item);
-    events.ExecuteEvents(LayoutEventID_OnOutside, layout, item);
+    // The inside and outside events wait until every item of the animation
+    // has its final position of this frame.
+    item->finished_section = this;
 }
 
 void Layout_If::RunKeyActions(Layout_Key* k)
@@ -401,8 +478,19 @@ void Layout_AnimationItem::Update(float time, float dt)
 {
     if (IsInert())
         return;
+    finished_section = nullptr;
     sections.Update(time, dt);
     current_values.UpdateFinalPosition(layout_item);
+}
+
+void Layout_AnimationItem::RunPositionEvents()
+{
+    Layout_If* section = finished_section;
+    finished_section = nullptr;
+    if (section == nullptr)
+        return;
+    section->events.ExecuteEvents(LayoutEventID_OnInside, layout, this);
+    section->events.ExecuteEvents(LayoutEventID_OnOutside, layout, this);
 }
 
 bool Layout_AnimationItem::ApplyEventVariable(LayoutEventID id)
@@ -543,6 +631,8 @@ void Layout_Animation::Update(float time, float dt, Input* input)
     }
     for (unsigned int i = 0; i < items.Count(); ++i)
         Item(i)->UpdateFinalPositionParentChildren();
+    for (unsigned int i = 0; i < items.Count(); ++i)
+        Item(i)->RunPositionEvents();
     if (input != nullptr)
         UpdateInput(input, focused_before);
 }

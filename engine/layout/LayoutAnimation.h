@@ -130,6 +130,12 @@ public:
 
 private:
     Layout_Key* CurrentKey(float t, unsigned int& index) const;
+    // The inheritance step of Compile for the keys between the first and the last.
+    void InheritFromLaterKeys();
+    // The key found last, where the next lookup starts; usable only while
+    // the start times from key 1 on never fall (set by Compile).
+    mutable unsigned int key_hint = 0;
+    bool keys_in_order = false;
     void RunKeyActions(Layout_Key* k);
     // The end of a full update with k current (null: no key).
     void FinishUpdate(Layout_Key* k);
@@ -161,6 +167,9 @@ public:
     void Render();
     // The parent's transform on the final position, and a group's on its children.
     void UpdateFinalPositionParentChildren();
+    // The inside and outside events of the section that ended this frame's
+    // update, against the final positions of this frame.
+    void RunPositionEvents();
 
     bool IsInert() const { return layout_item == nullptr; }
 
@@ -193,6 +202,8 @@ public:
     bool dragging = false;
     Layout_AnimationItem* parent = nullptr;
     TString callback;
+    // The section whose update ended this frame (null: none, or a blend).
+    Layout_If* finished_section = nullptr;
 };
 
 // One slot of an animation's table of held touches.

@@ -1,7 +1,5 @@
 #include "engine/layout/LayoutEvents.h"
 
-#include <cstdlib>
-
 #include "engine/core/Hash.h"
 #include "engine/layout/Layout.h"
 
@@ -45,10 +43,10 @@ Layout_VariableEvent* Layout_EventsContainer::Add(unsigned int event_id, const T
 {
     if (actions == nullptr)
         actions = new Layout_VariableEvent[capacity];
-    // The block is never enlarged; a file that needs more is refused as a
-    // broken configuration.
+    // The block is never enlarged: an action that does not fit is refused
+    // and the page goes on with the others.
     if (count >= capacity)
-        std::exit(overflow_exit_code);
+        return nullptr;
     Layout_VariableEvent& e = actions[count++];
     e.event_id = event_id;
     e.variable_hash = GenerateHashFromString(variable.c_str());

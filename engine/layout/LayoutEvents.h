@@ -43,16 +43,15 @@ struct Layout_VariableEvent {
 // The actions of one animation item or section, in the order they were added.
 class Layout_EventsContainer {
 public:
-    // A file is broken when one container gets more: the program ends.
+    // Actions one container holds; a file that gives it more loses the rest.
     static constexpr unsigned int capacity = 16;
-    static constexpr int overflow_exit_code = -1234;
 
     Layout_EventsContainer() = default;
     Layout_EventsContainer(const Layout_EventsContainer&) = delete;
     Layout_EventsContainer& operator=(const Layout_EventsContainer&) = delete;
     ~Layout_EventsContainer();
 
-    // The 17th action ends the program with exit code -1234.
+    // Null, and nothing added, once the container is full.
     Layout_VariableEvent* Add(unsigned int event_id, const TString& variable, const TString& value,
                               const TString* target);
     // Runs every action of that event; true when at least one ran.

@@ -62,10 +62,13 @@ void Layout_Item::Compile()
     compiled = true;
 }
 
-void Layout_Item::CompileOnce()
+void Layout_Item::RetryAsset()
 {
-    if (!compiled)
-        Compile();
+    const bool names_asset = picture_id != 0 || font_id != 0 || model_id != 0;
+    if (compiled && (!names_asset || retry_frame == layout->render_frame))
+        return;
+    retry_frame = layout->render_frame;
+    Compile();
 }
 
 void Layout_Item::ReloadAssets()

@@ -47,10 +47,10 @@ public:
     // Takes the asset named by the first non-zero id (picture, font, model)
     // from the resource catalogue and refreshes the compiled values.
     void Compile();
-    // Compile, unless it already ran since the item was made: drawing calls
-    // this for an item that has no asset, and a missing resource is looked up
-    // once, not on every frame.
-    void CompileOnce();
+    // Drawing's retry for an item whose asset is missing (it may be in the
+    // catalogue by now): Compile, at most once in each drawn frame of the
+    // document. An item that names no asset has nothing to retry.
+    void RetryAsset();
     // Takes the asset again without touching the values.
     void ReloadAssets();
     // Gives up the texture, font and model.
@@ -59,6 +59,8 @@ public:
     // Refreshes each group child from its variables and places it by this
     // item's own alignment (drawing places children by the group transform).
     void UpdateGroupItems();
+    // Kept for the item's interface; items have no internal variables.
+    void UpdateInternalVars() {}
     // The final position of every group child from its own values, through
     // the group's scale, rotation about its anchor and final position.
     void PlaceGroupChildren(const Layout_Values& group);
@@ -111,6 +113,8 @@ public:
     Array<Layout_Item*>* group_children = nullptr;
     // Compile ran since the item was made.
     bool compiled = false;
+    // The document's drawn frame of the last retry.
+    unsigned int retry_frame = 0;
 
 private:
     // With compiling, a texture also gives the size and the centred anchor,

@@ -91,7 +91,7 @@ void Layout_Item::RenderAsset(Layout_Values& v)
         v.Render(this, nullptr, nullptr);
     } else {
         // The asset may appear for the next frame.
-        CompileOnce();
+        RetryAsset();
     }
 }
 

@@ -263,6 +263,7 @@ bool Layout::Render()
 {
     if (current_animation == nullptr)
         return false;
+    ++render_frame;
     ApplyViewMatrices();
     RAL::EnableRenderFlag(RAL::RenderFlag_Texture2D);
     RAL::DisableRenderFlag(RAL::RenderFlag_CullFace);

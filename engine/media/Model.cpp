@@ -231,6 +231,7 @@ int Model::CreateFromData(const FileData& file)
     unsigned int result;
     {
         WavefrontParser parser;
+        parser.SetDataRoot(PathBuilder::Access().Root(PATH_RESOURCES));
         result = parser.Parse(file.path, text, file.size, *this);
     }
     std::free(text);

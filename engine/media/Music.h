@@ -34,13 +34,15 @@ public:
 
     // "volume" (a decimal number), "loop" and "keepplaying" (exactly "true").
     void ApplyParameters(const ResourceParameter* parameters, unsigned int count);
-    // 1 when the buffer holds the file's sound; 0 when the file is refused or
-    // OpenAL could not take it (no device, no context, a failed upload).
+    // 1 when the buffer holds the file's sound, or when there is no audio
+    // context at all: then the sound is made without a buffer and plays
+    // nothing, so the catalogue does not read the file again. 0 when the
+    // file is refused or OpenAL could not take it (a failed upload).
     int CreateFromData(const FileData& file);
     // Frees the buffer. A buffer OpenAL will not free (still attached to a
     // source, or no context) stays with the sound, which stays playable.
     void Delete();
-    bool IsCreated() const { return buffer != 0; }
+    bool IsCreated() const { return buffer != 0 || silent; }
     // The catalogue's sleep.
     void Sleep() { Delete(); }
     void SetVolume(float value) { volume = value; }
@@ -55,6 +57,8 @@ public:
     // Not started again while a channel still plays it.
     bool keep_playing = false;
     ALuint buffer = 0;
+    // Made while no audio context existed: no buffer, nothing to play.
+    bool silent = false;
 };
 
 // One playback channel: one OpenAL source.

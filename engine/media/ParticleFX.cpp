@@ -731,11 +731,13 @@ int ParticleEffect_Combi::Load(const char* path)
 int ParticleEffect_Combi::LoadFromString(const TString& text)
 {
     reading = nullptr;
+    skipping_emitter = false;
     TString copy(text);
     PreprocessString(copy);
     int result = Parse(copy.c_str()) ? 1 : 0;
     Free();
     reading = nullptr;
+    skipping_emitter = false;
     return result;
 }
 
@@ -743,17 +745,18 @@ bool ParticleEffect_Combi::DoStartElement(const TString& name, const StringPairs
 {
     const uint32_t hash = GenerateHashFromString(name.c_str());
     const TString& value = attributes.ValueByNameI("value");
-    if (CheckForOSTagStart(hash, value) || !ConditionHolds())
+    if (CheckForOSTagStart(hash, value) || !ConditionHolds() || skipping_emitter)
         return true;
 
     if (reading == nullptr) {
         switch (hash) {
         case GenerateHashFromString("sub_fx"): {
             ParticleEffect* e = new ParticleEffect(this);
-            // An emitter the list cannot take is still read, then dropped.
+            // An emitter the list cannot take is skipped to its end.
             if (emitters.Add(e) == 0) {
                 delete e;
                 e = nullptr;
+                skipping_emitter = true;
             }
             reading = e;
             break;
@@ -907,6 +910,10 @@ bool ParticleEffect_Combi::DoEndElement(const TString& name)
     const uint32_t hash = GenerateHashFromString(name.c_str());
     if (CheckForOSTagEnd(hash) || !ConditionHolds())
         return true;
+    if (hash == GenerateHashFromString("sub_fx") && skipping_emitter) {
+        skipping_emitter = false;
+        return true;
+    }
     if (hash == GenerateHashFromString("sub_fx") && reading != nullptr) {
         reading->config.emitter_position.x += emitter_offset.x;
         reading->config.emitter_position.y += emitter_offset.y;

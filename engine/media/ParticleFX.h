@@ -231,6 +231,9 @@ public:
     Array<ParticleEffect*, DeletePolicy_Delete> emitters;
     float time_scale = 1.0f;
     ParticleEffect* reading = nullptr;
+    // Inside a sub_fx whose emitter the list could not take: its elements
+    // are skipped, so that they change nothing of the combined effect.
+    bool skipping_emitter = false;
     Vector3D<float> emitter_offset = {0, 0, 0};
     int blend_mode = -1;  // common blend mode of the emitters, 3 when they differ
     Vector3D<float> position = {0, 0, 0};

@@ -75,6 +75,10 @@ int Sound::CreateFromData(const FileData& file)
     Delete();
     if (buffer != 0)
         return 0;
+    if (alcGetCurrentContext() == nullptr) {
+        silent = true;
+        return 1;
+    }
 
     alGetError();
     alGenBuffers(1, &buffer);
@@ -97,6 +101,7 @@ int Sound::CreateFromData(const FileData& file)
 
 void Sound::Delete()
 {
+    silent = false;
     if (buffer == 0)
         return;
     alGetError();

@@ -6,7 +6,6 @@
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Hash.h"
-#include "engine/core/Preprocessor.h"
 #include "engine/core/Resources.h"
 #include "engine/core/StringPairs.h"
 #include "engine/media/Model.h"
@@ -636,8 +635,42 @@ int WavefrontParser::GetHirMesh() const
     return -1;
 }
 
-// The rest of the line names the file, spaces included. It must lie in the
-// model's folder or below: the name comes from the data.
+namespace {
+
+// Appends a relative name to a folder inside root (both ending with '/'),
+// resolving "." and ".." as it goes; false when the result would leave root.
+bool JoinInsideRoot(const TString& root, const TString& folder, const TString& name, TString& out)
+{
+    out.Set(folder);
+    const char* text = name.c_str();
+    const unsigned int n = name.Length();
+    for (unsigned int start = 0; start < n;) {
+        const char* slash = static_cast<const char*>(std::memchr(text + start, '/', n - start));
+        const unsigned int stop = slash != nullptr ? unsigned(slash - text) : n;
+        const unsigned int length = stop - start;
+        const bool last = slash == nullptr;
+        if (length == 0 || (length == 1 && text[start] == '.')) {
+            // an empty or "." component stays where it is
+        } else if (length == 2 && text[start] == '.' && text[start + 1] == '.') {
+            if (out.Length() <= root.Length())
+                return false;
+            out.Truncate(out.Length() - 1);
+            RemoveFileName(out);
+        } else {
+            out.Concat(text + start, length);
+            if (!last)
+                out.Concat('/');
+        }
+        start = stop + 1;
+    }
+    // A name that ends in a folder names no file.
+    return !out.IsEmpty() && out[out.Length() - 1] != '/';
+}
+
+}  // namespace
+
+// The rest of the line names the file, spaces included. It comes from the
+// data, so it must stay inside the data root once "." and ".." are resolved.
 void WavefrontParser::LoadMaterials(const TString& path)
 {
     if (depth + 1 >= wavefront_max_nesting)
@@ -648,15 +681,24 @@ void WavefrontParser::LoadMaterials(const TString& path)
         if (file[i] == '\\')
             file[i] = '/';
     }
-    if (!IsDataFileName(file.c_str(), file.Length()))
+    if (file.IsEmpty() || file[0] == '/' || std::memchr(file.c_str(), ':', file.Length()) != nullptr ||
+        std::memchr(file.c_str(), 0, file.Length()) != nullptr)
         return;
-    TString full(path);
-    RemoveFileName(full);
-    full.Concat(file);
+    TString folder(path);
+    RemoveFileName(folder);
+    // The model must itself lie in the root for ".." to be judged against it.
+    const TString& root = !data_root.IsEmpty() && folder.Length() >= data_root.Length() &&
+                                  std::strncmp(folder.c_str(), data_root.c_str(), data_root.Length()) == 0
+                              ? data_root
+                              : folder;
+    TString full;
+    if (!JoinInsideRoot(root, folder, file, full))
+        return;
     TString text;
     if (!text.LoadFromFile(full.c_str()))
         return;
     WavefrontParser nested(depth + 1);
+    nested.data_root = root;
     nested.Parse(full, text.c_str(), text.Length(), *model);
     materials.insert(materials.end(), nested.materials.begin(), nested.materials.end());
 }
@@ -677,6 +719,7 @@ void WavefrontParser::LoadHirarchy(const TString& path)
     if (!text.LoadFromFile(hir.c_str()))
         return;
     WavefrontParser nested(depth + 1);
+    nested.data_root = data_root;
     nested.pool.swap(model->root.meshes);
     nested.Parse(hir, text.c_str(), text.Length(), *model);
 }

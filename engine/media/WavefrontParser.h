@@ -88,6 +88,10 @@ public:
     // indices and a material whose textures come from the catalogue) and its
     // sub-models.
     unsigned int Parse(const TString& path, const char* text, unsigned int length, Model& model);
+    // The folder that material files may name a way into ("../" included)
+    // but not out of; without one, the model file's own folder. The
+    // catalogue gives its data folder.
+    void SetDataRoot(const TString& folder) { data_root = folder; }
 
 private:
     explicit WavefrontParser(unsigned int depth) : depth(depth) {}
@@ -114,6 +118,7 @@ private:
     WavefrontMaterial* CurrentMaterial();
 
     unsigned int depth = 0;
+    TString data_root;
     WavefrontData* model = nullptr;
     // The current line: [line, line_end), without its line feed; name is the
     // first byte after the command word and its single space.

@@ -7,7 +7,8 @@ namespace {
 
 // Header flags and pixel-format flags of the file.
 constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8;
-constexpr uint32_t kFlagPixelFormat = 0x1000, kFlagLinearSize = 0x80000, kFlagDepth = 0x800000;
+constexpr uint32_t kFlagPixelFormat = 0x1000, kFlagMipmapCount = 0x20000, kFlagLinearSize = 0x80000;
+constexpr uint32_t kFlagDepth = 0x800000;
 constexpr uint32_t kPixelAlpha = 0x1, kPixelFourCC = 0x4, kPixelRGB = 0x40;
 constexpr unsigned long kHeaderBytes = 128;
 
@@ -161,8 +162,7 @@ void s3tc_decompress_level(unsigned int, unsigned int width, unsigned int height
     out->out += stride * blocks_y * 4;
 }
 
-int decodeDDS(std_vector<unsigned char>& pixels, unsigned int& width, unsigned int& height,
-              const unsigned char* data, unsigned long size)
+int tex_read_dds(const unsigned char* data, unsigned long size, TexImage& image)
 {
     if (data == nullptr || size < kHeaderBytes || read_le32(data + 4) != 124 ||
         read_le32(data + 76) != 32)
@@ -223,23 +223,102 @@ int decodeDDS(std_vector<unsigned char>& pixels, unsigned int& width, unsigned i
     if (size - kHeaderBytes < level_bytes)
         return 1;
 
-    const unsigned char* level = data + kHeaderBytes;
+    // A chain halves both sides down to 1 x 1; a count beyond that names
+    // levels no file holds.
+    unsigned int levels = 1;
+    if (flags & kFlagMipmapCount) {
+        uint32_t count = read_le32(data + 28);
+        unsigned int full = 1;
+        for (uint32_t side = w > h ? w : h; side > 1; side /= 2)
+            ++full;
+        if (count != 0)
+            levels = count < full ? unsigned(count) : full;
+    }
+    image.data = data;
+    image.size = size;
+    image.header_offset = unsigned(kHeaderBytes);
+    image.width = w;
+    image.height = h;
+    image.format = format;
+    image.block_size = format == 0 ? 0u : format == S3TC_DXT3 || format == S3TC_DXT5 ? 16u : 8u;
+    image.bits_per_pixel = unsigned(bits_per_pixel);
+    image.alpha_pixels = alpha;
+    image.levels = levels;
+    return 0;
+}
+
+unsigned int tex_level_bytes(const TexImage& image, unsigned int width, unsigned int height)
+{
+    if (image.block_size != 0)
+        return ((width + 3) / 4) * ((height + 3) / 4) * image.block_size;
+    return width * height * (image.bits_per_pixel / 8);
+}
+
+unsigned int tex_util_foreach_mipmap(const TexImage& image, tex_level_function function, void* context)
+{
+    if (image.data == nullptr || image.size < image.header_offset)
+        return 0;
+    const unsigned char* level = tex_get_data(image);
+    unsigned long left = image.size - image.header_offset;
+    unsigned int w = image.width, h = image.height;
+    unsigned int walked = 0;
+    for (; walked < image.levels; ++walked) {
+        const unsigned int bytes = tex_level_bytes(image, w, h);
+        if (bytes > left)
+            break;
+        function(walked, w, h, level, bytes, context);
+        level += bytes;
+        left -= bytes;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    return walked;
+}
+
+void add_level_size(unsigned int, unsigned int, unsigned int, const unsigned char*, unsigned int size,
+                    void* context)
+{
+    *static_cast<unsigned int*>(context) += size;
+}
+
+unsigned int tex_img_size(const TexImage& image)
+{
+    unsigned int total = 0;
+    tex_util_foreach_mipmap(image, add_level_size, &total);
+    return total;
+}
+
+const unsigned char* tex_get_data(const TexImage& image)
+{
+    return image.data + image.header_offset;
+}
+
+int decodeDDS(std_vector<unsigned char>& pixels, unsigned int& width, unsigned int& height,
+              const unsigned char* data, unsigned long size)
+{
+    TexImage image;
+    if (tex_read_dds(data, size, image) != 0)
+        return 1;
+    const unsigned int w = image.width, h = image.height;
+    const size_t padded_w = image.format != 0 ? (size_t(w) + 3) & ~size_t(3) : w;
+    const size_t padded_h = image.format != 0 ? (size_t(h) + 3) & ~size_t(3) : h;
+    const unsigned char* level = tex_get_data(image);
+    const bool alpha = image.alpha_pixels;
     size_t out_bytes = size_t(w) * h * 4;
-    size_t decoded_bytes = size_t(padded_w * padded_h * 4);
+    size_t decoded_bytes = padded_w * padded_h * 4;
     unsigned char* block = static_cast<unsigned char*>(std::malloc(decoded_bytes));
     if (block == nullptr)
         return 1;
-    if (format != 0) {
-        S3TCContext context = {format, format == S3TC_DXT1 || format == S3TC_DXT1_ALPHA ? 8u : 16u,
-                               4, block};
-        s3tc_decompress_level(0, w, h, level, unsigned(level_bytes), &context);
+    if (image.format != 0) {
+        S3TCContext context = {image.format, image.block_size, 4, block};
+        s3tc_decompress_level(0, w, h, level, tex_level_bytes(image, w, h), &context);
         // Blocks cover the padded size; keep the header's width of each row
         // so the rows do not skew.
         if (padded_w != w)
             for (size_t y = 1; y < h; ++y)
                 std::memmove(block + y * w * 4, block + y * padded_w * 4, size_t(w) * 4);
     } else {
-        size_t bytes = size_t(bits_per_pixel / 8);
+        size_t bytes = image.bits_per_pixel / 8;
         const unsigned char* in = level;
         unsigned char* out = block;
         for (size_t i = 0; i < size_t(w) * h; ++i, in += bytes, out += 4) {

@@ -6,7 +6,8 @@
 
 // DirectDraw Surface files: S3TC blocks (DXT1, DXT1 with alpha pixels, DXT3,
 // DXT5) and uncompressed RGB or RGBA in the byte order red, green, blue,
-// alpha. Only the first mipmap level is read.
+// alpha. decodeDDS returns the first mipmap level; the level walk below
+// reaches every level of a chain.
 
 // 0 with the pixels and the header's width and height; 1 for a file it does
 // not accept, leaving every output as it was.
@@ -33,6 +34,45 @@ struct S3TCContext {
 // is short of its blocks writes nothing.
 void s3tc_decompress_level(unsigned int level, unsigned int width, unsigned int height,
                            const unsigned char* data, unsigned int size, void* context);
+
+// A DDS file as the level walk sees it (filled by tex_read_dds).
+struct TexImage {
+    const unsigned char* data = nullptr;  // the whole file
+    unsigned long size = 0;
+    unsigned int header_offset = 128;     // where level 0 starts
+    unsigned int width = 0, height = 0;   // level 0, as the header gives them
+    unsigned int format = 0;              // S3TCFormat; 0 uncompressed
+    unsigned int block_size = 0;          // 8 or 16; 0 uncompressed
+    unsigned int bits_per_pixel = 0;      // 4, 8, 24 or 32
+    bool alpha_pixels = false;            // the pixel format's alpha flag
+    // 1 without a chain; with the mipmap-count flag the count, at most the
+    // levels down to 1 x 1.
+    unsigned int levels = 1;
+};
+
+// Fills image from a file that decodeDDS would accept; 1, and image as it
+// was, for one it refuses.
+int tex_read_dds(const unsigned char* data, unsigned long size, TexImage& image);
+
+// Called for each level: its number, width, height (each halving and at
+// least 1), its data and byte count. s3tc_decompress_level and
+// add_level_size have this form.
+typedef void (*tex_level_function)(unsigned int level, unsigned int width, unsigned int height,
+                                   const unsigned char* data, unsigned int size, void* context);
+
+// Bytes of one level of the image's format (block formats in whole blocks).
+unsigned int tex_level_bytes(const TexImage& image, unsigned int width, unsigned int height);
+// Walks the levels in order, each level's data following the previous
+// one's; stops before a level the file does not hold whole. Returns the
+// levels walked.
+unsigned int tex_util_foreach_mipmap(const TexImage& image, tex_level_function function, void* context);
+// Adds the level's byte count to the unsigned int the context points to.
+void add_level_size(unsigned int level, unsigned int width, unsigned int height, const unsigned char* data,
+                    unsigned int size, void* context);
+// The bytes of all the levels the file holds.
+unsigned int tex_img_size(const TexImage& image);
+// The first byte of level 0.
+const unsigned char* tex_get_data(const TexImage& image);
 
 inline unsigned int read_le16(const unsigned char* p)
 {

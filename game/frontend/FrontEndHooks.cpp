@@ -1,14 +1,15 @@
 #include "game/frontend/FrontEndHooks.h"
 
-#include <cstring>
-
 #include "engine/core/Crypt.h"
 #include "engine/core/Input.h"
-#include "engine/core/Settings.h"
 
 namespace Zephyrant {
 
-const char* const default_data_key = "QUILLMARK ZEPHYR";
+#ifndef ZEPH_DATA_KEY
+#error "ZEPH_DATA_KEY: the build gives the data key"
+#endif
+const char* const default_data_key = ZEPH_DATA_KEY;
+static_assert(sizeof ZEPH_DATA_KEY > 1, "the data key is not empty");
 
 namespace {
 
@@ -26,31 +27,12 @@ const DefaultKey l_key[16] = {
     {0x66, "Left Amiga"}, {0x64, "Left Alt"},   {0x00, nullptr},       {0x60, "Left Shift"},
 };
 
-// The key stays in place for the whole run, whatever happens to the setting.
-char l_data_key[256];
-
-bool IsUsableKey(const char* key)
-{
-    if (key == nullptr || key[0] == 0 || std::strlen(key) >= sizeof l_data_key)
-        return false;
-    for (const char* p = key; *p != 0; ++p) {
-        if (*p < 0x20 || *p > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void ApplyDataKey()
 {
-    QM::Settings& settings = QM::Settings::Access();
-    settings.RegisterValue("data_key", default_data_key);
-    const char* key = settings.Get("data_key").c_str();
-    std::strcpy(l_data_key, IsUsableKey(key) ? key : default_data_key);
-    QM::TextCrypt::key = l_data_key;
+    QM::TextCrypt::key = default_data_key;
 }
-
 
 }  // namespace Zephyrant
 

@@ -20,13 +20,12 @@ void SetupInitialRendererStates();
 namespace Zephyrant {
 
 // The key of the game's scrambled data files (catalogue, layouts, the score
-// file). It is the setting "data_key"; this is its default, with which the
-// shipped files are scrambled.
+// file), fixed when the program is built (ZEPH_DATA_KEY); the shipped files
+// are scrambled with it. It is no setting: a "data_key" in a settings file
+// has no effect.
 extern const char* const default_data_key;
 
-// Registers "data_key" and points QM::TextCrypt::key at a copy of its value
-// (the default when the value is empty or not printable text). Run it again
-// after the settings file has been read, so that a stored key takes effect.
+// Points QM::TextCrypt::key at the built-in data key.
 void ApplyDataKey();
 
 }  // namespace Zephyrant

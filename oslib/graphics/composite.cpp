@@ -155,11 +155,19 @@ COMPOSITE_INLINE __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
     }
 }
 
+// Four R5G6B5 pixels widened as osl::ExpandRGB565 widens one (each channel's
+// top bits repeated into its low bits), all four in the lanes at once.
 inline __m128i Load4Dest565(const uint8* p)
 {
-    const uint16* q = reinterpret_cast<const uint16*>(p);
-    return _mm_set_epi32(int(osl::ExpandRGB565(q[3])), int(osl::ExpandRGB565(q[2])), int(osl::ExpandRGB565(q[1])),
-                         int(osl::ExpandRGB565(q[0])));
+    __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    __m128i r = _mm_and_si128(_mm_srli_epi32(v, 11), _mm_set1_epi32(0x1F));
+    __m128i g = _mm_and_si128(_mm_srli_epi32(v, 5), _mm_set1_epi32(0x3F));
+    __m128i b = _mm_and_si128(v, _mm_set1_epi32(0x1F));
+    r = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+    g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+    b = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+    __m128i c = _mm_or_si128(_mm_slli_epi32(r, 16), _mm_slli_epi32(g, 8));
+    return _mm_or_si128(_mm_or_si128(c, b), _mm_set1_epi32(int(0xFF000000u)));
 }
 
 inline void Store4Dest565(uint8* p, __m128i c)
@@ -184,8 +192,9 @@ template <Operator op, bool kDst565>
 COMPOSITE_INLINE void Blend4To(uint8* d, __m128i src, uint32 alpha)
 {
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    if constexpr (op == kOpSrc) {
-        // Opaque texels at full alpha are taken as they are.
+    if constexpr (op != kOpPlus) {
+        // Opaque texels at full alpha are taken as they are (over them the
+        // blend weighs the destination 0, so the result is the same).
         if (alpha == 256 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, opaque), opaque)) == 0xFFFF) {
             if constexpr (kDst565)
                 Store4Dest565(d, src);

@@ -73,9 +73,34 @@ TEST(PackTool, RefusesWhatItCannotDo)
     EXPECT_EQ(Pack("pack " + ShellQuote(dir / "missing") + " " + ShellQuote(dir / "out")), 1);
     EXPECT_EQ(Pack("pack " + ShellQuote(dir / "plain.xml") + " " + ShellQuote(dir / "plain.xml/x")), 1);
     EXPECT_EQ(zeph_test::ReadFile(dir / "out"), "");
+    // Inputs that cannot be read whole are refused, and nothing is written:
+    // a pipe, a file of 4 GiB or more (sparse here).
+    zeph_test::RunCommand("mkfifo " + ShellQuote(dir / "pipe"));
+    zeph_test::RunCommand("truncate -s 5G " + ShellQuote(dir / "huge"));
+    for (const char* input : {"pipe", "huge"}) {
+        int status = -1;
+        std::string message = zeph_test::RunCommand(ShellQuote(l_tool) + " pack " + ShellQuote(dir / input) + " " +
+                                                         ShellQuote(dir / "refused") + " 2>&1",
+                                                     &status);
+        EXPECT_EQ(status, 1) << input;
+        EXPECT_NE(message.find(input), std::string::npos) << message;
+        EXPECT_FALSE(zeph_test::ReadFile(dir / "refused").size() > 0) << input;
+    }
     EXPECT_EQ(Pack("squash a b"), 2);
     EXPECT_EQ(Pack("pack onlyone"), 2);
     EXPECT_EQ(Pack("--key '' pack a b"), 2);
+}
+
+// Names without a folder are files of the current folder.
+TEST(PackTool, BareNamesAreFilesOfTheCurrentFolder)
+{
+    zeph_test::TempDir dir;
+    zeph_test::WriteFile(dir / "in.txt", "<layout></layout>");
+    int status = -1;
+    zeph_test::RunCommand("cd " + ShellQuote(dir.Path()) + " && " + ShellQuote(l_tool) + " pack in.txt out.bin",
+                          &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Unscrambled(zeph_test::ReadFile(dir / "out.bin"), Zephyrant::default_data_key), "<layout></layout>");
 }
 
 // The build turns the authored layouts under res/ into the containers the

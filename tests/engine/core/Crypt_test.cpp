@@ -227,6 +227,12 @@ TEST(Base255, StuffsZeroAndFFBytes)
     EXPECT_EQ(QM::FromBase255(empty), 0u);
     EXPECT_EQ(QM::ToBase255(empty, bytes, 0), 0u);
     EXPECT_TRUE(empty.IsEmpty());
+
+    // A payload whose escaped form could reach 4 GiB is refused before a
+    // byte is read: the result is empty.
+    TString huge = Text("old");
+    EXPECT_EQ(QM::ToBase255(huge, bytes, 0x80000000u), 0u);
+    EXPECT_TRUE(huge.IsEmpty());
 }
 
 // Computed from the container's definition by hand-written reference code.

@@ -219,6 +219,45 @@ TEST_F(FileIO, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"settings.dat"});
 }
 
+TEST_F(FileIO, SavesGoThroughLinksAndKeepWriteProtectedFiles)
+{
+    zeph_test::TempDir dir;
+    const unsigned char bytes[] = {'n', 'e', 'w'};
+
+    // A link stays a link; the file it points at gets the bytes.
+    zeph_test::WriteFile(dir / "real.dat", "old");
+    ASSERT_EQ(::symlink((dir / "real.dat").c_str(), (dir / "link.dat").c_str()), 0);
+    ASSERT_TRUE(QM::SaveFile((dir / "link.dat").c_str(), bytes, 3, QM::PATH_FULL));
+    struct stat st;
+    ASSERT_EQ(::lstat((dir / "link.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(zeph_test::ReadFile(dir / "real.dat"), "new");
+
+    // A write-protected file is refused and kept as it was, with no
+    // temporary file beside it.
+    zeph_test::WriteFile(dir / "locked.dat", "kept");
+    ASSERT_EQ(::chmod((dir / "locked.dat").c_str(), 0444), 0);
+    EXPECT_FALSE(QM::SaveFile((dir / "locked.dat").c_str(), bytes, 3, QM::PATH_FULL));
+    EXPECT_FALSE(TString("text").SaveToFile((dir / "locked.dat").c_str()));
+    EXPECT_EQ(zeph_test::ReadFile(dir / "locked.dat"), "kept");
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"link.dat", "locked.dat", "real.dat"}));
+    ::chmod((dir / "locked.dat").c_str(), 0644);
+}
+
+// What a killed save leaves behind goes at the next save of the same file;
+// temporary files of other files stay.
+TEST_F(FileIO, NextSaveRemovesTheTemporaryFilesOfKilledSaves)
+{
+    zeph_test::TempDir dir;
+    for (const char* name : {"settings.dat.0A1B2C3D.tmp", "settings.dat.FFFFFFFF.tmp", "scores.bin.0A1B2C3D.tmp",
+                             "settings.dat.notmine.tmp", "settings.dat"})
+        zeph_test::WriteFile(dir / name, "x");
+    const unsigned char bytes[] = {'n', 'e', 'w'};
+    ASSERT_TRUE(QM::SaveFile((dir / "settings.dat").c_str(), bytes, 3, QM::PATH_FULL));
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::vector<std::string>{"scores.bin.0A1B2C3D.tmp", "settings.dat", "settings.dat.notmine.tmp"}));
+}
+
 TEST(FileType, ByTheFirstThreeLettersOfTheLastExtension)
 {
     const struct {
@@ -272,6 +311,14 @@ TEST(Folders, MkpathCreatesEachLevelAndStopsAtAFile)
 
     QM::MakePathForFile(TString((dir / "M\\N/file.txt").c_str()));
     EXPECT_TRUE(IsFolder(dir / "M/N"));
+
+    // A bare name lives in the current folder: nothing is made for it.
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    QM::MakePathForFile(TString("out.bin"));
+    EXPECT_FALSE(QM::ExistsFile("out.bin"));
+    ASSERT_EQ(::chdir(here), 0);
 }
 
 TEST(Folders, ListFilesPrefixesTheFolderOnce)

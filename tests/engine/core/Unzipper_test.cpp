@@ -1,6 +1,7 @@
 #include "engine/core/Unzipper.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -87,6 +88,21 @@ TEST(Unzip, MemoryFormAndFolderText)
     ASSERT_FALSE(none.empty());
     EXPECT_TRUE(QM::UnzipToFolder(none.data(), unsigned(none.size()), (dir / "e/").c_str()));
     EXPECT_EQ(Tree(dir.Path()).find("./e\n"), std::string::npos);
+
+    // Without a folder the entries go to the current folder; a top-level
+    // entry is a file there, not a folder.
+    zeph_test::WriteFile(dir / "src/top.txt", "at the top");
+    std::string flat = dir / "flat.zip";
+    RunCommand("cd " + ShellQuote(dir / "src") + " && zip -q " + ShellQuote(flat) + " top.txt");
+    std::vector<unsigned char> flat_bytes = zeph_test::ReadBytes(flat);
+    RunCommand("mkdir -p " + ShellQuote(dir / "here"));
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir((dir / "here").c_str()), 0);
+    bool unpacked = QM::UnzipToFolder(flat_bytes.data(), unsigned(flat_bytes.size()), nullptr);
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_TRUE(unpacked);
+    EXPECT_EQ(zeph_test::ReadFile(dir / "here/top.txt"), "at the top");
 
     const unsigned char junk[] = "PK\x03\x04 this is no archive";
     EXPECT_FALSE(QM::UnzipToFolder(junk, sizeof(junk), (dir / "j/").c_str()));

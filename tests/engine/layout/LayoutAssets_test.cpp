@@ -94,12 +94,18 @@ TEST_F(LayoutAssets, PicturesGiveSizeAndAnchorAndAreHeldOnce)
     EXPECT_EQ(missing->texture, nullptr);
     EXPECT_EQ(plain->texture, nullptr);
 
-    // The missing picture is looked up once per load: drawing's retry does
-    // not search again, even when the catalogue has it by now.
+    // Drawing retries the missing picture at most once a frame: not again in
+    // the frame of the load, then in the next drawn frame, once the catalogue
+    // has it.
     ASSERT_TRUE(QM::Resources::Access().InstallExternalResource("late", (root + "late.png").c_str(),
                                                                  QM::ResourceType_Texture2D));
-    missing->CompileOnce();
+    missing->RetryAsset();
     EXPECT_EQ(missing->texture, nullptr);
+    ++layout.render_frame;
+    missing->RetryAsset();
+    ASSERT_NE(missing->texture, nullptr);
+    EXPECT_EQ(missing->texture->width, 8u);
+    EXPECT_EQ(missing->compiled_values.size.x.value, 8.0f);
 
     // Asleep and awake: released once, requested once.
     layout.Purge();

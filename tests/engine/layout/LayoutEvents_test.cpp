@@ -136,14 +136,38 @@ TEST(LayoutEventActions, TargetsAreFoundOnceAndKept)
     EXPECT_EQ(Get(t.layout, "f"), "2.000000");
 }
 
-TEST(LayoutEventActionsDeathTest, The17thActionOfAContainerEndsTheProgram)
+TEST(LayoutEventActions, ActionsBeyondSixteenAreRefusedAndTheOthersKept)
 {
+    QM::Layout layout(nullptr, nullptr, nullptr);
     QM::Layout_EventsContainer events;
     for (unsigned int i = 0; i < QM::Layout_EventsContainer::capacity; ++i)
-        AddAction(events, QM::LayoutEventID_OnClick, "v", "+1");
+        EXPECT_NE(AddAction(events, QM::LayoutEventID_OnClick, "v", "+1"), nullptr);
+    EXPECT_EQ(AddAction(events, QM::LayoutEventID_OnClick, "w", "=1"), nullptr);
     EXPECT_EQ(events.Count(), 16u);
-    EXPECT_EXIT(AddAction(events, QM::LayoutEventID_OnClick, "v", "+1"),
-                testing::ExitedWithCode(static_cast<unsigned char>(-1234)), "");
+    EXPECT_TRUE(events.ExecuteEvents(QM::LayoutEventID_OnClick, &layout, nullptr));
+    EXPECT_EQ(Get(layout, "v"), "16.000000");
+    EXPECT_FALSE(layout.ExistsVariable("w"));
+}
+
+// Sections start with a copy of their item's actions: ten of the item's and
+// seven of the section's overflow the section, and the page still loads.
+TEST(LayoutEventActions, AFileWithTooManyActionsInASectionStillLoads)
+{
+    std::string text = "<layout><item id=\"btn\"/><animation id=\"\"><item value=\"btn\">";
+    for (int i = 0; i < 10; ++i)
+        text += "<on_click id=\"a\" value=\"+1\"/>";
+    text += "<if id=\"x\" value=\"0\">";
+    for (int i = 0; i < 7; ++i)
+        text += "<on_click id=\"b\" value=\"+1\"/>";
+    text += "<key value=\"0\"/></if></item></animation></layout>";
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(layout_test::LoadText(layout, text));
+    QM::Layout_AnimationItem* btn = layout.Animation(0)->Item(0);
+    EXPECT_EQ(btn->events.Count(), 10u);
+    ASSERT_EQ(btn->sections.sections.Count(), 1u);
+    const QM::Layout_EventsContainer& section = btn->sections.sections[0]->events;
+    ASSERT_EQ(section.Count(), 16u);
+    EXPECT_EQ(section[15].variable_hash, layout_test::H("b"));
 }
 
 }  // namespace

@@ -41,15 +41,17 @@ TEST(LayoutItems, CompileKeepsTheNumbersWithoutBindings)
     item->base_values.position.x = 5.0f;
     item->base_values.MarkSet(QM::LayoutValueBit_Position);
     item->base_values.picture = "$pic";
-    item->CompileOnce();
+    item->RetryAsset();
     EXPECT_EQ(item->compiled_values.position.x.value, 5.0f);
     EXPECT_EQ(item->compiled_values.position.x.binding, 0u);
     EXPECT_EQ(item->compiled_values.position.y.value, 20.0f);
     EXPECT_EQ(item->compiled_values.set_mask, 1u << QM::LayoutValueBit_Position);
     EXPECT_STREQ(item->compiled_values.picture.c_str(), "$pic");
-    // Drawing asks again for an item that has no asset: it compiled once already.
+    // Drawing asks again for an item that has no asset: it names none, so
+    // there is nothing to retry, whatever the frame.
     item->base_values.position.x = 9.0f;
-    item->CompileOnce();
+    ++layout.render_frame;
+    item->RetryAsset();
     EXPECT_EQ(item->compiled_values.position.x.value, 5.0f);
     item->Compile();
     EXPECT_EQ(item->compiled_values.position.x.value, 9.0f);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -349,6 +350,118 @@ TEST(LayoutKeys, TimeOffsetsLoopAndRestart)
     EXPECT_FLOAT_EQ(restart.X(), 10.0f);
 }
 
+// The lookup starts from the key found last; whatever order the clock
+// takes, the item shows the key the lookup from key 1 finds: the last one
+// that starts by then, stopping at the first that starts later (key times of
+// 0 give keys of one start time; a negative one makes later keys start
+// earlier).
+TEST(LayoutKeys, CurrentKeyIsTheSameWhereverTheLookupStarts)
+{
+    const std::vector<float> ordered = {0.0f, 1.0f, 0.0f, 2.0f, 0.5f, 0.5f, 0.0f, 3.0f};
+    const std::vector<float> falling = {0.0f, 1.0f, 2.0f, -2.5f, 1.0f, 2.0f};
+    const float clocks[] = {0.0f, 0.3f, 2.5f, 2.5f, 1.0f, 7.0f, 3.2f, 0.0f, 10.0f, 4.4f, 1.5f, 3.0f, 0.7f};
+    for (const std::vector<float>* times : {&ordered, &falling}) {
+        OneItem d;
+        QM::Layout_If* s = AddFallback(d.item);
+        for (size_t i = 0; i < times->size(); ++i)
+            AddKeyX(s, (*times)[i], float(i * 10));
+        Start(d.layout);
+        const unsigned int n = s->keys.Count();
+        for (float clock : clocks) {
+            unsigned int r = 0;
+            for (unsigned int i = 1; i < n && s->keys[i]->start_time <= clock; ++i)
+                r = i;
+            float expected = float(r * 10);
+            if (r + 1 < n) {
+                const float span = s->keys[r + 1]->start_time - s->keys[r]->start_time;
+                if (span > 0.000001f)
+                    expected += std::max(0.0f, (clock - s->keys[r]->start_time) / span) * 10.0f;
+            }
+            UpdateAt(d.layout, clock);
+            EXPECT_NEAR(d.X(), expected, 1e-4) << clock;
+        }
+    }
+}
+
+// Key inheritance takes each missing property from the first later key that
+// has it, between the key before and that one: the same as the pass over
+// every later key, on sections whose keys each set some of position x,
+// alpha, scale and rotation.
+TEST(LayoutKeys, InheritanceFromLaterKeysMatchesThePassOverEveryLaterKey)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 20; ++round) {
+        OneItem fast, plain;
+        QM::Layout_If* a = AddFallback(fast.item);
+        QM::Layout_If* b = AddFallback(plain.item);
+        const unsigned int n = 3 + next() % 30;
+        for (unsigned int k = 0; k < n; ++k) {
+            const float time = float(next() % 4) * 0.25f;
+            const unsigned int which = next();
+            for (QM::Layout_If* s : {a, b}) {
+                QM::Layout_Key* key = s->AddKey(time, Interp("lerp"));
+                if (which & 1) {
+                    key->target.position.x = float(k * 10);
+                    key->target.MarkSet(QM::LayoutValueBit_Position);
+                }
+                if (which & 2) {
+                    key->target.alpha = float(k) / float(n);
+                    key->target.MarkSet(QM::LayoutValueBit_Alpha);
+                }
+                if (which & 4) {
+                    key->target.scale = float(k) * 0.5f;
+                    key->target.MarkSet(QM::LayoutValueBit_Scale);
+                }
+                if (which & 8) {
+                    key->target.rotation = float(k * 7);
+                    key->target.MarkSet(QM::LayoutValueBit_Rotation);
+                }
+            }
+        }
+        Start(fast.layout);
+        // The plain form: the compile's steps with the pass over every later key.
+        plain.item->current_values = plain.box->base_values;
+        b->keys[0]->target.SetUnusedValues(plain.item->current_values);
+        for (unsigned int i = 0; i < n; ++i)
+            b->keys[i]->Compile(&plain.layout, i > 0 ? b->keys[i - 1] : nullptr, i + 1 < n ? b->keys[i + 1] : nullptr,
+                                nullptr);
+        for (unsigned int i = 1; i + 1 < n; ++i) {
+            for (unsigned int j = i + 1; j < n; ++j)
+                b->keys[i]->Compile(&plain.layout, b->keys[i - 1], nullptr, b->keys[j]);
+        }
+        for (unsigned int i = 1; i < n; ++i)
+            b->keys[i]->target.SetUnusedValues(b->keys[i - 1]->target);
+        for (unsigned int i = 0; i < n; ++i) {
+            const QM::Layout_Values& x = a->keys[i]->target;
+            const QM::Layout_Values& y = b->keys[i]->target;
+            EXPECT_EQ(x.set_mask, y.set_mask) << round << "/" << i;
+            EXPECT_EQ(x.position.x.value, y.position.x.value) << round << "/" << i;
+            EXPECT_EQ(x.alpha.value, y.alpha.value) << round << "/" << i;
+            EXPECT_EQ(x.scale.value, y.scale.value) << round << "/" << i;
+            EXPECT_EQ(x.rotation.value, y.rotation.value) << round << "/" << i;
+        }
+    }
+}
+
+// A small forward offset reaches the next key however many advances that
+// takes, not only as many as the guard against endless offsets allows.
+TEST(LayoutKeys, SmallForwardOffsetJumpsToTheNextKey)
+{
+    OneItem d;
+    QM::Layout_If* s = AddFallback(d.item);
+    AddKeyX(s, 0.0f, 0.0f)->time_offset = 0.01f;
+    AddKeyX(s, 10.0f, 100.0f);
+    AddKeyX(s, 10.0f, 200.0f);
+    Start(d.layout);
+    for (float clock : {0.0f, 5.0f, 9.995f}) {
+        UpdateAt(d.layout, clock);
+        EXPECT_NEAR(d.X(), 100.0f, 0.2f) << clock;
+    }
+    UpdateAt(d.layout, 12.0f);
+    EXPECT_NEAR(d.X(), 120.0f, 1e-3);
+}
+
 // Offsets that used to send the key lookup round for ever.
 struct EndlessOffsets {
     OneItem d;
@@ -427,8 +540,7 @@ TEST(LayoutEventsOnTheTimeline, InsideAndOutsideFollowTheFiringItem)
     for (const Step& step : steps) {
         Set(layout, "dx", step.x);
         Set(layout, "dy", step.y);
-        // The events test the final position of the frame before.
-        layout.Update(0.1f, nullptr);
+        // The events test the final position of this frame, the first one too.
         layout.Update(0.1f, nullptr);
         EXPECT_EQ(Get(layout, "in"), step.in) << step.x << "," << step.y;
     }

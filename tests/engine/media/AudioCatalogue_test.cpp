@@ -1,6 +1,7 @@
 // Sounds and songs as the game gets them: by name, through "res.xml".
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,25 @@ TEST_F(AudioCatalogue, SoundsActivateOnceWithTheirParameters)
     sounds.ClearSounds();
     Resources::Access().PurgeUnused();
     EXPECT_EQ(Resources::Access().Find(GenerateHashFromString("beep"))->payload, nullptr);
+}
+
+// Without an audio context sounds still load and are listed, once: the
+// file is not read again at the next activation.
+TEST_F(AudioCatalogue, WithoutAContextSoundsAreListedOnce)
+{
+    QM::SoundManager& sounds = audio.sounds;
+    alcMakeContextCurrent(nullptr);
+    EXPECT_EQ(sounds.ActivateSoundResource("beep"), GenerateHashFromString("beep"));
+    EXPECT_EQ(sounds.sounds.Count(), 1u);
+    Sound* beep_sound = sounds.GetSoundByID(GenerateHashFromString("beep"));
+    ASSERT_NE(beep_sound, nullptr);
+    EXPECT_TRUE(beep_sound->IsCreated());
+    std::remove((root + "beep.wav").c_str());
+    EXPECT_EQ(sounds.ActivateSoundResource("beep"), GenerateHashFromString("beep"));
+    EXPECT_EQ(sounds.sounds.Count(), 1u);
+    sounds.Play(beep_sound->id, nullptr);
+    alcMakeContextCurrent(audio.sounds.context);
+    EXPECT_FALSE(sounds.lines[0].IsPlaying());
 }
 
 // The game manager's order: music, sounds, then the catalogue go to sleep

@@ -41,8 +41,9 @@ int RunSilent()
         return 2;
     music.SetMasterVolume(1.0f);
 
+    // Sounds still load (without a buffer), so the catalogue lists them.
     Sound* sound = new Sound(1);
-    if (zeph_test::CreateFrom(*sound, Beep()) != 0)
+    if (zeph_test::CreateFrom(*sound, Beep()) != 1 || !sound->IsCreated() || sound->buffer != 0)
         return 3;
     sounds.sounds.Add(sound);
     sounds.Play(1, nullptr);

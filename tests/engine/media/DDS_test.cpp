@@ -213,6 +213,73 @@ TEST(DDS, AcceptsALinearSizeCoveringTheMipmapChainAndReturnsLevelZero)
     EXPECT_EQ(d.pixels.size(), 16u * 16 * 4);
 }
 
+// A 16 x 8 DXT1 chain whose levels each hold one colour of their own
+// (16 x 8, 8 x 4, 4 x 2, 2 x 1, 1 x 1): the walk gives every level its own
+// size and data, and decodeDDS returns level 0.
+TEST(DDS, MipmapWalkReachesEveryLevelOfTheChain)
+{
+    const unsigned colours[5] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0x07FF};  // RGB565
+    const size_t level_blocks[5] = {8, 2, 1, 1, 1};
+    Bytes chain;
+    for (int l = 0; l < 5; ++l) {
+        for (size_t b = 0; b < level_blocks[l]; ++b) {
+            // Both endpoints the level's colour, every index 0.
+            const unsigned char c0 = colours[l] & 0xFF, c1 = colours[l] >> 8;
+            chain.insert(chain.end(), {c0, c1, c0, c1, 0, 0, 0, 0});
+        }
+    }
+    Header h;
+    h.width = 16;
+    h.height = 8;
+    h.flags |= 0x20000;
+    h.mipmaps = 5;
+    Bytes file = Make(h, chain);
+
+    TexImage image;
+    ASSERT_EQ(tex_read_dds(file.data(), file.size(), image), 0);
+    EXPECT_EQ(image.levels, 5u);
+    EXPECT_EQ(tex_get_data(image), file.data() + 128);
+    EXPECT_EQ(tex_img_size(image), 13u * 8);
+
+    struct Walk {
+        std::vector<std::string> seen;
+    } walk;
+    auto record = [](unsigned int level, unsigned int w, unsigned int height, const unsigned char* data,
+                     unsigned int size, void* context) {
+        Bytes out(((w + 3) & ~3u) * ((height + 3) & ~3u) * 4, 0);
+        S3TCContext c = {S3TC_DXT1, 8, 4, out.data()};
+        s3tc_decompress_level(level, w, height, data, size, &c);
+        static_cast<Walk*>(context)->seen.push_back(std::to_string(w) + "x" + std::to_string(height) + ":" +
+                                                    std::to_string(out[0]) + "," + std::to_string(out[1]) + "," +
+                                                    std::to_string(out[2]));
+    };
+    EXPECT_EQ(tex_util_foreach_mipmap(image, record, &walk), 5u);
+    EXPECT_EQ(walk.seen, (std::vector<std::string>{"16x8:255,0,0", "8x4:0,255,0", "4x2:0,0,255", "2x1:255,255,0",
+                                                   "1x1:0,255,255"}));
+
+    Decoded d = Decode(file);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(Bytes(d.pixels.begin(), d.pixels.begin() + 4), Rgba(255, 0, 0, 255));
+    EXPECT_EQ(Bytes(d.pixels.end() - 4, d.pixels.end()), Rgba(255, 0, 0, 255));
+
+    // Without the flag the count means nothing: one level. A count beyond
+    // 1 x 1 stops there; a file short of a level stops before it.
+    h.flags &= ~0x20000u;
+    Bytes flat = Make(h, chain);
+    ASSERT_EQ(tex_read_dds(flat.data(), flat.size(), image), 0);
+    EXPECT_EQ(image.levels, 1u);
+    EXPECT_EQ(tex_img_size(image), 64u);
+    h.flags |= 0x20000;
+    h.mipmaps = 12;
+    Bytes many = Make(h, chain);
+    ASSERT_EQ(tex_read_dds(many.data(), many.size(), image), 0);
+    EXPECT_EQ(image.levels, 5u);
+    many.resize(many.size() - 8);
+    ASSERT_EQ(tex_read_dds(many.data(), many.size(), image), 0);
+    EXPECT_EQ(tex_util_foreach_mipmap(image, add_level_size, &d.width), 4u);
+    EXPECT_EQ(tex_img_size(image), 12u * 8);
+}
+
 // One 4 x 4 block, each texel selecting by its index; the expected values
 // follow the S3TC interpolation with the engine's rounding.
 TEST(DDS, BlockColoursFollowTheRoundingRules)

@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/media/RAL.h"
 #include "engine/media/Texture.h"
+#include "tests/support/FailingRealloc.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
@@ -462,3 +463,36 @@ TEST_F(Particles, CopiesPlayOnTheirOwn)
     EXPECT_EQ(missing.Update(1.0f), 0u);
     missing.Render();
 }
+
+#if !defined(ZEPH_SANITIZED)
+// A sub_fx whose emitter the list cannot take (no memory) is skipped to its
+// end: what it holds changes nothing of the combined effect, and what
+// follows it is read as usual.
+TEST(ParticleFile, ElementsOfAnEmitterThatCouldNotBeAddedAreSkipped)
+{
+    QM::ParticleEffect_Combi combi(nullptr);
+    QM::StringPairs none;
+    QM::StringPairs speed;
+    QM::StringPairs_Entry* entry = new QM::StringPairs_Entry();
+    entry->name.Set("value");
+    entry->value.Set("50");
+    ASSERT_NE(speed.Add(entry), 0u);
+
+    zeph_test::failing_reallocs = 1;
+    combi.DoStartElement(QM::TString("sub_fx"), none);
+    zeph_test::failing_reallocs = 0;
+    ASSERT_EQ(combi.emitters.Count(), 0u) << "the list took the emitter after all";
+    combi.DoStartElement(QM::TString("anim_speed"), speed);
+    combi.DoStartElement(QM::TString("emitter_position"), speed);
+    combi.DoEndElement(QM::TString("anim_speed"));
+    combi.DoEndElement(QM::TString("sub_fx"));
+    EXPECT_EQ(combi.time_scale, 1.0f);
+    EXPECT_EQ(combi.emitter_offset.x, 0.0f);
+
+    combi.DoStartElement(QM::TString("anim_speed"), speed);
+    EXPECT_EQ(combi.time_scale, 0.5f);
+    combi.DoStartElement(QM::TString("sub_fx"), none);
+    EXPECT_EQ(combi.emitters.Count(), 1u);
+    EXPECT_EQ(combi.reading, combi.emitters[0]);
+}
+#endif

@@ -121,15 +121,26 @@ TEST(Sound, UploadsAsEightOrSixteenBits)
     EXPECT_FALSE(refused.IsCreated());
 }
 
-TEST(Sound, WithoutAContextNothingIsReportedMade)
+// Without a context the game runs silent: a sound is made without a buffer
+// (a refused file is still refused), and made again with one once a context
+// is current.
+TEST(Sound, WithoutAContextSoundsAreMadeSilent)
 {
     LoopbackAudio audio(2, 22050);
     ASSERT_TRUE(audio.opened);
     alcMakeContextCurrent(nullptr);
     Sound sound(1);
-    EXPECT_EQ(zeph_test::CreateFrom(sound, Ramp(10)), 0);
+    EXPECT_EQ(zeph_test::CreateFrom(sound, Ramp(10)), 1);
+    EXPECT_TRUE(sound.IsCreated());
+    EXPECT_EQ(sound.buffer, 0u);
+    Sound refused(2);
+    EXPECT_EQ(zeph_test::CreateFrom(refused, "RIFF"), 0);
+    EXPECT_FALSE(refused.IsCreated());
+    sound.Sleep();
     EXPECT_FALSE(sound.IsCreated());
     alcMakeContextCurrent(audio.sounds.context);
+    EXPECT_EQ(zeph_test::CreateFrom(sound, Ramp(10)), 1);
+    EXPECT_NE(sound.buffer, 0u);
 }
 
 TEST(Sound, ParametersAreExactTexts)

@@ -26,11 +26,13 @@ namespace {
 
 // Parses a model text held in a buffer of exactly its size (no zero byte
 // after it, as the catalogue hands files over).
-WavefrontData ParseText(const std::string& text, const std::string& path = "/nonexistent/model.obj")
+WavefrontData ParseText(const std::string& text, const std::string& path = "/nonexistent/model.obj",
+                        const std::string& data_root = "")
 {
     std::vector<char> bytes(text.begin(), text.end());
     WavefrontData data;
     QM::WavefrontParser parser;
+    parser.SetDataRoot(QM::TString(data_root.c_str()));
     EXPECT_EQ(parser.Parse(QM::TString(path.c_str()), bytes.data(), unsigned(bytes.size()), data), 1u);
     return data;
 }
@@ -272,6 +274,31 @@ TEST(Wavefront, MaterialFilesStayInTheModelFolder)
     EXPECT_EQ(ids.count(Id("self")), QM::wavefront_max_nesting - 1);
     EXPECT_GE(ids.count(Id("pong")), 1u);
     EXPECT_LE(ids.count(Id("pong")), QM::wavefront_max_nesting);
+}
+
+// With the data folder as root, material files may be named through ".."
+// as long as they stay inside it, also from a material file that names
+// another; a model outside the root is judged by its own folder.
+TEST(Wavefront, MaterialFilesThroughDotDotStayInTheDataRoot)
+{
+    zeph_test::TempDir dir;
+    zeph_test::RunCommand("mkdir -p " + zeph_test::ShellQuote(dir / "res/models/sub") + " " +
+                          zeph_test::ShellQuote(dir / "res/shared"));
+    zeph_test::WriteFile(dir / "secret.mtl", "newmtl secret\n");
+    zeph_test::WriteFile(dir / "res/shared/common.mtl", "newmtl common\nmtllib ../../secret.mtl\nmtllib ../models/sub/ok.mtl\n");
+    zeph_test::WriteFile(dir / "res/models/sub/ok.mtl", "newmtl ok\n");
+    const std::string text = "mtllib ../shared/common.mtl\nmtllib ./sub/../../../secret.mtl\nmtllib sub/..\n"
+                             "mtllib ../../secret.mtl\nmtllib sub/./../sub/ok.mtl\n";
+    WavefrontData data = ParseText(text, dir / "res/models/model.obj", dir / "res/");
+    std::multiset<uint32_t> ids;
+    for (const QM::WavefrontMaterial& m : data.materials)
+        ids.insert(m.id);
+    EXPECT_EQ(ids.count(Id("common")), 1u);
+    EXPECT_EQ(ids.count(Id("ok")), 2u);
+    EXPECT_EQ(ids.count(Id("secret")), 0u);
+
+    WavefrontData outside = ParseText(text, dir / "res/models/model.obj", dir / "elsewhere/");
+    EXPECT_TRUE(outside.materials.size() == 1u && outside.materials[0].id == Id("ok"));
 }
 
 TEST(Wavefront, HierarchyFiles)

@@ -33,29 +33,31 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveData, DataKeyIsASettingWithTheBuiltInDefault)
+// The data key is fixed when the program is built. A settings file of an
+// earlier build that still holds "data_key" changes nothing, and a save of a
+// fresh start writes no key.
+TEST_F(SaveData, DataKeyIsBuiltInAndNoSetting)
 {
     QM::Settings& settings = QM::Settings::Access();
     Zephyrant::ApplyDataKey();
-    EXPECT_STREQ(QM::TextCrypt::key, "QUILLMARK ZEPHYR");
-    EXPECT_EQ(std::string(QM::TextCrypt::key).size(), 16u);
-    EXPECT_STREQ(settings.Get("data_key").c_str(), Zephyrant::default_data_key);
+    EXPECT_STREQ(QM::TextCrypt::key, Zephyrant::default_data_key);
+    EXPECT_STREQ(Zephyrant::default_data_key, "QUILLMARK ZEPHYR");
+    settings.Load();
+    ASSERT_TRUE(settings.Save());
+    EXPECT_EQ(zeph_test::ReadFile(folder + "settings.dat").find("data_key"), std::string::npos);
 
-    // A stored key takes effect once the settings file is read.
+    // An earlier build's key is a key nobody registered: it survives a load
+    // and a save as the file had it, and changes nothing.
     zeph_test::WriteFile(folder + "settings.dat", "<settings><data_key value=\"PORTERS OWN KEY\"/></settings>");
     settings.Load();
     Zephyrant::ApplyDataKey();
-    EXPECT_STREQ(QM::TextCrypt::key, "PORTERS OWN KEY");
-    // The key stays in place whatever happens to the setting afterwards.
+    EXPECT_STREQ(QM::TextCrypt::key, "QUILLMARK ZEPHYR");
+    ASSERT_TRUE(settings.Save());
+    EXPECT_NE(zeph_test::ReadFile(folder + "settings.dat").find("<data_key value=\"PORTERS OWN KEY\"/>"),
+              std::string::npos);
     settings.Set("data_key", "CHANGED");
-    EXPECT_STREQ(QM::TextCrypt::key, "PORTERS OWN KEY");
-
-    // Values that are no usable key fall back to the built-in one.
-    for (const char* bad : {"", "TAB\tKEY", "\xC4NDERUNG"}) {
-        settings.Set("data_key", bad);
-        Zephyrant::ApplyDataKey();
-        EXPECT_STREQ(QM::TextCrypt::key, "QUILLMARK ZEPHYR") << bad;
-    }
+    Zephyrant::ApplyDataKey();
+    EXPECT_STREQ(QM::TextCrypt::key, "QUILLMARK ZEPHYR");
     settings.Defaults();
 }
 
