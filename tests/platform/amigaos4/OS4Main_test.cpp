@@ -2,11 +2,13 @@
 // tool types, and the program itself started as a player starts it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -250,22 +252,44 @@ TEST(OS4Program, PlaysUnderAnXServer)
     if (!zeph_test::HaveProgram("Xvfb") || !zeph_test::HaveProgram("xdotool") || !zeph_test::HaveProgram("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
     ProgramVolumes volumes;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t xvfb = fork();
-    if (xvfb == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
+    // An X server of its own on a free display; servers started at the same
+    // moment by other tests may take a number first, so a few are tried.
+    pid_t xvfb = -1;
+    std::string display;
+    for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
+        int number = 100 + (int(getpid()) * 7 + attempt * 131) % 800;
+        std::string candidate = ":" + std::to_string(number);
+        std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (access(lock.c_str(), F_OK) == 0)
+            continue;
+        xvfb = fork();
+        if (xvfb == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
+                xvfb = -1;
+                break;
+            }
+            // The server that answers must be ours: its lock file holds its pid.
+            int status = 1;
+            zeph_test::RunCommand("DISPLAY=" + candidate + " xdotool getdisplaygeometry 2>/dev/null", &status);
+            if (status == 0 && std::atoi(zeph_test::ReadFile(lock).c_str()) == int(xvfb)) {
+                display = candidate;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (display.empty() && xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
     }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    std::string display = ":" + std::string(number, strcspn(number, "\n"));
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     std::string with_display = "DISPLAY=" + display + " ";
 
     std::vector<std::string> env = volumes.Env();
