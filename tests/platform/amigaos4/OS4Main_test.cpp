@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -302,8 +303,13 @@ TEST(OS4Program, PlaysUnderAnXServer)
                                                &status);
         id = id.substr(0, id.find('\n'));
         ASSERT_FALSE(id.empty()) << "no window appeared";
+        // 1024 x 768 on the desktop, or the whole screen when the settings ask for fullscreen.
         std::string geometry = zeph_test::RunCommand(with_display + "xdotool getwindowgeometry " + id);
-        EXPECT_NE(geometry.find("1024x768"), std::string::npos) << geometry;
+        int width = 0, height = 0;
+        size_t at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << geometry;
+        EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << geometry;
 
         // Keys as a player presses them: confirm, move, fire, back.
         for (const char* key : {"Return", "Down", "Up", "space", "Left", "Right", "Escape"}) {
@@ -317,8 +323,8 @@ TEST(OS4Program, PlaysUnderAnXServer)
         zeph_test::RunCommand(with_display + "import -window " + id + " " + zeph_test::ShellQuote(shot));
         zeph_test::Picture picture;
         ASSERT_TRUE(zeph_test::ReadPNG(shot, picture));
-        EXPECT_EQ(picture.width, 1024);
-        EXPECT_EQ(picture.height, 768);
+        EXPECT_EQ(picture.width, width);
+        EXPECT_EQ(picture.height, height);
 
         auto start = std::chrono::steady_clock::now();
         game.Signal(SIGTERM);
