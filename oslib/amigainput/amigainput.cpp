@@ -75,6 +75,8 @@ void AIN_DeleteContext(struct AIN_Context* context)
     Forget(context);
     delete context;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 uint32 AIN_EnumDevices(struct AIN_Context* context, AIN_EnumFunc function, void* user_data)

@@ -321,8 +321,12 @@ bool AcquireVideo()
 
 void ReleaseVideo()
 {
-    if (l_video_users > 0 && --l_video_users == 0)
+    if (l_video_users > 0 && --l_video_users == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last part of SDL in use also takes its desktop-bus link along.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
 }
 
 void BlitToWindow(struct Window* window, const struct BitMap* source, int sx, int sy, int dx, int dy, int w, int h)

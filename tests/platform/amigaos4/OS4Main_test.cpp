@@ -39,7 +39,7 @@ public:
         for (char** e = environ; *e != nullptr; ++e) {
             std::string entry = *e;
             if (entry.compare(0, 5, "ZEPH_") == 0 || entry.compare(0, 8, "DISPLAY=") == 0 ||
-                entry.compare(0, 16, "SDL_VIDEODRIVER=") == 0)
+                entry.compare(0, 16, "SDL_VIDEODRIVER=") == 0 || entry.compare(0, 13, "LSAN_OPTIONS=") == 0)
                 continue;
             environment.push_back(entry);
         }
@@ -97,8 +97,12 @@ struct ProgramVolumes {
     {
         for (const char* name : {"ENVARC", "ENV", "T"})
             ::mkdir((dir / name).c_str(), 0700);
-        return {"ZEPH_ENVARC=" + (dir / "ENVARC"), "ZEPH_ENV=" + (dir / "ENV"), "ZEPH_T=" + (dir / "T"),
-                "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+        std::vector<std::string> env = {"ZEPH_ENVARC=" + (dir / "ENVARC"), "ZEPH_ENV=" + (dir / "ENV"),
+                                        "ZEPH_T=" + (dir / "T"), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+#if ZEPH_SANITIZED
+        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZEPH_FIXTURES + "/../../tools/lsan.supp");
+#endif
+        return env;
     }
     std::string Saved(const char* name) const
     {
