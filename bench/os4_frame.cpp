@@ -7,7 +7,8 @@
 // second is reported as "core@60Hz%" (the goal is below 25).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -120,14 +121,18 @@ void BM_WholeFrame1024x768(benchmark::State& state)
             manager.Render();
             window.SwapRenderBuffers();
         }
-        auto start = std::chrono::steady_clock::now();
+        // The share is of processor time, all the program's threads together,
+        // so a busy machine does not count against it.
+        timespec cpu_start{}, cpu_end{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);
         for (auto _ : state) {
             window.HandleEvents();
             manager.Update();
             manager.Render();
             window.SwapRenderBuffers();
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
+        double seconds = double(cpu_end.tv_sec - cpu_start.tv_sec) + double(cpu_end.tv_nsec - cpu_start.tv_nsec) * 1e-9;
         if (state.iterations() > 0)
             state.counters["core@60Hz%"] = seconds / double(state.iterations()) * 60.0 * 100.0;
         manager.states.Clear();
