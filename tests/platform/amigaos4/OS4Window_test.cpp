@@ -333,3 +333,22 @@ TEST(OS4Window, ARenderTaskTakesAThousandHandOffs)
     }
     USE_RENDER_TASK = 0;
 }
+
+// A vertical-sync change on an own screen opens the screen again; when its
+// mode is gone the game goes on in the 1024 x 768 window instead of ending.
+TEST(OS4Window, AScreenThatCannotBeReopenedFallsBackToTheWindow)
+{
+    FreshWindowStart();
+    OS4Window w;
+    ASSERT_TRUE(w.Create(QM::application_name, 1024, 768, nullptr, false));
+    ASSERT_TRUE(w.ChooseScreenMode(true));
+    ASSERT_TRUE(w.fullscreen);
+    w.screen_mode_id = osl::MakeModeID(4000, 3000, 32);
+    QM::RAL::VSync(true);
+    w.SwapRenderBuffers();
+    ASSERT_NE(w.window, nullptr);
+    EXPECT_FALSE(w.fullscreen);
+    EXPECT_EQ(w.own_screen, nullptr);
+    EXPECT_EQ(w.window_width, 1024);
+    EXPECT_TRUE(w.HandleEvents());
+}
