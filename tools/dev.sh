@@ -2,7 +2,7 @@
 # Set-up and build driver. Installs what is missing (apt-get, as root or
 # through sudo), then:
 #   tools/dev.sh play    build and start the game
-#   tools/dev.sh test    build and run every test: release, sanitizers, fuzzing
+#   tools/dev.sh test    build and run every test: release, sanitizers, threads, fuzzing
 #   tools/dev.sh bench   build and run the benchmarks
 set -eu
 
@@ -68,7 +68,10 @@ play)
     configure release -DCMAKE_BUILD_TYPE=Release -DZEPH_TESTS=OFF
     build release
     if [ -x "$root/build/release/zephyrant-os4" ]; then
-        exec "$root/build/release/zephyrant-os4"
+        # SDL picks the desktop's own display (X11 or Wayland); arguments
+        # are passed on as tool types (FASTWINDOW=1, FULLSCREENNAME=...).
+        shift
+        exec "$root/build/release/zephyrant-os4" "$@"
     fi
     echo "The engine is built; the game programs are not part of the tree yet."
     ;;
@@ -85,6 +88,16 @@ test)
         -DCMAKE_CXX_COMPILER=clang++ -DZEPH_SANITIZE=address,undefined -DZEPH_FUZZ=ON
     build ci-sanitize
     run_tests ci-sanitize
+    # ThreadSanitizer over the test programs that run a second thread (the
+    # render task, the MorphOS build's input handler, the exec stand-in).
+    configure ci-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DZEPH_SANITIZE=thread -DZEPH_BENCH=OFF
+    thread_tests=$(ninja -C "$root/build/ci-thread" -t targets all |
+        sed -n 's/^\(platform_amigaos4_os4\|platform_morphos_mos\|oslib_os4\): .*/\1/p' | sort -u)
+    # shellcheck disable=SC2086
+    ninja -C "$root/build/ci-thread" -j "$jobs" zephyrant-os4 $thread_tests
+    ( cd "$root/build/ci-thread" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp} \
+        ctest -j "$jobs" --output-on-failure --timeout 600 -R '^(os4\.(OS4|Joysticks|KeyTable|Exec|ScreenModeRequester)|mos\.(MorphOS|OS4))' )
     run_fuzzers ci-sanitize
     echo "All tests passed."
     ;;

@@ -1,10 +1,48 @@
 #pragma once
 
-#include "oslib/exec/types.h"
+#include <vector>
 
-// A system window. The stand-in keeps what the calls below change; the host
-// window behind it belongs to the platform layer.
+#include "oslib/exec/exec.h"
+#include "oslib/exec/types.h"
+#include "oslib/graphics/gfx.h"
+#include "oslib/utility/tagitem.h"
+
+// intuition.library: screens, windows and their messages. A window is a host
+// window (SDL); an own screen is a fullscreen host window in the screen's
+// display mode; the default public screen is the desktop. The host's window
+// frame lies outside the window, so the border sizes are 0.
+
+struct HostWindow;
+
+struct Screen {
+    int16 LeftEdge = 0;
+    int16 TopEdge = 0;
+    int16 Width = 0;
+    int16 Height = 0;
+    struct ViewPort ViewPort;
+    // Stand-in: how the screen was opened.
+    uint32 osl_mode_id = 0;
+    uint32 osl_depth = 32;
+    bool osl_public = false;
+    uint32 osl_locks = 0;
+};
+
+// A system window. Besides the system's fields the stand-in keeps what the
+// pointer calls change; the host window behind it is the stand-in's.
 struct Window {
+    int16 LeftEdge = 0;
+    int16 TopEdge = 0;
+    int16 Width = 0;
+    int16 Height = 0;
+    int8 BorderLeft = 0;
+    int8 BorderTop = 0;
+    int8 BorderRight = 0;
+    int8 BorderBottom = 0;
+    struct RastPort* RPort = nullptr;
+    struct MsgPort* UserPort = nullptr;
+    struct Screen* WScreen = nullptr;
+    uint32 Flags = 0;
+    uint32 IDCMPFlags = 0;
     // The image set by SetPointer; null while the system's pointer is shown.
     const uint16* pointer_image = nullptr;
     int16 pointer_width = 0;
@@ -12,7 +50,150 @@ struct Window {
     // Test seam: how often each call reached this window.
     uint32 set_pointer_calls = 0;
     uint32 clear_pointer_calls = 0;
+    struct HostWindow* osl_host = nullptr;
 };
+
+struct IntuiMessage {
+    struct Message ExecMessage;
+    uint32 Class = 0;
+    uint16 Code = 0;
+    uint16 Qualifier = 0;
+    APTR IAddress = nullptr;
+    int16 MouseX = 0;
+    int16 MouseY = 0;
+    uint32 Seconds = 0;
+    uint32 Micros = 0;
+    struct Window* IDCMPWindow = nullptr;
+};
+
+// What an EXTENDEDMOUSE message with the wheel code points to. A turn away
+// from the player (up) is positive.
+struct IntuiWheelData {
+    uint16 Version;
+    uint16 Reserved;
+    int16 WheelX;
+    int16 WheelY;
+};
+enum : uint16 { IMSGCODE_INTUIWHEELDATA = 0x8000, INTUIWHEELDATA_VERSION = 1 };
+
+// Message classes.
+enum : uint32 {
+    IDCMP_NEWSIZE = 0x00000002,
+    IDCMP_MOUSEBUTTONS = 0x00000008,
+    IDCMP_MOUSEMOVE = 0x00000010,
+    IDCMP_GADGETDOWN = 0x00000020,
+    IDCMP_GADGETUP = 0x00000040,
+    IDCMP_CLOSEWINDOW = 0x00000200,
+    IDCMP_RAWKEY = 0x00000400,
+    IDCMP_ACTIVEWINDOW = 0x00040000,
+    IDCMP_INACTIVEWINDOW = 0x00080000,
+    IDCMP_CHANGEWINDOW = 0x02000000,
+    IDCMP_EXTENDEDMOUSE = 0x08000000,
+};
+
+// Mouse button codes (with IECODE_UP_PREFIX when released) and qualifiers.
+enum : uint16 {
+    IECODE_UP_PREFIX = 0x80,
+    SELECTDOWN = 0x68,
+    MENUDOWN = 0x69,
+    MIDDLEDOWN = 0x6A,
+    SELECTUP = SELECTDOWN | IECODE_UP_PREFIX,
+    MENUUP = MENUDOWN | IECODE_UP_PREFIX,
+    MIDDLEUP = MIDDLEDOWN | IECODE_UP_PREFIX,
+};
+enum : uint16 {
+    IEQUALIFIER_LSHIFT = 0x0001,
+    IEQUALIFIER_RSHIFT = 0x0002,
+    IEQUALIFIER_CAPSLOCK = 0x0004,
+    IEQUALIFIER_CONTROL = 0x0008,
+    IEQUALIFIER_LALT = 0x0010,
+    IEQUALIFIER_RALT = 0x0020,
+    IEQUALIFIER_LCOMMAND = 0x0040,
+    IEQUALIFIER_RCOMMAND = 0x0080,
+    IEQUALIFIER_REPEAT = 0x0200,
+    IEQUALIFIER_MIDBUTTON = 0x1000,
+    IEQUALIFIER_RBUTTON = 0x2000,
+    IEQUALIFIER_LEFTBUTTON = 0x4000,
+};
+
+// Window flags.
+enum : uint32 {
+    WFLG_SIZEGADGET = 0x00000001,
+    WFLG_DRAGBAR = 0x00000002,
+    WFLG_DEPTHGADGET = 0x00000004,
+    WFLG_CLOSEGADGET = 0x00000008,
+    WFLG_REPORTMOUSE = 0x00000200,
+    WFLG_BACKDROP = 0x00000100,
+    WFLG_BORDERLESS = 0x00000800,
+    WFLG_ACTIVATE = 0x00001000,
+    WFLG_RMBTRAP = 0x00010000,
+};
+
+enum : Tag {
+    WA_Left = TAG_USER + 100,
+    WA_Top,
+    WA_Width,
+    WA_Height,
+    WA_IDCMP,
+    WA_Flags,
+    WA_Title,
+    WA_MinWidth,
+    WA_MinHeight,
+    WA_MaxWidth,
+    WA_MaxHeight,
+    WA_PubScreen,
+    WA_SimpleRefresh,
+    WA_NoCareRefresh,
+    WA_AutoAdjust,
+    WA_BackFill,
+    // The window's opacity on a compositing screen; 0 is the system's default.
+    WA_Opaqueness = 0x8000009F,
+};
+// WA_BackFill: no backfill.
+enum : uintptr_t { LAYERS_NOBACKFILL = 1 };
+
+enum : Tag {
+    SA_Left = TAG_USER + 200,
+    SA_Top,
+    SA_Width,
+    SA_Height,
+    SA_Depth,
+    SA_DisplayID,
+    SA_Type,
+    SA_ShowTitle,
+    SA_Pens,
+};
+enum : uint32 { PUBLICSCREEN = 2, CUSTOMSCREEN = 15 };
+
+// The default public screen for a null name; "Workbench" is its name. Null
+// when the host has no display.
+struct Screen* LockPubScreen(CONST_STRPTR name);
+void UnlockPubScreen(CONST_STRPTR name, struct Screen* screen);
+// SA_Depth and SA_DisplayID into the 4-byte storage; the bytes stored, 0 for
+// another attribute.
+uint32 GetScreenAttr(struct Screen* screen, uint32 attribute, APTR storage, uint32 size);
+struct Screen* OpenScreenTagList(const void* new_screen, const struct TagItem* tags);
+template <typename... Args>
+struct Screen* OpenScreenTags(const void* new_screen, Args... tags)
+{
+    return OpenScreenTagList(new_screen, osl::MakeTagList(tags...).data());
+}
+BOOL CloseScreen(struct Screen* screen);
+void ScreenToFront(struct Screen* screen);
+
+struct Window* OpenWindowTagList(const void* new_window, const struct TagItem* tags);
+template <typename... Args>
+struct Window* OpenWindowTags(const void* new_window, Args... tags)
+{
+    return OpenWindowTagList(new_window, osl::MakeTagList(tags...).data());
+}
+// Messages still queued at the window's port are dropped.
+void CloseWindow(struct Window* window);
+void ChangeWindowBox(struct Window* window, int16 left, int16 top, int16 width, int16 height);
+void RefreshWindowFrame(struct Window* window);
+void WindowToFront(struct Window* window);
+void ActivateWindow(struct Window* window);
+struct ViewPort* ViewPortAddress(const struct Window* window);
 
 // Replaces the window's pointer by an image of width x height pixels (chip
 // memory owned by the caller) with its hot spot at the offsets.
@@ -20,3 +201,20 @@ void SetPointer(struct Window* window, const uint16* image, int16 height, int16 
                 int16 x_offset, int16 y_offset);
 // Gives the window the system's pointer again.
 void ClearPointer(struct Window* window);
+
+namespace osl {
+
+// What the window shows now, as 0xAARRGGBB words, rows from the top, with its
+// size; empty without a host window.
+std::vector<uint32> WindowPixels(const struct Window* window, int* width = nullptr, int* height = nullptr);
+// Frames shown in the window so far.
+unsigned long WindowPresents(const struct Window* window);
+// Whether the window is a fullscreen host window.
+bool IsHostFullscreen(const struct Window* window);
+// The host window's id (SDL), so tests can address events to it; 0 without one.
+uint32 HostWindowID(const struct Window* window);
+// Takes in the host's pending events now (the main task's signal calls do
+// this themselves).
+void PumpHostEvents();
+
+}  // namespace osl

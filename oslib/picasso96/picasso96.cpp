@@ -1,5 +1,7 @@
 #include "oslib/picasso96/picasso96.h"
 
+#include "oslib/host/Video.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -65,8 +67,12 @@ void p96UnlockBitMap(struct BitMap* /*bitmap*/, uint32 /*lock*/)
 void p96RectFill(struct RastPort* rp, int16 min_x, int16 min_y, int16 max_x, int16 max_y,
                  uint32 colour)
 {
-    if (rp == nullptr || rp->BitMap == nullptr)
+    if (rp == nullptr)
         return;
+    if (rp->BitMap == nullptr) {
+        osl::FillWindow(rp->osl_window, min_x, min_y, max_x, max_y, colour);
+        return;
+    }
     BitMap* bm = rp->BitMap;
     int x0 = min_x < 0 ? 0 : min_x;
     int y0 = min_y < 0 ? 0 : min_y;

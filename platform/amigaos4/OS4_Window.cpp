@@ -1,25 +1,449 @@
 #include "platform/amigaos4/OS4_Window.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/core/Display.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/GameManager.h"
+#include "engine/core/Keyboard.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Vector.h"
+#include "engine/media/Movie.h"
+#include "engine/media/RAL.h"
+#include "engine/media/RAL_Composite.h"
+#include "oslib/application/application.h"
+#include "oslib/asl/asl.h"
+#include "oslib/devices/inputevent.h"
+#include "oslib/exec/exec.h"
+#include "oslib/exec/memory.h"
 #include "oslib/graphics/gfx.h"
+#include "oslib/intuition/intuition.h"
+#include "oslib/keymap/keymap.h"
 #include "oslib/picasso96/picasso96.h"
+#include "platform/KeyTable.h"
+
+uint8 USE_RENDER_TASK = 0;
 
 uint32 OS4Window::appID = 0;
+struct MsgPort* OS4Window::app_lib_notification_port = nullptr;
+uint32 OS4Window::app_lib_signal = 0;
+OS4Window* OS4Window::these = nullptr;
+
+namespace {
+
+// Sizes of the records handed to the system.
+constexpr uint32 kInputRequestSize = 48;
+constexpr uint32 kPointerEventSize = sizeof(InputEvent);
+constexpr uint32 kPointerPositionSize = sizeof(IEPointerPixel);
+
+// A stored window rectangle is used only when its size is one the window can have.
+constexpr int32 kMinWindowSize = 128;
+constexpr int32 kMaxWindowSize = 4096;
+
+bool RestoreRectangle(QM::GameManager* manager, QM::Vector4D<int>& rect)
+{
+    if (manager == nullptr || !manager->RestoreWindowSize(rect))
+        return false;
+    int32 w = rect.z - rect.x, h = rect.w - rect.y;
+    return w >= kMinWindowSize && h >= kMinWindowSize && w <= kMaxWindowSize && h <= kMaxWindowSize;
+}
+
+// Texts in display-mode names of graphics cards too old for the full effects.
+const char* const l_old_cards[] = {"deon 7000", "deon 7200", "deon 7500", "deon 8500", "deon 9000",
+                                   "deon 9100", "deon 9200", "deon 9250", "deon 9500", "deon 9550",
+                                   "deon 9600", "R100",      "R200"};
+
+QM::InputTriggerMappingInfo KeyControl(uint32 code)
+{
+    QM::InputTriggerMappingInfo control;
+    control.Clear();
+    control.code = code;
+    for (int i = 0; i < 3; ++i)
+        control.device[i] = QM::keyboard_identity[i];
+    return control;
+}
+
+}  // namespace
+
+OS4Window::OS4Window()
+{
+    game_manager = &QM::GameManager::Access();
+    key_states = new uint8[256]();
+    tool_types = new QM::TString[2];
+}
 
 OS4Window::~OS4Window()
 {
+    Destroy();
     CreateRenderBuffers(0);
+    delete[] key_states;
+    delete[] tool_types;
 }
 
-void OS4Window::CheckForOldRadeon()
+// Window and screens.
+
+bool OS4Window::Create(const char* title, int32 width, int32 height, struct Screen* screen, bool /*flag*/)
+{
+    Destroy();
+    own_screen = screen;
+    UpdateScreenInfo();
+    struct Screen* target = nullptr;
+    struct Screen* locked = nullptr;
+    int32 left = 0, top = 0;
+    uint32 flags, idcmp;
+    QM::Vector4D<int> rect{0, 0, width, height};
+    bool restored = false;
+    if (screen != nullptr) {
+        fullscreen = true;
+        flags = WFLG_BACKDROP | WFLG_REPORTMOUSE | WFLG_BORDERLESS | WFLG_ACTIVATE | WFLG_RMBTRAP;
+        idcmp = IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_CLOSEWINDOW | IDCMP_RAWKEY |
+                IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_EXTENDEDMOUSE;
+        target = screen;
+    } else {
+        fullscreen = false;
+        locked = LockPubScreen(nullptr);
+        restored = RestoreRectangle(game_manager, rect);
+        if (restored) {
+            left = rect.x;
+            top = rect.y;
+            width = rect.z - rect.x;
+            height = rect.w - rect.y;
+        }
+        flags = WFLG_SIZEGADGET | WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET | WFLG_REPORTMOUSE |
+                WFLG_ACTIVATE | WFLG_RMBTRAP;
+        idcmp = IDCMP_NEWSIZE | IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_CLOSEWINDOW | IDCMP_RAWKEY |
+                IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_EXTENDEDMOUSE | IDCMP_GADGETDOWN |
+                IDCMP_GADGETUP | IDCMP_CHANGEWINDOW;
+        target = locked;
+    }
+    if (target != nullptr)
+        GetScreenAttr(target, SA_Depth, &screen_depth, 4);
+    CheckForOldRadeon(target);
+    window = OpenWindowTags(nullptr, WA_Title, screen != nullptr ? nullptr : title, WA_NoCareRefresh, TRUE,
+                            WA_SimpleRefresh, TRUE, WA_MinWidth, 128, WA_MinHeight, 128, WA_MaxWidth, 4096,
+                            WA_MaxHeight, 4096, WA_Width, width, WA_Height, height, WA_Left, left, WA_Top, top,
+                            WA_PubScreen, target, WA_AutoAdjust, TRUE, WA_Opaqueness, 0, WA_BackFill,
+                            LAYERS_NOBACKFILL, WA_Flags, flags, WA_IDCMP, idcmp, TAG_DONE);
+    if (locked != nullptr)
+        UnlockPubScreen(nullptr, locked);
+    if (window == nullptr) {
+        Destroy();
+        return false;
+    }
+    if (!QM::RAL::IsMousePointerVisible()) {
+        QM::RAL::ShowMousePointer(true);
+        QM::RAL::ShowMousePointer(false);
+    }
+    rast_port = window->RPort;
+    window_signal = 1u << window->UserPort->mp_SigBit;
+    view_port = ViewPortAddress(window);
+    if (rast_port != nullptr && view_port != nullptr) {
+        UpdateVSync(QM::RAL::IsVSyncEnabled(), true);
+        rast_port = window->RPort;
+        view_port = ViewPortAddress(window);
+    }
+    input_port = CreateMsgPort();
+    pointer_event = static_cast<InputEvent*>(AllocMem(kPointerEventSize, MEMF_PUBLIC | MEMF_CLEAR));
+    pointer_position = static_cast<IEPointerPixel*>(AllocMem(kPointerPositionSize, MEMF_PUBLIC | MEMF_CLEAR));
+    input_request = input_port != nullptr ? CreateIORequest(input_port, kInputRequestSize) : nullptr;
+    bool device_open = input_request != nullptr && OpenDevice("input.device", 0, input_request, 0) == 0;
+    if (!device_open || pointer_event == nullptr || pointer_position == nullptr) {
+        if (device_open)
+            CloseDevice(input_request);
+        DeleteIORequest(input_request);
+        input_request = nullptr;
+        FreeMem(pointer_position, kPointerPositionSize);
+        FreeMem(pointer_event, kPointerEventSize);
+        pointer_position = nullptr;
+        pointer_event = nullptr;
+        DeleteMsgPort(input_port);
+        input_port = nullptr;
+        Destroy();
+        return false;
+    }
+    QM::RAL::InitRAL(this);
+    if (screen != nullptr)
+        Resize(0, 0, width, height, false);
+    else if (restored)
+        Resize(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y, true);
+    else
+        Resize(0, 0, width, height, false);
+    return true;
+}
+
+void OS4Window::Destroy()
+{
+    DestroyRenderTask();
+    if (QM::RAL::os4_window == this)
+        QM::RAL::DestroyRAL();
+    if (window != nullptr) {
+        if (input_request != nullptr) {
+            CloseDevice(input_request);
+            DeleteIORequest(input_request);
+            input_request = nullptr;
+        }
+        FreeMem(pointer_position, kPointerPositionSize);
+        FreeMem(pointer_event, kPointerEventSize);
+        pointer_position = nullptr;
+        pointer_event = nullptr;
+        DeleteMsgPort(input_port);
+        input_port = nullptr;
+        DestroyVSyncInfo();
+        CreateRenderBuffers(0);
+        ClearPointer(window);
+        CloseWindow(window);
+        window = nullptr;
+        rast_port = nullptr;
+        view_port = nullptr;
+        window_signal = 0;
+        window_width = window_height = inner_width = inner_height = buffer_width = buffer_height = 0;
+    }
+    if (own_screen != nullptr) {
+        CloseScreen(own_screen);
+        own_screen = nullptr;
+    }
+}
+
+struct Screen* OS4Window::OpenScreen()
+{
+    static const uint16 l_pens[] = {0xFFFF};
+    return OpenScreenTags(nullptr, SA_DisplayID, screen_mode_id, SA_Width, screen_width, SA_Height, screen_height,
+                          SA_Depth, screen_depth, SA_Type, screen_type, SA_ShowTitle, FALSE, SA_Pens, l_pens,
+                          TAG_DONE);
+}
+
+void OS4Window::UpdateScreenInfo()
+{
+    display_depth = 32;
+    pixel_aspect = 1.0f;
+    DimensionInfo dims;
+    if (own_screen == nullptr) {
+        struct Screen* pub = LockPubScreen(nullptr);
+        if (pub == nullptr)
+            return;
+        uint32 mode = GetVPModeID(&pub->ViewPort);
+        if (mode != INVALID_ID && GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, mode) != 0)
+            display_depth = dims.MaxDepth;
+        UnlockPubScreen(nullptr, pub);
+        return;
+    }
+    uint32 mode = GetVPModeID(&own_screen->ViewPort);
+    if (mode == INVALID_ID || GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, mode) == 0)
+        return;
+    display_depth = dims.MaxDepth;
+    float own_w = float(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
+    float own_h = float(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+    struct Screen* pub = LockPubScreen(nullptr);
+    if (pub == nullptr)
+        return;
+    uint32 pub_mode = GetVPModeID(&pub->ViewPort);
+    if (pub_mode != INVALID_ID && GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, pub_mode) != 0) {
+        float pub_w = float(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
+        float pub_h = float(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+        pixel_aspect = 1.0f / ((pub_w / pub_h) / (own_w / own_h));
+    }
+    UnlockPubScreen(nullptr, pub);
+}
+
+bool OS4Window::ChooseScreenMode(bool want_fullscreen)
+{
+    if (own_screen != nullptr) {
+        if (want_fullscreen)
+            return true;
+        Destroy();
+        return Create(QM::application_name, 1024, 768, nullptr, false);
+    }
+    uint32 public_mode = 0;
+    if (struct Screen* pub = LockPubScreen(nullptr)) {
+        GetScreenAttr(pub, SA_DisplayID, &public_mode, 4);
+        UnlockPubScreen(nullptr, pub);
+    }
+    struct Screen* screen = nullptr;
+    struct Screen* named = tool_types[0].IsEmpty() ? nullptr : LockPubScreen(tool_types[0].c_str());
+    DimensionInfo dims;
+    if (named != nullptr) {
+        GetScreenAttr(named, SA_DisplayID, &screen_mode_id, 4);
+        if (GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, screen_mode_id) != 0) {
+            screen_width = uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
+            screen_height = uint32(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+            GetScreenAttr(named, SA_Depth, &screen_depth, 4);
+            screen_type = CUSTOMSCREEN;
+        }
+        UnlockPubScreen(nullptr, named);
+        screen = OpenScreen();
+    } else {
+        uint32 initial = uint32(std::strtoul(game_manager->settings->Get("display_mode_id").c_str(), nullptr, 10));
+        if (initial == 0)
+            initial = public_mode;
+        APTR requester = AllocAslRequestTags(ASL_ScreenModeRequest, ASLSM_TitleText, "Choose a screenmode",
+                                             ASLSM_MinWidth, 640, ASLSM_MinHeight, 480, ASLSM_MinDepth, 16,
+                                             ASLSM_InitialDisplayID, initial, TAG_DONE);
+        if (requester != nullptr) {
+            game_manager->Sleep();
+            if (!AslRequestTags(requester, ASLSM_DoDepth, TRUE, TAG_DONE)) {
+                game_manager->settings->Set("fullscreen", false);
+            } else {
+                ScreenModeRequester* chosen = static_cast<ScreenModeRequester*>(requester);
+                DisplayInfo disp;
+                if (GetDisplayInfoData(nullptr, &disp, sizeof disp, DTAG_DISP, chosen->sm_DisplayID) != 0 &&
+                    GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, chosen->sm_DisplayID) != 0) {
+                    screen_width = uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
+                    screen_height = uint32(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+                    screen_depth = chosen->sm_DisplayDepth;
+                    screen_type = CUSTOMSCREEN;
+                    screen_mode_id = chosen->sm_DisplayID;
+                    screen = OpenScreen();
+                    if (screen != nullptr)
+                        game_manager->settings->Set("display_mode_id", unsigned(chosen->sm_DisplayID));
+                }
+            }
+            FreeAslRequest(requester);
+        }
+    }
+    if (screen == nullptr)
+        return false;
+    Destroy();
+    if (Create(QM::application_name, int32(screen_width), int32(screen_height), screen, false))
+        return true;
+    Destroy();
+    Create(QM::application_name, 1024, 768, nullptr, false);
+    return false;
+}
+
+void OS4Window::CheckForOldRadeon(struct Screen* screen)
 {
     QM::old_gfx_card = false;
+    if (screen == nullptr)
+        return;
+    NameInfo name;
+    if (GetDisplayInfoData(nullptr, &name, sizeof name, DTAG_NAME, GetVPModeID(&screen->ViewPort)) == 0)
+        return;
+    name.Name[sizeof name.Name - 1] = 0;
+    for (const char* card : l_old_cards) {
+        if (std::strstr(name.Name, card) != nullptr) {
+            QM::old_gfx_card = true;
+            if (std::strstr(name.Name, "HD") != nullptr || std::strstr(name.Name, "RV73") != nullptr)
+                QM::old_gfx_card = false;
+            break;
+        }
+    }
+}
+
+void OS4Window::ClearInside()
+{
+    if (rast_port == nullptr || window == nullptr)
+        return;
+    p96RectFill(rast_port, int16(window->BorderLeft), int16(window->BorderTop),
+                int16(window->BorderLeft + inner_width - 1), int16(window->BorderTop + inner_height - 1), 0);
+}
+
+void OS4Window::AllocateBufferBitmaps()
+{
+    if (render_buffers == nullptr || buffer_width <= 0 || buffer_height <= 0)
+        return;
+    uint32 depth = screen_depth == 16 ? 16 : 32;
+    RGBFTYPE format = depth == 16 ? RGBFB_R5G6B5 : RGBFB_A8R8G8B8;
+    for (uint32 i = 0; i < buffer_count; ++i) {
+        render_buffers[i] = p96AllocBitMap(uint32(buffer_width), uint32(buffer_height), depth, BMF_DISPLAYABLE,
+                                           nullptr, format);
+        ClearBitmap(render_buffers[i], 0);
+    }
+}
+
+void OS4Window::Resize(int32 x, int32 y, int32 width, int32 height, bool move)
+{
+    if (width != window_width || height != window_height) {
+        WaitUntilSafe(0);
+        WaitUntilSafe(1);
+        // The render task must not be blitting a buffer that is about to go.
+        Forbid();
+        pending_buffer = nullptr;
+        for (uint32 i = 0; i < buffer_count; ++i) {
+            p96FreeBitMap(render_buffers[i]);
+            render_buffers[i] = nullptr;
+        }
+        window_width = inner_width = buffer_width = width;
+        window_height = inner_height = buffer_height = height;
+        if (width != 0 && height != 0) {
+            if (window != nullptr) {
+                inner_width = width - window->BorderRight - window->BorderLeft;
+                inner_height = height - window->BorderBottom - window->BorderTop;
+                buffer_width = inner_width & ~7;
+                buffer_height = inner_height & ~7;
+            }
+            AllocateBufferBitmaps();
+        }
+        Permit();
+        if (width != 0 && height != 0) {
+            ClearInside();
+            game_manager->SetDisplay(buffer_width, buffer_height, QM::application_aspect_ratio, 1.0f, pixel_aspect);
+            if (own_screen == nullptr && window != nullptr)
+                RefreshWindowFrame(window);
+        }
+    }
+    if (move && window != nullptr) {
+        ChangeWindowBox(window, int16(x), int16(y), int16(width), int16(height));
+        ClearInside();
+    }
+}
+
+void OS4Window::RestoreWindowSize(int32 width, int32 height)
+{
+    QM::Vector4D<int> rect;
+    if (own_screen == nullptr && RestoreRectangle(game_manager, rect))
+        Resize(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y, true);
+    else
+        Resize(0, 0, width, height, false);
+}
+
+void OS4Window::WarpMouse(int32 x, int32 y)
+{
+    if (input_request == nullptr || pointer_event == nullptr || pointer_position == nullptr || window == nullptr)
+        return;
+    pointer_position->iepp_Screen = window->WScreen;
+    pointer_position->iepp_Position.X = int16(x);
+    pointer_position->iepp_Position.Y = int16(y);
+    pointer_event->ie_NextEvent = nullptr;
+    pointer_event->ie_Class = IECLASS_NEWPOINTERPOS;
+    pointer_event->ie_SubClass = IESUBCLASS_PIXEL;
+    pointer_event->ie_Code = IECODE_NOBUTTON;
+    pointer_event->ie_Qualifier = 0;
+    pointer_event->ie_EventAddress = pointer_position;
+    IOStdReq* io = reinterpret_cast<IOStdReq*>(input_request);
+    io->io_Data = pointer_event;
+    io->io_Length = kPointerEventSize;
+    input_request->io_Command = IND_WRITEEVENT;
+    DoIO(input_request);
+}
+
+// Presentation.
+
+void OS4Window::WaitUntilSafe(int port_index)
+{
+    uint8& flag = port_index == 0 ? safe_to_write : safe_to_change;
+    struct MsgPort* port = port_index == 0 ? safe_port : display_port;
+    if (flag == 0 && port != nullptr) {
+        while (GetMsg(port) == nullptr)
+            Wait(1u << port->mp_SigBit);
+    }
+    flag = 1;
+}
+
+void OS4Window::ClearMessages(int port_index)
+{
+    struct MsgPort* port = port_index == 0 ? safe_port : display_port;
+    if (port == nullptr)
+        return;
+    while (GetMsg(port) != nullptr) {
+    }
 }
 
 struct BitMap* OS4Window::GetCurrentRenderBuffer()
 {
+    WaitUntilSafe(0);
     if (render_buffers == nullptr || current_buffer >= buffer_count)
         return nullptr;
     return render_buffers[current_buffer];
@@ -39,25 +463,376 @@ void OS4Window::CreateRenderBuffers(uint32 count)
 {
     if (count == buffer_count)
         return;
+    Forbid();
+    pending_buffer = nullptr;
     for (uint32 i = 0; i < buffer_count; ++i)
         p96FreeBitMap(render_buffers[i]);
     delete[] render_buffers;
     render_buffers = nullptr;
     buffer_count = 0;
     current_buffer = 0;
-    if (count == 0)
-        return;
-    render_buffers = new (std::nothrow) BitMap*[count]();
-    if (render_buffers == nullptr)
-        return;
-    buffer_count = count;
-    if (buffer_width <= 0 || buffer_height <= 0)
-        return;
-    uint32 depth = screen_depth == 16 ? 16 : 32;
-    RGBFTYPE format = depth == 16 ? RGBFB_R5G6B5 : RGBFB_A8R8G8B8;
-    for (uint32 i = 0; i < count; ++i) {
-        render_buffers[i] = p96AllocBitMap(uint32(buffer_width), uint32(buffer_height), depth, BMF_DISPLAYABLE,
-                                           nullptr, format);
-        ClearBitmap(render_buffers[i], 0);
+    if (count != 0) {
+        render_buffers = new (std::nothrow) BitMap*[count]();
+        if (render_buffers != nullptr) {
+            buffer_count = count;
+            AllocateBufferBitmaps();
+        }
     }
+    Permit();
+}
+
+void OS4Window::TickShownFrames()
+{
+    Forbid();
+    uint32 frames = shown_frames;
+    shown_frames = 0;
+    Permit();
+    for (uint32 i = 0; i < frames; ++i)
+        game_manager->presentation_timer.Update();
+}
+
+void OS4Window::SwapRenderBuffers()
+{
+    if (buffer_count != 0) {
+        if (own_screen != nullptr) {
+            DestroyRenderTask();
+            game_manager->presentation_timer.Update();
+            WaitUntilSafe(0);
+            struct BitMap* bitmap = render_buffers[current_buffer];
+            if (bitmap == nullptr)
+                return;
+            uint8 info[sizeof(RenderInfo)];
+            p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
+            if (double_buffer_info == nullptr) {
+                BltBitMapRastPort(bitmap, 0, 0, rast_port, 0, 0, int16(buffer_width), int16(buffer_height), 0xC0);
+            } else {
+                safe_to_write = 0;
+                WaitUntilSafe(1);
+                ChangeVPBitMap(view_port, bitmap, double_buffer_info);
+                safe_to_change = 0;
+                current_buffer = (current_buffer + 1) % buffer_count;
+            }
+        } else if (!USE_RENDER_TASK || !QM::RAL::IsVSyncEnabled()) {
+            game_manager->presentation_timer.Update();
+            WaitUntilSafe(0);
+            struct BitMap* bitmap = render_buffers[current_buffer];
+            if (bitmap == nullptr)
+                return;
+            uint8 info[sizeof(RenderInfo)];
+            p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
+            if (QM::RAL::IsVSyncEnabled())
+                WaitTOF();
+            BltBitMapRastPort(bitmap, 0, 0, rast_port, int16(window->BorderLeft), int16(window->BorderTop),
+                              int16(buffer_width), int16(buffer_height), 0xC0);
+        } else {
+            CreateRenderTask();
+            WaitUntilSafe(0);
+            TickShownFrames();
+            // The slot is shared with the render task: a frame it has not
+            // taken yet is replaced (dropped).
+            Forbid();
+            pending_buffer = render_buffers[current_buffer];
+            current_buffer = (current_buffer + 1) % buffer_count;
+            Permit();
+        }
+        UpdateVSync(QM::RAL::IsVSyncEnabled(), false);
+    }
+    if (fullscreen_request != nullptr) {
+        int* request = fullscreen_request;
+        bool ok = ChooseScreenMode(*request != 0);
+        if (!ok) {
+            *request = 0;
+            game_manager->settings->Set("fullscreen", false);
+        } else if (*request != 0) {
+            game_manager->settings->Set("fullscreen", true);
+        }
+        fullscreen_request = nullptr;
+        bool visible = QM::RAL::IsMousePointerVisible();
+        QM::RAL::ShowMousePointer(!visible);
+        QM::RAL::ShowMousePointer(visible);
+    }
+}
+
+void OS4Window::UpdateVSync(bool wanted, bool force)
+{
+    bool current = double_buffer_info != nullptr || render_task != nullptr;
+    if (current == wanted && !force)
+        return;
+    DestroyRenderTask();
+    if (current)
+        DestroyVSyncInfo();
+    if (!force && fullscreen) {
+        Destroy();
+        struct Screen* screen = OpenScreen();
+        // Without the screen (a failed Create has closed it) the game goes
+        // back to a window rather than to nothing.
+        if (screen == nullptr || !Create(QM::application_name, int32(screen_width), int32(screen_height), screen,
+                                         true))
+            Create(QM::application_name, 1024, 768, nullptr, false);
+        return;
+    }
+    uint32 count = 1;
+    if (wanted)
+        count = fullscreen ? 2 : (USE_RENDER_TASK ? 3 : 1);
+    CreateRenderBuffers(count);
+    if (double_buffer_info == nullptr && buffer_count == 2)
+        CreateVSyncInfo();
+}
+
+bool OS4Window::CreateVSyncInfo()
+{
+    if (double_buffer_info != nullptr || buffer_count != 2)
+        return true;
+    double_buffer_info = AllocDBufInfo(view_port);
+    if (double_buffer_info == nullptr)
+        return false;
+    safe_to_write = 1;
+    safe_port = CreateMsgPort();
+    safe_to_change = 1;
+    display_port = CreateMsgPort();
+    if (safe_port == nullptr || display_port == nullptr) {
+        DestroyVSyncInfo();
+        return false;
+    }
+    double_buffer_info->dbi_SafeMessage.mn_ReplyPort = safe_port;
+    double_buffer_info->dbi_DispMessage.mn_ReplyPort = display_port;
+    return true;
+}
+
+void OS4Window::DestroyVSyncInfo()
+{
+    if (double_buffer_info == nullptr)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        struct MsgPort*& port = i == 0 ? safe_port : display_port;
+        if (port == nullptr)
+            continue;
+        WaitUntilSafe(i);
+        ClearMessages(i);
+        DeleteMsgPort(port);
+        port = nullptr;
+    }
+    FreeDBufInfo(double_buffer_info);
+    double_buffer_info = nullptr;
+}
+
+void OS4Window::CreateRenderTask()
+{
+    if (!USE_RENDER_TASK || render_task != nullptr)
+        return;
+    these = this;
+    Forbid();
+    render_task_quit = 0;
+    pending_buffer = nullptr;
+    Permit();
+    render_task = CreateTaskTags("RenderTask", 0, RenderTask, 4096, TAG_DONE);
+}
+
+void OS4Window::DestroyRenderTask()
+{
+    if (!USE_RENDER_TASK || render_task == nullptr)
+        return;
+    Forbid();
+    render_task_quit = 1;
+    pending_buffer = nullptr;
+    Permit();
+    // Waiting for the task's end, not for three vertical blanks, keeps the
+    // window and its buffers valid for as long as the task can reach them.
+    osl::JoinTask(render_task);
+    render_task = nullptr;
+    TickShownFrames();
+}
+
+void OS4Window::RenderTask()
+{
+    OS4Window* self = these;
+    for (;;) {
+        Forbid();
+        bool quit = self->render_task_quit != 0;
+        Permit();
+        if (quit)
+            break;
+        WaitTOF();
+        Forbid();
+        struct BitMap* bitmap = self->pending_buffer;
+        if (bitmap != nullptr && self->render_task_quit == 0) {
+            self->pending_buffer = nullptr;
+            ++self->shown_frames;
+            ++self->handed_off_frames;
+            uint8 info[sizeof(RenderInfo)];
+            p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
+            BltBitMapRastPort(bitmap, 0, 0, self->rast_port, int16(self->window->BorderLeft),
+                              int16(self->window->BorderTop), int16(self->buffer_width),
+                              int16(self->buffer_height), 0xC0);
+        }
+        Permit();
+    }
+    DeleteTask(nullptr);
+}
+
+// Events.
+
+bool OS4Window::HandleEvents()
+{
+    if (window == nullptr)
+        return false;
+    running = true;
+    int32 command = 0;
+    uint32 signals = SetSignal(0, window_signal | app_lib_signal) & (window_signal | app_lib_signal);
+    if ((signals & window_signal) != 0) {
+        while (struct IntuiMessage* m = reinterpret_cast<IntuiMessage*>(GetMsg(window->UserPort))) {
+            switch (m->Class) {
+            case IDCMP_CLOSEWINDOW:
+                running = false;
+                break;
+            case IDCMP_MOUSEBUTTONS:
+                HandleMouseEvent(m, (m->Code & IECODE_UP_PREFIX) != 0 ? QM::TouchPhase_Released
+                                                                     : QM::TouchPhase_Pressed);
+                break;
+            case IDCMP_MOUSEMOVE:
+                HandleMouseEvent(m, QM::TouchPhase_Moved);
+                break;
+            case IDCMP_NEWSIZE:
+            case IDCMP_CHANGEWINDOW:
+                if (m->Class == IDCMP_NEWSIZE)
+                    Resize(0, 0, window->Width, window->Height, false);
+                // Only a window on the desktop has a rectangle worth keeping:
+                // the fullscreen one would make the next windowed start fill the screen.
+                if (own_screen == nullptr) {
+                    QM::Vector4D<int> rect{window->LeftEdge, window->TopEdge, window->LeftEdge + window->Width,
+                                           window->TopEdge + window->Height};
+                    game_manager->StoreWindowSize(rect);
+                }
+                break;
+            case IDCMP_EXTENDEDMOUSE:
+                if (m->Code == IMSGCODE_INTUIWHEELDATA && m->IAddress != nullptr) {
+                    const IntuiWheelData* wheel = static_cast<const IntuiWheelData*>(m->IAddress);
+                    if (wheel->Version == INTUIWHEELDATA_VERSION) {
+                        int32 d = wheel->WheelX != 0 ? wheel->WheelX : wheel->WheelY;
+                        if (d > 0)
+                            command = QM::SpecialCommand_Up;
+                        else if (d < 0)
+                            command = QM::SpecialCommand_Down;
+                    }
+                }
+                break;
+            case IDCMP_RAWKEY:
+                command = HandleKeyEvent(m, command);
+                break;
+            case IDCMP_INACTIVEWINDOW:
+                // The releases of keys held now go to another window.
+                std::memset(key_states, 0, 256);
+                break;
+            default:
+                break;
+            }
+            ReplyMsg(&m->ExecMessage);
+        }
+    }
+    if ((signals & app_lib_signal) != 0 && app_lib_notification_port != nullptr) {
+        while (struct Message* m = GetMsg(app_lib_notification_port)) {
+            uint32 type = reinterpret_cast<const ApplicationMsg*>(m)->type;
+            if (type == APPLIBMT_Quit || type == APPLIBMT_ForceQuit) {
+                running = false;
+            } else if ((type == APPLIBMT_ToFront || type == APPLIBMT_Unhide) && window != nullptr) {
+                if (own_screen == nullptr)
+                    WindowToFront(window);
+                else
+                    ScreenToFront(own_screen);
+                ActivateWindow(window);
+            }
+            ReplyMsg(m);
+        }
+    }
+    int32 joystick_command = joysticks.joysticks.Count() != 0 ? int32(joysticks.Update(game_manager->input)) : 0;
+    if (command == 0)
+        command = joystick_command;
+    game_manager->SetSpecialCommand(QM::SpecialCommand(command));
+    HandleKeyEvent(nullptr, 0);
+    return running;
+}
+
+int32 OS4Window::HandleKeyEvent(struct IntuiMessage* message, int32 command)
+{
+    if (key_states[0x33] != 0 && key_states[0x63] != 0)
+        running = false;
+    QM::Input& input = game_manager->input;
+    if (message == nullptr) {
+        for (uint32 code = 0; code < 256; ++code) {
+            if (key_states[code] != 0)
+                input.QueueTriggerInput(KeyControl(code));
+        }
+        return 0;
+    }
+    uint32 key = message->Code & 0x7F;
+    if ((message->Code & IECODE_UP_PREFIX) != 0) {
+        key_states[key] = 0;
+        return command;
+    }
+    key_states[key] = 1;
+    if (command == 0)
+        command = QM::SpecialCommandOfKey(key);
+    QM::InputTriggerMappingInfo control = KeyControl(key);
+    if (input.trigger_under_configuration != nullptr) {
+        // A key pressed to configure a trigger is not taken as held.
+        key_states[key] = 0;
+        char name[32];
+        control.SetText(QM::KeyName(key, name, sizeof name));
+    }
+    input.QueueTriggerInput(control);
+    if (QM::IsKeyboardActive()) {
+        InputEvent event;
+        event.ie_Class = IECLASS_RAWKEY;
+        event.ie_Code = uint16(message->Code & 0xFF7F);
+        event.ie_Qualifier = message->Qualifier;
+        event.ie_EventAddress = message->IAddress;
+        char buffer[8];
+        if (MapRawKey(&event, buffer, sizeof buffer, nullptr) == 1)
+            QM::keyboard_char = buffer[0];
+    }
+    return command;
+}
+
+void OS4Window::HandleMouseEvent(struct IntuiMessage* message, int32 phase)
+{
+    float x = float(message->MouseX - window->BorderLeft);
+    float y = float(message->MouseY - window->BorderTop);
+    QM::TouchInput touch;
+    touch.time = -1.0;
+    if (phase == QM::TouchPhase_Pressed || phase == QM::TouchPhase_Released) {
+        if (phase == QM::TouchPhase_Pressed)
+            QM::Movie::cancel_movie = true;
+        uint32 code = message->Code & 0xFF7F;
+        if (code != SELECTDOWN && code != MENUDOWN)
+            return;
+        touch.touch_id = code == SELECTDOWN ? 1 : 2;
+        touch.x = x;
+        touch.y = y;
+        touch.phase = phase;
+        game_manager->input.QueueTouchInput(touch);
+        return;
+    }
+    if (QM::RAL::IsMousePointerVisible()) {
+        last_pointer_x = int32(x);
+        last_pointer_y = int32(y);
+        if ((message->Qualifier & IEQUALIFIER_LEFTBUTTON) != 0) {
+            touch.x = x;
+            touch.y = y;
+            touch.phase = QM::TouchPhase_Moved;
+            touch.touch_id = 1;
+            game_manager->input.QueueTouchInput(touch);
+        }
+        return;
+    }
+    int32 dx = int32(x) - last_pointer_x, dy = int32(y) - last_pointer_y;
+    if (dx == 0 && dy == 0)
+        return;
+    touch.x = float(dx);
+    touch.y = float(dy);
+    touch.phase = QM::TouchPhase_Relative;
+    touch.touch_id = -1;
+    game_manager->input.QueueTouchInput(touch);
+    WarpMouse(window->LeftEdge + window_width / 2, window->TopEdge + window_height / 2);
+    last_pointer_x = window_width / 2 - window->BorderLeft;
+    last_pointer_y = window_height / 2 - window->BorderTop;
 }

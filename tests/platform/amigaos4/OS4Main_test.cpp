@@ -1,0 +1,344 @@
+// zephyrant-os4's entry: registration names, the update tool's variable,
+// tool types, and the program itself started as a player starts it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/FileIO.h"
+#include "oslib/dos/dos.h"
+#include "oslib/dos/volumes.h"
+#include "oslib/exec/exec.h"
+#include "oslib/icon/icon.h"
+#include "platform/amigaos4/OS4_Main.h"
+#include "platform/amigaos4/OS4_Window.h"
+#include "tests/support/Picture.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+// A child process with its own environment; the volumes of the test are
+// not passed on (the program finds its data beside itself).
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& err_file = "")
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            if (entry.compare(0, 5, "ZEPH_") == 0 || entry.compare(0, 8, "DISPLAY=") == 0 ||
+                entry.compare(0, 16, "SDL_VIDEODRIVER=") == 0 || entry.compare(0, 13, "LSAN_OPTIONS=") == 0)
+                continue;
+            environment.push_back(entry);
+        }
+        environment.insert(environment.end(), env.begin(), env.end());
+        pid = fork();
+        if (pid == 0) {
+            std::vector<char*> a, e;
+            for (const std::string& s : argv)
+                a.push_back(const_cast<char*>(s.c_str()));
+            a.push_back(nullptr);
+            for (const std::string& s : environment)
+                e.push_back(const_cast<char*>(s.c_str()));
+            e.push_back(nullptr);
+            if (!err_file.empty())
+                (void)!freopen(err_file.c_str(), "w", stderr);
+            execve(a[0], a.data(), e.data());
+            _exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (pid > 0 && !done) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // The exit status within the time, -1 when still running.
+    int Wait(double seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                done = true;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return code;
+    }
+    void Signal(int s) { kill(pid, s); }
+
+    pid_t pid = -1;
+    bool done = false;
+    int code = -1;
+};
+
+// Saved-environment and temporary folders of one run of the program.
+struct ProgramVolumes {
+    zeph_test::TempDir dir;
+    std::vector<std::string> Env() const
+    {
+        for (const char* name : {"ENVARC", "ENV", "T"})
+            ::mkdir((dir / name).c_str(), 0700);
+        std::vector<std::string> env = {"ZEPH_ENVARC=" + (dir / "ENVARC"), "ZEPH_ENV=" + (dir / "ENV"),
+                                        "ZEPH_T=" + (dir / "T"), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+#if ZEPH_SANITIZED
+        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZEPH_FIXTURES + "/../../tools/lsan.supp");
+#endif
+        return env;
+    }
+    std::string Saved(const char* name) const
+    {
+        return zeph_test::ReadFile(dir / (std::string("ENVARC/") + QM::company_name + "/" +
+                                          QM::application_name + "/" + name));
+    }
+};
+
+bool LooksLikeSettings(const std::string& text)
+{
+    return text.find("fullscreen") != std::string::npos || text.find("QMTXT1") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(OS4Main, RegistrationNamesReplaceBlanksAndChooseTheEnding)
+{
+    struct Case {
+        const char* application;
+        const char* company;
+        const char* name;
+        const char* url;
+    } cases[] = {
+        {"Zephyrant", "Quillmark", "Zephyrant", "quillmark.eu"},
+        {"Zephyrant", "QUILLMARK", "Zephyrant", "quillmark.eu"},
+        {"Zephyrant Deluxe", "Blue Sky Games", "Zephyrant_Deluxe", "blue_sky_games.com"},
+        {"Z", "Quillmark Ltd", "Z", "quillmark_ltd.com"},
+    };
+    for (const Case& c : cases) {
+        QM::TString name, url;
+        MakeRegistrationNames(c.application, c.company, name, url);
+        EXPECT_STREQ(name.c_str(), c.name);
+        EXPECT_STREQ(url.c_str(), c.url);
+    }
+}
+
+TEST(OS4Main, TheUpdateToolsVariableIsWrittenOnOlderSystemsOnly)
+{
+    zeph_test::PrivateVolumes();
+    struct Case {
+        uint16 version, revision;
+        bool written;
+    } cases[] = {{53, 5, true}, {52, 20, true}, {54, 12, false}, {53, 12, false}, {54, 11, true}};
+    char program[2048];
+    ASSERT_TRUE(DevNameFromLock(GetProgramDir(), program, sizeof program, DN_FULLPATH));
+    for (const Case& c : cases) {
+        std::remove((std::string(osl::VolumeFolder("ENVARC:")) + "AppPaths/Zephyrant Test").c_str());
+        std::remove((std::string(osl::VolumeFolder("ENV:")) + "AppPaths/Zephyrant Test").c_str());
+        osl::SetExecVersion(c.version, c.revision);
+        SetAmiUpdateENVVariable("Zephyrant Test");
+        char value[2048] = "";
+        int32 length = GetVar("AppPaths/Zephyrant Test", value, sizeof value, GVF_GLOBAL_ONLY | GVF_SAVE_VAR);
+        EXPECT_EQ(length >= 0, c.written) << c.version << "." << c.revision;
+        if (c.written) {
+            EXPECT_STREQ(value, program);
+        }
+    }
+    osl::SetExecVersion(54, 0);
+    EXPECT_FALSE(SetVar("AppPaths/../escape", "x", -1, GVF_GLOBAL_ONLY | GVF_SAVE_VAR));
+}
+
+// The tool types come from "<program>.tooltypes" beside the program and
+// from KEY=VALUE arguments, which win.
+TEST(OS4Main, ToolTypesFromTheFileAndTheArguments)
+{
+    std::string progdir = zeph_test::PrivateVolumes() + "/PROGDIR";
+    struct Case {
+        const char* file;  // null: no file
+        std::vector<std::string> args;
+        const char* fullscreen_name;
+        const char* fast_window;
+        uint8 render_task;
+    } cases[] = {
+        {nullptr, {}, "", "", 0},
+        {"FASTWINDOW=1\n", {}, "", "1", 1},
+        {"FASTWINDOW=01\n", {}, "", "01", 0},
+        {"fastwindow=yes\nFULLSCREENNAME=Workbench\n", {}, "Workbench", "yes", 0},
+        {"FASTWINDOW\n", {}, "", "", 0},
+        {"FASTWINDOW=1\n", {"FASTWINDOW=0"}, "", "0", 0},
+        {nullptr, {"FULLSCREENNAME=", "FASTWINDOW=1", "--verbose"}, "", "1", 1},
+        {"# a comment\nFULLSCREENNAME=My Screen\r\n", {}, "My Screen", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string file = progdir + "/zephyrant-os4.tooltypes";
+        std::remove(file.c_str());
+        if (c.file != nullptr)
+            zeph_test::WriteFile(file, c.file);
+        std::vector<std::string> args = {"/somewhere/zephyrant-os4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        USE_RENDER_TASK = 0;
+        OS4Window w;
+        ReadToolTypes(w, osl::StartupFromShell(int(argv.size()), argv.data()));
+        EXPECT_STREQ(w.tool_types[0].c_str(), c.fullscreen_name) << (c.file ? c.file : "-");
+        EXPECT_STREQ(w.tool_types[1].c_str(), c.fast_window) << (c.file ? c.file : "-");
+        EXPECT_EQ(USE_RENDER_TASK, c.render_task) << (c.file ? c.file : "-");
+    }
+    USE_RENDER_TASK = 0;
+}
+
+#ifdef ZEPH_OS4_PROGRAM
+
+// The program on SDL's offscreen display: it runs until SIGTERM, then saves
+// and ends with 0 at once; a second start meanwhile ends at once with 0.
+TEST(OS4Program, RunsUntilSignalledSavesAndRefusesASecondStart)
+{
+    ProgramVolumes volumes;
+    std::vector<std::string> env = volumes.Env();
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    Child first({ZEPH_OS4_PROGRAM}, env);
+    EXPECT_EQ(first.Wait(0.7), -1) << "the program keeps running";
+
+    Child second({ZEPH_OS4_PROGRAM}, env);
+    EXPECT_EQ(second.Wait(2.0), 0) << "a second start ends at once with 0";
+    EXPECT_EQ(first.Wait(0.1), -1) << "the first goes on";
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(2.0), 0);
+    EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
+    EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
+
+    // Registered no more: the next start runs again; Ctrl+C in the shell ends it too.
+    Child third({ZEPH_OS4_PROGRAM}, env);
+    EXPECT_EQ(third.Wait(0.5), -1);
+    third.Signal(SIGINT);
+    EXPECT_EQ(third.Wait(2.0), 0);
+}
+
+TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)
+{
+    ProgramVolumes volumes;
+    std::vector<std::string> env = volumes.Env();
+    env.push_back("SDL_VIDEODRIVER=no-such-driver");
+    std::string err = volumes.dir / "stderr";
+    Child run({ZEPH_OS4_PROGRAM}, env, err);
+    int code = run.Wait(5.0);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1) << "it never hangs";
+    std::string text = zeph_test::ReadFile(err);
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
+}
+
+// The real program under its own X server, driven by real key events: its
+// window shows the first state's picture, takes keys, and the program ends
+// with 0 within two seconds of SIGTERM with its files readable.
+TEST(OS4Program, PlaysUnderAnXServer)
+{
+    if (!zeph_test::HaveProgram("Xvfb") || !zeph_test::HaveProgram("xdotool") || !zeph_test::HaveProgram("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
+    ProgramVolumes volumes;
+    // An X server of its own on a free display; servers started at the same
+    // moment by other tests may take a number first, so a few are tried.
+    pid_t xvfb = -1;
+    std::string display;
+    for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
+        int number = 100 + (int(getpid()) * 7 + attempt * 131) % 800;
+        std::string candidate = ":" + std::to_string(number);
+        std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (access(lock.c_str(), F_OK) == 0)
+            continue;
+        xvfb = fork();
+        if (xvfb == 0) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
+                xvfb = -1;
+                break;
+            }
+            // The server that answers must be ours: its lock file holds its pid.
+            int status = 1;
+            zeph_test::RunCommand("DISPLAY=" + candidate + " xdotool getdisplaygeometry 2>/dev/null", &status);
+            if (status == 0 && std::atoi(zeph_test::ReadFile(lock).c_str()) == int(xvfb)) {
+                display = candidate;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (display.empty() && xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    std::string with_display = "DISPLAY=" + display + " ";
+
+    std::vector<std::string> env = volumes.Env();
+    env.push_back("DISPLAY=" + display);
+    {
+        Child game({ZEPH_OS4_PROGRAM}, env);
+        int status = 0;
+        std::string id = zeph_test::RunCommand(with_display + "timeout 10 xdotool search --sync --onlyvisible --name " +
+                                                   zeph_test::ShellQuote(QM::application_name) + " | head -1",
+                                               &status);
+        id = id.substr(0, id.find('\n'));
+        ASSERT_FALSE(id.empty()) << "no window appeared";
+        // 1024 x 768 on the desktop, or the whole screen when the settings ask for fullscreen.
+        std::string geometry = zeph_test::RunCommand(with_display + "xdotool getwindowgeometry " + id);
+        int width = 0, height = 0;
+        size_t at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << geometry;
+        EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << geometry;
+
+        // Keys as a player presses them: confirm, move, fire, back.
+        for (const char* key : {"Return", "Down", "Up", "space", "Left", "Right", "Escape"}) {
+            zeph_test::RunCommand(with_display + "xdotool key --window " + id + " " + key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the game";
+
+        std::string shot = volumes.dir / "window.png";
+        zeph_test::RunCommand(with_display + "import -window " + id + " " + zeph_test::ShellQuote(shot));
+        zeph_test::Picture picture;
+        ASSERT_TRUE(zeph_test::ReadPNG(shot, picture));
+        EXPECT_EQ(picture.width, width);
+        EXPECT_EQ(picture.height, height);
+
+        auto start = std::chrono::steady_clock::now();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(2.0), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
+    EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
+}
+
+#endif
