@@ -100,7 +100,7 @@ struct ProgramVolumes {
         std::vector<std::string> env = {"ZEPH_ENVARC=" + (dir / "ENVARC"), "ZEPH_ENV=" + (dir / "ENV"),
                                         "ZEPH_T=" + (dir / "T"), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
 #if ZEPH_SANITIZED
-        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZEPH_FIXTURES + "/../../tools/lsan.supp");
+        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZEPH_FIXTURES + "/../lsan.supp");
 #endif
         return env;
     }
