@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// The enemy-bullet family: a pool of 32 bullet records.
+
+struct BulletStruct {
+    int32_t x;       // 16.16 world x; 0 = free slot
+    int32_t y;       // 16.16 screen row + 256
+    int32_t speedX;
+    int32_t speedY;
+    int8_t height;
+    int8_t spriteCode;
+    uint8_t age;
+};
+
+constexpr int kBulletSlots = 32;
+extern BulletStruct BulDat[kBulletSlots];
+
+extern int16_t BulSpd;
+extern int32_t RelBlX;
+extern int32_t RelBlY;
+extern uint8_t SmrCnt;
+extern uint16_t* Bull00Ptr;
+extern uint16_t* Bull01Ptr;
+extern uint16_t* SeakerPtr;
+extern uint16_t* SmartBombPtr;
+extern uint16_t* SmartBombMisPtr;
+
+void InitBullets();
+void FreeBullets();
+void ConBul();
+void MovBul();

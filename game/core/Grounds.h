@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+// The ground-target family: the 24 records of the targets painted into the
+// scrolling ground, their templates and the routines that place, move and
+// draw them.
+
+struct GroundStruct {
+    uint16_t x;          // world x of the left edge; 0 = free slot
+    uint16_t y;          // screen row + 256 of the top edge
+    int16_t height;
+    int16_t widthWords;
+    uint16_t* image;
+    uint8_t type;
+    uint8_t cycle;
+    uint8_t deadFrame;
+    int16_t boxOffsetX;
+    int16_t boxWidth;
+    uint8_t damage;
+    uint8_t frame;
+    uint16_t frameBytes;
+    int8_t hitPoints;
+    uint8_t state;
+    uint8_t flash;
+    uint8_t flags;
+    int8_t hitPoints2;
+    uint8_t lastFrame;
+    uint8_t flashFrameOdd;
+    uint8_t flashFrameEven;
+    int8_t timer;
+    uint8_t fireCooldown;
+    int16_t fireX;
+    int16_t fireY;
+    uint8_t delay;
+    uint8_t scoreLow;
+    uint8_t scoreHigh;
+    uint8_t hitSound;
+    int16_t boxLeft;
+    int16_t boxRight;
+    int16_t boxTop;
+    int16_t boxBottom;
+};
+
+constexpr int kGroundSlots = 24;
+extern GroundStruct GroDat[kGroundSlots];
+
+// Ground-target types the flow reads.
+enum : uint8_t {
+    GroundType_LevelEnd = 5,     // the target the end of level 3 waits for
+    GroundType_Entrance = 0x27,
+};
+
+// Templates whose images the conversion sets.
+extern GroundStruct GreDat, LigDat, ShaDat, BraDat, ShlDat, BeaDat, SkyDat, HeaDat, HidDat,
+    BldDat, MouDat, ArmDt0, ArmDt1, ArmDt2, ArmDt3, ArmDt4, ArmDt5, AimDat, HouDat, BotDat,
+    TopDat, CroDat, LefDat, RigDat, HanDat, EntDat;
+
+extern uint16_t* GreenPtr;
+extern uint16_t* LightPtr;
+extern uint16_t* ShadePtr;
+extern uint16_t* BrainPtr;
+extern uint16_t* ShelterPtr;
+extern uint16_t* BeanPtr;
+extern uint16_t* SkyPtr;
+extern uint16_t* HeadPtr;
+extern uint16_t* HiderPtr;
+extern uint16_t* BloodPtr;
+extern uint16_t* MouthPtr;
+extern uint16_t* AimPtr;
+extern uint16_t* HousePtr;
+extern uint16_t* BottomPtr;
+extern uint16_t* TopPtr;
+extern uint16_t* CrossPtr;
+extern uint16_t* LeftPtr;
+extern uint16_t* RightPtr;
+extern uint16_t* HangarPtr;
+extern uint16_t* EnterPtr;
+
+void InitGrounds();
+void FreeGrounds();
+void MovGro();
+void PriGro();
+void ConGro();
+
+// The entrance step of one entrance target: a player in play strictly inside
+// its 32 x 32 square raises the Manager's entranceTouched and ends the
+// surface so that the level in NewStg follows.
+void CheckEntrance(const GroundStruct& entrance);
+// Whether the end of level 3 may go on waiting: a type-5 target exists.
+bool LevelEndTargetExists();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QM {
+class SoundManager;
+class MusicManager;
+}
+struct PlayerStruct;
+struct GroundStruct;
+struct EnemyStruct;
+
+namespace MORVANE {
+
+// The game's sound effects 0 to 30 on the engine's sound manager.
+class HandleOpenAL {
+public:
+    HandleOpenAL(QM::SoundManager& soundManager, int stateId);
+    ~HandleOpenAL();
+    HandleOpenAL(const HandleOpenAL&) = delete;
+    HandleOpenAL& operator=(const HandleOpenAL&) = delete;
+
+    void PlaySoundFX(int number);
+    void PlaySoundFX(int number, float x);
+    void PlaySoundFX(int number, const PlayerStruct* player);
+    void PlaySoundFX(int number, const GroundStruct& ground);
+    void PlaySoundFX(int number, const EnemyStruct& enemy);
+    void stopAllSounds();
+
+    QM::SoundManager& soundManager;
+    uint32_t* slots;   // 31 resource ids, or null when the state plays none
+};
+
+// The game's music tracks 1 to 4 on the engine's music manager.
+class HandleMusic {
+public:
+    explicit HandleMusic(QM::MusicManager& musicManager);
+    ~HandleMusic();
+    HandleMusic(const HandleMusic&) = delete;
+    HandleMusic& operator=(const HandleMusic&) = delete;
+
+    void SetupMusic(int number, bool loop);
+    void PlayMusic();
+    void PauseMusic();
+    void StopMusic();
+    void SetMusicVolume(float volume);
+
+    QM::MusicManager& musicManager;
+    uint32_t currentSong;
+    int32_t currentMusic;
+};
+
+}  // namespace MORVANE
+
+// Plays an effect through Jukebox when one exists.
+void PlaySfx(int number);
+void PlaySfx(int number, const PlayerStruct* player);

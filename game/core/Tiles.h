@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The background family: the circular background buffer, the tile lines
+// written into it and the copies of its lines into the screen buffers.
+
+constexpr int kBackgroundWidth = 384;
+constexpr int kBackgroundLines = 256;
+constexpr int kScreenLines = 256;
+constexpr int kTileLinePixels = 16;
+constexpr int kTilePixels = 16 * 16;
+// The widest start column of a 288-pixel window on the 384-pixel line.
+constexpr int kMaxWindowColumn = kBackgroundWidth - 288;
+
+// The big-endian 16-bit map entry.
+int ExtractTileValueFromMap(const uint8_t* entry);
+// The tile number of a map entry; one of 512 or more reads as tile 0.
+unsigned MapEntryTile(const uint8_t* entry);
+// The ring line `line` of the background.
+uint16_t* BackgroundLine(int line);
+// The background column where the visible window starts, kept on the line.
+int WindowColumn();
+
+void PrintTileLine2(const uint16_t* source, uint16_t* dest);
+void ClearScreenLine2(uint16_t* line);
+void PrintScreenLine2(const uint16_t* source, uint16_t* line);
+void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* line1, int oddPixel);
