@@ -6,7 +6,9 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Settings.h"
+#include "game/frontend/DemoStory.h"
 #include "game/frontend/HowTo.h"
+#include "game/frontend/InGame.h"
 #include "game/frontend/Menu.h"
 #include "game/frontend/StartStates.h"
 
@@ -66,7 +68,10 @@ void RegisterStates(QM::GameManager& manager)
     manager.RegisterState(new Zephyrant::Intro());
     manager.RegisterState(new Zephyrant::PolyDetector());
     manager.RegisterState(new Zephyrant::Menu());
+    manager.RegisterState(new Zephyrant::Demo());
     manager.RegisterState(new Zephyrant::PseudoMovie());
+    manager.RegisterState(new Zephyrant::InGame());
+    manager.RegisterState(new Zephyrant::Story());
     manager.RegisterState(new Zephyrant::HowTo());
 }
 

@@ -56,6 +56,42 @@ TEST_F(FrontEndRun, IntroEndsEarlyOnBackConfirmOrClick)
     }
 }
 
+TEST_F(FrontEndRun, TheGameRegistersItsStatesSettingsAndTriggers)
+{
+    Start();
+    const int order[] = {GameStateID_Intro, GameStateID_PolyDetector, GameStateID_Menu, GameStateID_Demo,
+                         GameStateID_PseudoMovie, GameStateID_InGame, GameStateID_Story, GameStateID_HowTo};
+    ASSERT_EQ(Manager().states.states.Count(), 8u);
+    for (unsigned int i = 0; i < 8; ++i)
+        EXPECT_EQ(Manager().states.states[i]->id, order[i]) << i;
+    EXPECT_STREQ(Manager().settings->Get("highquality").c_str(), "1");
+    EXPECT_STREQ(Manager().settings->Get("yfire3").c_str(), "-1");
+    ASSERT_NE(Manager().input.GetInputTriggerByID(4), nullptr);
+    EXPECT_EQ(Manager().input.GetInputTriggerByID(4)->mapping.code, 0x63u) << "p1fire on Ctrl";
+    EXPECT_TRUE(Manager().input.GetInputTriggerByID(6)->mapping.IsClear()) << "p1slow has no default";
+}
+
+TEST_F(FrontEndRun, PreGameSequenceFollowsTheModeAndLeadsIntoTheGame)
+{
+    for (const char* mode : {"0", "1"}) {
+        Start();
+        Manager().settings->Set("mode", mode);
+        driver->Step();
+        Manager().ChangeToState(GameStateID_PseudoMovie);
+        ASSERT_TRUE(RunUntilSettled(GameStateID_PseudoMovie)) << mode;
+        QM::Layout* main = State()->layouts[QM::GameStateLayoutID_Main];
+        ASSERT_NE(main, nullptr);
+        EXPECT_NE(main->file_name.c_str(), nullptr);
+        EXPECT_NE(std::string(main->file_name.c_str()).find(mode[0] == '1' ? "movie_2p" : "movie_1p"),
+                  std::string::npos);
+        // It runs for 2.6 s, then the game follows with the music left as it is.
+        int frames = 0;
+        ASSERT_TRUE(RunUntil([&] { return ++frames, Current() == GameStateID_InGame; }, 400)) << mode;
+        EXPECT_GT(frames, 120) << mode;
+        TearDown();
+    }
+}
+
 TEST(SettingIndex, OutOfRangeOrDamagedValuesTakeTheDefault)
 {
     QM::Settings& settings = QM::Settings::Access();
