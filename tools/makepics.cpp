@@ -315,13 +315,14 @@ Canvas DrawSide(bool rule_on_right)
     return canvas;
 }
 
-// The gate of an underworld level: amber arches narrowing into the dark.
-Canvas DrawGate()
+// The gate of an underworld level: arches narrowing into the dark, from one
+// colour at the mouth to another at the back.
+Canvas DrawGate(const Rgba& mouth, const Rgba& back)
 {
     Canvas canvas(256, 256);
     for (int i = 0; i < 5; ++i) {
         const double outer = 120 - i * 22, inner = outer - 9;
-        const Rgba c = WithAlpha(Mix(kAmber, kCoral, i / 5.0), 1.0 - i * 0.16);
+        const Rgba c = WithAlpha(Mix(mouth, back, i / 5.0), 1.0 - i * 0.16);
         canvas.Shape([&](double x, double y) {
             if (y > 236)
                 return false;
@@ -363,7 +364,11 @@ int main(int argc, char** argv)
         {"pic_focus", DrawFocus},
         {"pic_side_left", [] { return DrawSide(true); }},
         {"pic_side_right", [] { return DrawSide(false); }},
-        {"pic_gate", DrawGate},
+        {"pic_gate", [] { return DrawGate(kAmber, kCoral); }},
+        // The banners of the three underworld levels, named as the banner's "level" reads.
+        {"sublevel1", [] { return DrawGate(kAmber, kCoral); }},
+        {"sublevel2", [] { return DrawGate(kCyan, kDusk); }},
+        {"sublevel3", [] { return DrawGate(kCoral, kNight); }},
     };
     for (const Picture& p : pictures) {
         if (!p.draw().WritePNG(folder + "/" + p.name + ".png")) {
