@@ -53,5 +53,17 @@ function(zeph_add_resources)
       list(APPEND ZEPH_RESOURCE_OUTPUTS ${destination})
     endif()
   endforeach()
+  # The game's sample data set, drawn by zeph-makedata. A user's own data
+  # files put into res/ later are not overwritten unless the tool changes.
+  set(data_stamp ${output_dir}/.makedata.stamp)
+  add_custom_command(
+    OUTPUT ${data_stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+    COMMAND zeph-makedata ${output_dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${data_stamp}
+    DEPENDS zeph-makedata
+    COMMENT "Drawing the sample game data"
+    VERBATIM)
+  list(APPEND ZEPH_RESOURCE_OUTPUTS ${data_stamp})
   add_custom_target(zeph_resources ALL DEPENDS ${ZEPH_RESOURCE_OUTPUTS})
 endfunction()

@@ -33,6 +33,11 @@ unsigned ExtractAmigaPixel(const uint8_t* image, int width, int height, int plan
     return n;
 }
 
+void AtlasFreeAll() {}
+void AtlasNewTileAtlas() {}
+void AtlasSetReplace(bool) {}
+void AtlasFlush() {}
+
 void RegisterConvertedImage(const void*, int, int, MORVANE::AtlasModus, MORVANE::InputDataMode, const uint16_t*,
                             bool) {
     // The atlas renderer takes the images here once it exists.

@@ -48,6 +48,14 @@ void ConvertGetReadyStyle(uint8_t* image, const uint16_t* colours, const uint8_t
 void EncodeAmigaBob(const uint8_t* numbers, int width, int height, int planes, uint8_t* out);
 void EncodeAmigaSprite(const uint8_t* numbers, int width, int height, uint8_t* out);
 
+// The atlas renderer's side of the conversion runs: forget all images, start
+// a new tile atlas, replace the pixels of images registered before (instead
+// of placing them anew), empty the quad lists.
+void AtlasFreeAll();
+void AtlasNewTileAtlas();
+void AtlasSetReplace(bool replace);
+void AtlasFlush();
+
 // Where every converted image is handed to the atlas renderer.
 void RegisterConvertedImage(const void* pixels, int width, int height, MORVANE::AtlasModus kind,
                             MORVANE::InputDataMode mode, const uint16_t* companion, bool shadow);
