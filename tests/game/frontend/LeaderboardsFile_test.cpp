@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Closure.h"
+#include "engine/core/Crypt.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Settings.h"
+#include "game/frontend/AchievementHandler.h"
+#include "game/frontend/LeaderBoardHandler.h"
+#include "game/frontend/Leaderboard.h"
+#include "tests/support/TestSupport.h"
+
+using QM::Leaderboard_Score;
+using QM::Leaderboard_Table;
+using QM::Leaderboards;
+using QM::LeaderboardsXML;
+using QM::TString;
+
+namespace {
+
+// What a registry holds that the file keeps, in a comparable form.
+struct Snapshot {
+    std::vector<std::string> entries;  // "table:name:value:hash" in rank order
+    std::vector<unsigned int> achieved;
+    std::string mail, player;
+    bool operator==(const Snapshot& o) const
+    {
+        return entries == o.entries && achieved == o.achieved && mail == o.mail && player == o.player;
+    }
+};
+
+Snapshot Snap(const Leaderboards& boards)
+{
+    Snapshot s;
+    for (const Leaderboard_Table* t : boards.tables)
+        for (const QM::Leaderboard_TableEntry* e : t->entries)
+            s.entries.push_back(std::to_string(t->id) + ":" + e->name + ":" + std::to_string(e->score.value) + ":" +
+                                std::to_string(e->integrity));
+    for (const QM::Leaderboard_Achievement* a : boards.achievements)
+        if (a->achieved)
+            s.achieved.push_back(a->id);
+    s.mail = boards.mail.c_str();
+    s.player = boards.player_name.c_str();
+    return s;
+}
+
+// The game's registry: eight tables with their defaults and 36 achievements.
+void RegisterGame(Leaderboards& boards)
+{
+    Zephyrant::LeaderBoardHandler handler{};
+    handler.RegisterLeaderboards(boards);
+    for (unsigned int id = 0; id < Zephyrant::achievement_count; ++id)
+        boards.RegisterAchievement(id, nullptr, Zephyrant::l_achievement_info[id][0],
+                                   Zephyrant::l_achievement_info[id][3]);
+}
+
+void Enter(Leaderboards& boards, unsigned int table, uint32_t value, const char* name)
+{
+    Leaderboard_Score s;
+    s.value = value;
+    ASSERT_NE(boards.GetTableByID(table)->InsertScore(s, TString(name)), 0u) << name;
+}
+
+class LeaderboardsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zeph_test::PrivateVolumes();
+        path = QM::PathBuilder::Access().BuildCPath("leaderboards.dat", QM::PATH_SAVE_DATA);
+        ::unlink(path.c_str());
+        saved_key = QM::TextCrypt::key;
+        QM::TextCrypt::key = "TEST PILOT KEY";
+    }
+    void TearDown() override
+    {
+        QM::TextCrypt::key = saved_key;
+        ::unlink(path.c_str());
+    }
+
+    // Loads the file into a fresh game registry.
+    Snapshot LoadFresh(bool* loaded = nullptr)
+    {
+        Leaderboards boards(nullptr);
+        RegisterGame(boards);
+        bool ok = LeaderboardsXML(boards).Load();
+        if (loaded != nullptr)
+            *loaded = ok;
+        EXPECT_EQ(boards.message_queue.Count(), 0u) << "what was won before is not announced again";
+        return Snap(boards);
+    }
+
+    Snapshot Defaults()
+    {
+        Leaderboards boards(nullptr);
+        RegisterGame(boards);
+        return Snap(boards);
+    }
+
+    std::string path;
+    const char* saved_key = nullptr;
+};
+
+const char* const l_hostile_names[] = {
+    "A&B",  "<X>", "Q\"T", "IT'S", "]]></entry>", "&amp;", "TAB\tLF\n", "\x80\xFF\xC4", "  ", "a\"/><hash value=\"1",
+};
+
+}  // namespace
+
+TEST_F(LeaderboardsFile, RoundTripKeepsEntriesHostileNamesAchievementsAndIdentity)
+{
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    uint32_t value = 1234567;
+    unsigned int table = 0;
+    for (const char* name : l_hostile_names) {
+        Enter(boards, table, value, name);
+        value += 111;
+        table = (table + 3) % 8;
+    }
+    Enter(boards, 5, 4294967295u, "TOP");
+    boards.achievements[5]->achieved = true;
+    boards.achievements[35]->achieved = true;
+    boards.mail = "pilot+1@example.org";
+    boards.player_name = "Ann & <Bob> \"Q\"";
+    Snapshot saved = Snap(boards);
+
+    ASSERT_TRUE(LeaderboardsXML(boards).Save());
+    std::string file = zeph_test::ReadFile(path);
+    EXPECT_EQ(file.substr(file.size() - 8), "QMTXT1+-");
+    EXPECT_EQ(file.find("pilot"), std::string::npos) << "the file is scrambled";
+
+    bool loaded = false;
+    EXPECT_EQ(LoadFresh(&loaded), saved);
+    EXPECT_TRUE(loaded);
+
+    // The plain text escapes what would end an attribute.
+    TString text;
+    boards.ToXML(text);
+    EXPECT_NE(std::string(text.c_str()).find("<name value=\"A&amp;B\"/>"), std::string::npos);
+    EXPECT_EQ(std::string(text.c_str()).find("\"/><hash value=\"1\""), std::string::npos);
+}
+
+TEST_F(LeaderboardsFile, ReaderTakesWhatIsSoundAndDropsTheRest)
+{
+    const uint32_t good_hash = QM::LeaderboardIntegrity("GOOD", 900000);
+    std::string text = "<leaderboard>";
+    auto entry = [](unsigned int table, uint32_t value, uint32_t date, const char* name, uint32_t hash) {
+        return "<entry value=\"" + std::to_string(table) + "\"><score value=\"" + std::to_string(value) +
+               "\"/><date value=\"" + std::to_string(date) + "\"/><name value=\"" + name + "\"/><hash value=\"" +
+               std::to_string(hash) + "\"/></entry>";
+    };
+    text += entry(2, 900000, 4294967295u, "GOOD", good_hash);
+    text += entry(2, 900001, 4294967295u, "GOOD", good_hash);  // score edited, hash kept
+    text += entry(2, 0, 4294967295u, "ZERO", QM::LeaderboardIntegrity("ZERO", 0));
+    text += entry(2, 5, 0, "NODATE", QM::LeaderboardIntegrity("NODATE", 5));
+    text += entry(9, 700, 4294967295u, "NOTABLE", QM::LeaderboardIntegrity("NOTABLE", 700));
+    // A default as written by every save: a duplicate, so defaults never double.
+    text += entry(2, 1000000, 4294967294u, "ACE", QM::LeaderboardIntegrity("ACE", 1000000));
+    // A name longer than the table keeps no longer matches its recorded value.
+    text += entry(3, 800, 4294967295u, "TWELVELETTER", QM::LeaderboardIntegrity("TWELVELETTER", 800));
+    text += "<achievement value=\"5\"/><achievement value=\"36\"/><achievement value=\"x\"/>";
+    text += "<online_id value=\"me@example.org\"/><player value=\"ME\"/><unknown value=\"1\"/></leaderboard>";
+    text += "<salt value=\"12345\"/><player value=\"AFTER\"/>";
+
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    TString plain(text.c_str());
+    ASSERT_TRUE(LeaderboardsXML(boards).LoadFromString(plain));
+    Leaderboard_Table* t = boards.GetTableByID(2);
+    ASSERT_EQ(t->entries.Count(), 13u);
+    EXPECT_STREQ(t->entries[1]->name, "GOOD");
+    EXPECT_EQ(t->entries[0]->score.value, 1000000u);
+    EXPECT_EQ(boards.GetTableByID(3)->entries.Count(), 12u);
+    EXPECT_TRUE(boards.achievements[5]->achieved);
+    EXPECT_FALSE(boards.achievements[5]->synced);
+    EXPECT_EQ(boards.message_queue.Count(), 0u);
+    EXPECT_EQ(Snap(boards).achieved, (std::vector<unsigned int>{0, 5}))
+        << "a value that is no number reads as 0";
+    EXPECT_STREQ(boards.mail.c_str(), "me@example.org");
+    EXPECT_STREQ(boards.player_name.c_str(), "ME") << "nothing after the root is read";
+}
+
+TEST_F(LeaderboardsFile, FileOfMoreTablesAndAchievementsLoadsTheRegisteredOnes)
+{
+    Leaderboards bigger(nullptr);
+    RegisterGame(bigger);
+    bigger.RegisterTable(8, "EXTRA", "", QM::Leaderboard_ScoreFormat_Integer, 11);
+    bigger.RegisterAchievement(36, nullptr, "EXTRA", "");
+    Enter(bigger, 8, 777, "EXTRA");
+    Enter(bigger, 1, 777, "KEPT");
+    bigger.achievements[36]->achieved = true;
+    bigger.achievements[2]->achieved = true;
+    ASSERT_TRUE(LeaderboardsXML(bigger).Save());
+
+    Snapshot expected = Defaults();
+    Snapshot got = LoadFresh();
+    EXPECT_EQ(got.achieved, (std::vector<unsigned int>{2}));
+    EXPECT_EQ(got.entries.size(), expected.entries.size() + 1);
+}
+
+TEST_F(LeaderboardsFile, DamagedTruncatedOrForeignFilesChangeNothing)
+{
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    Enter(boards, 0, 5555555, "SAVED");
+    boards.achievements[7]->achieved = true;
+    boards.player_name = "SAVED";
+    ASSERT_TRUE(LeaderboardsXML(boards).Save());
+    const Snapshot saved = Snap(boards);
+    const Snapshot defaults = Defaults();
+    const std::string whole = zeph_test::ReadFile(path);
+    ASSERT_GT(whole.size(), 200u);
+
+    // Every load either takes the whole file or leaves the defaults: nothing
+    // of a damaged file gets in halfway.
+    auto check = [&](const std::string& bytes, const std::string& what) {
+        zeph_test::WriteFile(path, bytes);
+        bool loaded = true;
+        Snapshot got = LoadFresh(&loaded);
+        EXPECT_TRUE(got == defaults || (loaded && got == saved)) << what;
+        EXPECT_EQ(zeph_test::ReadFile(path), bytes) << "loading never writes: " << what;
+        return loaded;
+    };
+    for (size_t cut = 0; cut < whole.size(); cut += 64) {
+        bool loaded = check(whole.substr(0, cut), "cut at " + std::to_string(cut));
+#if !QM_TARGET_MOS
+        EXPECT_FALSE(loaded) << cut;  // the MorphOS build reads what is left as plain text
+#endif
+        (void)loaded;
+    }
+    for (size_t at = 0; at < whole.size(); at += 7) {
+        std::string flipped = whole;
+        flipped[at] = char(flipped[at] ^ 0x24);
+        check(flipped, "flipped at " + std::to_string(at));
+    }
+    EXPECT_TRUE(check(whole, "whole"));
+
+    QM::TextCrypt::key = "ANOTHER KEY";
+    EXPECT_FALSE(check(whole, "another key"));
+}
+
+TEST_F(LeaderboardsFile, PlainTextIsReadOnlyByTheMorphOSBuild)
+{
+    zeph_test::WriteFile(path, "<leaderboard><achievement value=\"3\"/><player value=\"PLAIN\"/></leaderboard>");
+    bool loaded = false;
+    Snapshot got = LoadFresh(&loaded);
+#if QM_TARGET_MOS
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(got.player, "PLAIN");
+    EXPECT_EQ(got.achieved, (std::vector<unsigned int>{3}));
+#else
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(got == Defaults());
+#endif
+}
+
+TEST_F(LeaderboardsFile, FilesOfThirtyTwoBitUnitsAreRead)
+{
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    Enter(boards, 4, 123, "WIDE");
+    ASSERT_TRUE(LeaderboardsXML(boards).Save());
+    const std::string container = zeph_test::ReadFile(path);
+    const Snapshot saved = Snap(boards);
+
+    const struct {
+        unsigned char mark[4];
+        unsigned int byte;  // where each character sits in its unit
+    } cases[] = {{{0, 0, 0xFE, 0xFF}, 3}, {{0, 0, 0xFF, 0xFE}, 2}};
+    for (const auto& c : cases) {
+        std::string wide(reinterpret_cast<const char*>(c.mark), 4);
+        for (char ch : container) {
+            char unit[4] = {0, 0, 0, 0};
+            unit[c.byte] = ch;
+            wide.append(unit, 4);
+        }
+        wide.append("\x01\x02", 2);  // a unit cut short is dropped
+        zeph_test::WriteFile(path, wide);
+        bool loaded = false;
+        EXPECT_EQ(LoadFresh(&loaded), saved) << c.byte;
+        EXPECT_TRUE(loaded);
+    }
+}
+
+namespace {
+
+struct ServerMessages {
+    std::vector<std::pair<int, std::string>> got;
+    void OnMessage(int code, TString& message) { got.emplace_back(code, message.c_str()); }
+};
+
+}  // namespace
+
+TEST_F(LeaderboardsFile, RepliesFillOnlineListsSyncAchievementsAndReportTheirMessage)
+{
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    ServerMessages messages;
+    QM::ClosureDispMethod_2<ServerMessages, int, TString&> report(&messages, &ServerMessages::OnMessage);
+    boards.SetServerMessageCallback(&report);
+    boards.achievements[1]->achieved = true;
+    const std::string table = Zephyrant::l_leaderboard_info[3][2];
+    const std::string reply =
+        "<reply><code value=\"2\"/><message value=\"Welcome &amp; good luck\"/>"
+        "<online_entry value=\"" + table + "\"><rank value=\"2\"/><score value=\"40\"/><name value=\"TWO\"/></online_entry>"
+        "<online_entry value=\"" + table + "\"><rank value=\"1\"/><score value=\"90\"/><name value=\"ONE\"/><own_score/></online_entry>"
+        "<online_entry value=\"UNKNOWNTABLE\"><rank value=\"1\"/><score value=\"5\"/></online_entry>"
+        "<onlinesync><achievement value=\"" + std::string(Zephyrant::l_achievement_info[7][3]) + "\"/>"
+        "<achievement value=\"7\"/></onlinesync></reply>";
+    TString text(reply.c_str());
+    ASSERT_TRUE(LeaderboardsXML(boards).LoadFromString(text));
+    ASSERT_EQ(messages.got.size(), 1u);
+    EXPECT_EQ(messages.got[0].first, 2);
+    EXPECT_EQ(messages.got[0].second, "Welcome & good luck");
+    EXPECT_TRUE(boards.achievements[7]->achieved && boards.achievements[7]->synced);
+    EXPECT_TRUE(boards.achievements[1]->synced) << "after a sync block every achieved one counts as synced";
+    EXPECT_EQ(boards.message_queue.Count(), 0u);
+
+    Leaderboard_Table* t = boards.GetTableByID(3);
+    boards.SetLeaderboardMode(QM::Leaderboard_Mode_Online);
+    ASSERT_EQ(boards.GetTableByID(3)->online_entries.Count(), 0u) << "a mode change drops the lists";
+    TString again(reply.c_str());
+    LeaderboardsXML(boards).LoadFromString(again);
+    ASSERT_NE(t->GetEntryByRank(2, false), nullptr);
+    EXPECT_STREQ(t->GetEntryByRank(1, false)->name, "ONE");
+    EXPECT_STREQ(t->GetEntryByRank(2, false)->name, "TWO");
+    EXPECT_EQ(t->entries.Count(), 12u) << "the local table is not touched";
+
+    // A reply with neither code nor message says nothing.
+    TString quiet("<reply><code value=\"0\"/></reply>");
+    LeaderboardsXML(boards).LoadFromString(quiet);
+    EXPECT_EQ(messages.got.size(), 2u);
+}
