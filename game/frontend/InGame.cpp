@@ -11,8 +11,11 @@
 #include "game/core/Drawing.h"
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
+#include "game/core/Players.h"
+#include "game/frontend/AchievementHandler.h"
 #include "game/frontend/GameCoreLinks.h"
 #include "game/frontend/GameStateID.h"
+#include "game/frontend/LeaderBoardHandler.h"
 #include "game/frontend/Menu.h"
 #include "game/frontend/Pointer.h"
 #include "game/frontend/SettingsGlue.h"
@@ -33,6 +36,46 @@ constexpr float l_slow_factor = 0.5f;
 constexpr float l_mouse_speed = 200.0f;
 // The mouse buttons' trackers and the relative pointer's.
 constexpr int l_left_button = 1, l_right_button = 2, l_relative_pointer = -1;
+
+// The achievements read the game's values through a copy of their own: in
+// before the handler works, back for what it resets.
+void LoadAchievementCounters(AchievementCounters& c)
+{
+    c.Stagen = Stagen;
+    c.YCoord = YCoord;
+    c.IntroScrollCounter = IntroScrollCounter;
+    c.ComGamCounter = ComGamCounter;
+    c.optionDifficulty = optionDifficulty;
+    c.GamDem = GamDem;
+    c.flagLatestGameWasTwoPlayer = flagLatestGameWasTwoPlayer;
+    c.flagExplosionOccurred = flagExplosionOccurred;
+    c.flagNovaFiredUnderworld = flagNovaFiredUnderworld;
+    c.flagHadWeaponUpgrade = flagHadWeaponUpgrade;
+    c.flagStage3Completed = flagStage3Completed;
+    c.counterTanksDestroyed = counterTanksDestroyed;
+    c.counterTrainsDestroyed = counterTrainsDestroyed;
+    c.counterScarpiosDestroyed = counterScarpiosDestroyed;
+    c.counterBeansDestroyed = counterBeansDestroyed;
+    c.counterHidersDestroyed = counterHidersDestroyed;
+    c.counterBonusStarsStage0 = counterBonusStarsStage0;
+    c.counterBonusStarsStageX = counterBonusStarsStageX;
+    c.Pl1Level = Pl1Dat.level;
+}
+
+void StoreAchievementCounters(const AchievementCounters& c)
+{
+    flagExplosionOccurred = uint8_t(c.flagExplosionOccurred);
+    flagNovaFiredUnderworld = uint8_t(c.flagNovaFiredUnderworld);
+    flagHadWeaponUpgrade = uint8_t(c.flagHadWeaponUpgrade);
+    flagStage3Completed = uint8_t(c.flagStage3Completed);
+    counterTanksDestroyed = c.counterTanksDestroyed;
+    counterTrainsDestroyed = c.counterTrainsDestroyed;
+    counterScarpiosDestroyed = c.counterScarpiosDestroyed;
+    counterBeansDestroyed = c.counterBeansDestroyed;
+    counterHidersDestroyed = c.counterHidersDestroyed;
+    counterBonusStarsStage0 = c.counterBonusStarsStage0;
+    counterBonusStarsStageX = c.counterBonusStarsStageX;
+}
 
 bool ReadBool(QM::Layout* layout, const char* name)
 {
@@ -58,7 +101,7 @@ InGame::InGame() : AmigaGameState(GameStateID_InGame)
     sub_states.RegisterState(new SubState(GameStateID_Menu_Controls_P2, "layout_menu_controls_p2.xml"));
     sub_states.RegisterState(new SubState(GameStateID_Menu_ButtonConfig, "layout_menu_buttonconfig.xml"));
     sub_states.RegisterState(new SubState(GameStateID_Menu_ButtonConfig2, "layout_menu_buttonconfig2.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_EnterName, "layout_enter_name.xml"));
+    sub_states.RegisterState(new SubState_EnterName());
     sub_states.RegisterState(new SubState_SubLevel());
 }
 
@@ -82,6 +125,16 @@ bool InGame::Enter()
     SetLayoutVariable(layouts[QM::GameStateLayoutID_Enter], "vol", "0");
     SetLayoutVariable(layouts[QM::GameStateLayoutID_Exit], "vol", "0");
 
+    if (sound_manager != nullptr)
+        achievement_handler.Init(*sound_manager);
+    leaderboard_handler.Init(*settings);
+    if (leaderboards != nullptr) {
+        // The leaderboards keep a clone of the closure.
+        const QM::ClosureDispMethod_3<InGame, QM::Leaderboard_Table*, unsigned int, QM::Leaderboard_Score> on_enter_name(
+            this, &InGame::OnEnterName);
+        leaderboards->SetEnterNameCallback(&on_enter_name);
+    }
+
     placement_pending = true;
     display_alpha = 1.0f;
     pointer_movement[0] = pointer_movement[1] = 0.0f;
@@ -92,6 +145,8 @@ bool InGame::Enter()
 
 void InGame::Exit()
 {
+    if (leaderboards != nullptr)
+        leaderboards->SetEnterNameCallback(nullptr);
     sub_states.NoState();
     AmigaGameState::Exit();
 }
@@ -180,10 +235,23 @@ void InGame::DoBeforeZYUpdate()
             manager->ChangeQuality();
         }
     }
+    // Achievements are a one-player matter, looked at on every second tick.
+    if (!two_players && (Countr & 1) == 0 && leaderboards != nullptr) {
+        LoadAchievementCounters(achievement_handler.counters);
+        achievement_handler.Update();
+        leaderboards->CheckAchievementConditions(0xFFFFFFFFu);
+        leaderboards->TriggerAchievementMessages();
+        StoreAchievementCounters(achievement_handler.counters);
+    }
     if (IntroScrollCounter > 45) {
-        // The scroll-in of a new round has just begun: the print-later queues start empty.
-        if (IntroScrollCounter == 126)
+        // The scroll-in of a new round has just begun: the print-later queues
+        // start empty, and so do the round's achievement counters.
+        if (IntroScrollCounter == 126) {
             FlushPrintLater();
+            LoadAchievementCounters(achievement_handler.counters);
+            achievement_handler.NewRound();
+            StoreAchievementCounters(achievement_handler.counters);
+        }
         game_manager->NeedsClearHint(0);
     }
     if (game_manager->states.change_pending)
@@ -359,6 +427,15 @@ void InGame::ForceSubState(int id)
     ShowPointer();
 }
 
+void InGame::OnEnterName(QM::Leaderboard_Table* table, unsigned int rank, QM::Leaderboard_Score score)
+{
+    SubState_EnterName::hiscore_table = table;
+    SubState_EnterName::hiscore = score;
+    SubState_EnterName::rank = rank;
+    if (rank >= 1 && rank <= last_named_rank)
+        ForceSubState(GameStateID_EnterName);
+}
+
 void InGame::EnteredSubState(QM::GameState* state)
 {
     HandleEnterSubState(state);
@@ -388,6 +465,27 @@ void InGame::WakeUp()
     // A game always comes back paused.
     SetLayoutVariable(layouts[QM::GameStateLayoutID_Main], "clickpause1", "1");
     SetLayoutVariable(layouts[QM::GameStateLayoutID_Main], "clickpause3", "1");
+}
+
+QM::Leaderboard_Table* SubState_EnterName::hiscore_table = nullptr;
+QM::Leaderboard_Score SubState_EnterName::hiscore = {0, QM::Leaderboard_Score::date_game};
+unsigned int SubState_EnterName::rank = 0;
+
+SubState_EnterName::SubState_EnterName() : SubState(GameStateID_EnterName, "layout_enter_name.xml") {}
+
+SubState_EnterName::~SubState_EnterName() = default;
+
+void SubState_EnterName::Exit()
+{
+    if (hiscore_table != nullptr) {
+        QM::Layout* main = layouts[QM::GameStateLayoutID_Main];
+        const QM::TString name(main != nullptr ? main->FindVariable(QM::GenerateHashFromString("edittxtname"))->value
+                                               : QM::TString());
+        // An entered score's date becomes 0, so it is never entered twice.
+        hiscore_table->InsertScore(hiscore, name, true);
+    }
+    leaderboard_handler.UpdateHiTabl();
+    SubState::Exit();
 }
 
 SubState_SubLevel::SubState_SubLevel() : SubState(GameStateID_SubLevel, "layout_sublevel.xml") {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/frontend/AmigaGameState.h"
+#include "game/frontend/Leaderboard.h"
 #include "game/frontend/SubState.h"
 
 namespace QM {
@@ -40,6 +41,9 @@ public:
     void HandlePlayerInput(QM::Layout* layout, unsigned int player);
     // Opens a page and pauses the game.
     void ForceSubState(int id);
+    // The leaderboards' enter-name callback: a finished game's score of rank
+    // 1 to 12 opens the name entry.
+    void OnEnterName(QM::Leaderboard_Table* table, unsigned int rank, QM::Leaderboard_Score score);
 
     uint32_t fire_counter[2] = {0, 0};
     bool two_players = false;
@@ -55,6 +59,22 @@ public:
     static constexpr float banner_cooldown_seconds = 5.0f;
     // A page over the game sits this many layout units higher.
     static constexpr float page_shift = 80.0f;
+    // The worst rank that gets a name.
+    static constexpr unsigned int last_named_rank = 12;
+};
+
+// The name entry over a finished game (id 21): "layout_enter_name.xml";
+// leaving it enters the pending score under the typed name ("edittxtname").
+class SubState_EnterName : public SubState {
+public:
+    SubState_EnterName();
+    ~SubState_EnterName() override;
+    void Exit() override;
+
+    // The pending high score, handed over by InGame::OnEnterName.
+    static QM::Leaderboard_Table* hiscore_table;
+    static QM::Leaderboard_Score hiscore;
+    static unsigned int rank;
 };
 
 // The banner shown when a player flies into an underworld level (id 26):

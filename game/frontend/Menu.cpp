@@ -5,7 +5,9 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Settings.h"
+#include "game/frontend/AchievementHandler.h"
 #include "game/frontend/GameStateID.h"
+#include "game/frontend/LeaderBoardHandler.h"
 #include "game/frontend/Pointer.h"
 #include "game/frontend/SettingsGlue.h"
 
@@ -55,6 +57,10 @@ Menu::Menu() : QM::GameState(GameStateID_Menu)
     for (unsigned int id = 0; id < 16; ++id)
         input->RegisterInputTrigger(
             new QM::InputTrigger(id, g_settings_input_trigger_name[id], g_settings_input_trigger_desc[id]));
+    if (leaderboards != nullptr) {
+        achievement_handler.RegisterAchievements(*leaderboards);
+        leaderboard_handler.RegisterLeaderboards(*leaderboards);
+    }
 }
 
 Menu::~Menu() = default;

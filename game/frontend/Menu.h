@@ -25,7 +25,7 @@ extern const char* const g_settings_input_trigger_desc[16];
 unsigned int SettingIndex(const char* name, unsigned int count, unsigned int def);
 
 // The front-end hub (id 2). This form registers what the game stores and
-// tracks (its settings and input triggers), shows "layout_menu.xml" and
+// tracks (its settings, input triggers, achievements and score tables), shows "layout_menu.xml" and
 // leaves for the attract demo after 10 s without input; the menu pages come
 // with its full form.
 class Menu : public QM::GameState {

@@ -17,6 +17,7 @@
 #include "game/frontend/GameStateID.h"
 #include "game/frontend/HowTo.h"
 #include "game/frontend/InGame.h"
+#include "game/frontend/LeaderBoardHandler.h"
 #include "game/frontend/Menu.h"
 #include "game/frontend/StartStates.h"
 
@@ -367,6 +368,52 @@ TEST_F(GameRun, TheGameEndingLeavesForTheMenu)
     FrameCallType = FrameCall_Leave;
     ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
     EXPECT_EQ(MORVANE::HandleManager, nullptr);
+}
+
+TEST_F(GameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
+{
+    StartGame(false);
+    QM::Leaderboard_Table* table = leaderboard_handler.current_table;
+    ASSERT_NE(table, nullptr) << "the table of mode and difficulty";
+    ASSERT_EQ(table->entries.Count(), 12u);
+
+    // A score below the twelfth opens nothing.
+    QM::Leaderboard_Score low;
+    low.value = 0;
+    Manager().leaderboards.EnterScore(table->id, low, nullptr);
+    driver->Step();
+    EXPECT_EQ(l_game->sub_states.ActiveID(), -1);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0");
+
+    // The best score yet: the game pauses under the name entry.
+    QM::Leaderboard_Score best;
+    best.value = 99999999;
+    Manager().leaderboards.EnterScore(table->id, best, nullptr);
+    EXPECT_EQ(SubState_EnterName::rank, 1u);
+    driver->Step();
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "1");
+    ASSERT_TRUE(RunUntil([&] {
+        return l_game->sub_states.current != nullptr &&
+               l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+    }, 60));
+    QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
+    ASSERT_NE(page, nullptr) << "layout_enter_name.xml loads";
+    // Back and pause do nothing here.
+    driver->Command(QM::SpecialCommand_Back);
+    driver->Run(3);
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
+    // The name is typed, then OK is clicked (drawn 80 units higher: 1280 x 720 on 1024 x 768).
+    SetVar(page, "edittxtname", "ACE");
+    const float x = 640.0f * kWidth / 1280.0f, y = (540.0f - 80.0f) * kHeight / 720.0f;
+    driver->Pointer(1, 3, x, y);
+    driver->Step();
+    driver->Pointer(1, 0, x, y);
+    ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60));
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0") << "the game goes on";
+    EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
+    EXPECT_EQ(table->GetEntryByRank(1, true)->score.value, 99999999u);
+    EXPECT_EQ(table->entries.Count(), 13u);
 }
 
 TEST_F(GameRun, AGameComesBackFromSleepPaused)
