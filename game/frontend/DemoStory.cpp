@@ -4,6 +4,7 @@
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
 #include "game/frontend/GameStateID.h"
+#include "game/frontend/LeaderBoardHandler.h"
 
 namespace Zephyrant {
 
@@ -20,6 +21,7 @@ bool Demo::Enter()
 {
     AmigaGameState::Enter();
     MORVANE::HandleManager->Demo();
+    leaderboard_handler.Init(*settings);
     return LoadStdLayouts("layout_enter.xml", "layout_demo.xml", "layout_exit.xml", nullptr, nullptr);
 }
 

@@ -142,6 +142,30 @@ TEST_F(GameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
     }
 }
 
+TEST_F(GameRun, DamagedSettingsTakeTheirDefaults)
+{
+    // Values a settings file may hold that are no choice of the game.
+    StartGame(false, 1.0 / 60.0, {{"difficulty", "9"}, {"highquality", "-3"}});
+    EXPECT_EQ(optionDifficulty, 1);
+    EXPECT_EQ(l_game->quality_in_use, 1);
+    EXPECT_EQ(use_256_texture, 0);
+    EXPECT_FALSE(IsPolygonRendererOn());
+}
+
+TEST_F(GameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
+{
+    StartGame(false, 1.0 / 60.0, {{"highquality", "0"}});
+    EXPECT_EQ(use_256_texture, 1);
+    Manager().settings->Set("highquality", "1");
+    l_game->ApplyQualityChange(true);
+    EXPECT_EQ(use_256_texture, 0) << "0 to 1 switches at once";
+    EXPECT_EQ(l_game->quality_in_use, 1);
+    Manager().settings->Set("highquality", "2");
+    l_game->ApplyQualityChange(true);
+    EXPECT_FALSE(IsPolygonRendererOn()) << "the polygon renderer waits for the next game";
+    EXPECT_EQ(l_game->quality_in_use, 1);
+}
+
 TEST_F(GameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
 {
     StartGame(false);
