@@ -237,6 +237,11 @@ TEST_F(GameRun, KeysLetGoWhenTheWindowLosesFocus)
 TEST_F(GameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
 {
     StartGame(false);
+    driver->KeyDown(kRightAlt);
+    driver->Step();
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Nova, 0) << "the nova key";
+    driver->KeyUp(kRightAlt);
+    driver->Step();
     // Either set's on-screen nova launches one nova; both buttons are reset.
     for (const char* button : {"pushnova1", "pushnova2"}) {
         SetVar(Hud(), button, "1");
