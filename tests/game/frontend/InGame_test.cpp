@@ -78,7 +78,7 @@ void RegisterWatched(QM::GameManager& manager)
     manager.RegisterState(new HowTo());
 }
 
-class GameRun : public FrontEndRun {
+class InGameRun : public FrontEndRun {
 protected:
     // A game of one or two players, settled after its enter transition.
     // settings: name and value pairs, set once the settings file is read.
@@ -106,7 +106,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
+TEST_F(InGameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
 {
     StartGame(false);
     EXPECT_FALSE(l_game->two_players);
@@ -127,7 +127,7 @@ TEST_F(GameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
     EXPECT_EQ(MORVANE::HandleManager, nullptr);
 }
 
-TEST_F(GameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
+TEST_F(InGameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
 {
     const struct {
         const char* zoom;
@@ -142,7 +142,7 @@ TEST_F(GameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
     }
 }
 
-TEST_F(GameRun, DamagedSettingsTakeTheirDefaults)
+TEST_F(InGameRun, DamagedSettingsTakeTheirDefaults)
 {
     // Values a settings file may hold that are no choice of the game.
     StartGame(false, 1.0 / 60.0, {{"difficulty", "9"}, {"highquality", "-3"}});
@@ -152,7 +152,7 @@ TEST_F(GameRun, DamagedSettingsTakeTheirDefaults)
     EXPECT_FALSE(IsPolygonRendererOn());
 }
 
-TEST_F(GameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
+TEST_F(InGameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
 {
     StartGame(false, 1.0 / 60.0, {{"highquality", "0"}});
     EXPECT_EQ(use_256_texture, 1);
@@ -166,7 +166,7 @@ TEST_F(GameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
     EXPECT_EQ(l_game->quality_in_use, 1);
 }
 
-TEST_F(GameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
+TEST_F(InGameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
 {
     StartGame(false);
     // Player two's keys fly the only ship too.
@@ -201,7 +201,7 @@ TEST_F(GameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
     }
 }
 
-TEST_F(GameRun, TwoPlayerKeysReachTheirOwnShips)
+TEST_F(InGameRun, TwoPlayerKeysReachTheirOwnShips)
 {
     StartGame(true);
     EXPECT_TRUE(l_game->two_players);
@@ -215,7 +215,7 @@ TEST_F(GameRun, TwoPlayerKeysReachTheirOwnShips)
     EXPECT_EQ(l_game->fire_counter[0], 2u) << "two frames held";
 }
 
-TEST_F(GameRun, KeysLetGoWhenTheWindowLosesFocus)
+TEST_F(InGameRun, KeysLetGoWhenTheWindowLosesFocus)
 {
     // The platform releases every held key when the window loses focus; the
     // game then sees them up from the next frame on: no ship flies on.
@@ -234,7 +234,7 @@ TEST_F(GameRun, KeysLetGoWhenTheWindowLosesFocus)
     }
 }
 
-TEST_F(GameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
+TEST_F(InGameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
 {
     StartGame(false);
     driver->KeyDown(kRightAlt);
@@ -276,7 +276,7 @@ TEST_F(GameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
     driver->Run(2);
 }
 
-TEST_F(GameRun, RelativeMouseMovementWaitsForTheNextTick)
+TEST_F(InGameRun, RelativeMouseMovementWaitsForTheNextTick)
 {
     // Frames twice as fast as ticks: movement gathered in a frame without a
     // tick goes with the next tick.
@@ -301,7 +301,7 @@ TEST_F(GameRun, RelativeMouseMovementWaitsForTheNextTick)
     EXPECT_GT(moved, 30.0f);
 }
 
-TEST_F(GameRun, TicksRunAtTheSetRateAtMostOneAFrame)
+TEST_F(InGameRun, TicksRunAtTheSetRateAtMostOneAFrame)
 {
     const struct {
         const char* hertz;
@@ -324,7 +324,7 @@ TEST_F(GameRun, TicksRunAtTheSetRateAtMostOneAFrame)
     }
 }
 
-TEST_F(GameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
+TEST_F(InGameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
 {
     StartGame(false, 1.0 / 120.0, {{"highquality", "2"}});
     EXPECT_TRUE(IsPolygonRendererOn());
@@ -337,7 +337,7 @@ TEST_F(GameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
     driver->KeyUp(kCursorRight);
 }
 
-TEST_F(GameRun, PauseStopsTheTicksUntilPausedAgain)
+TEST_F(InGameRun, PauseStopsTheTicksUntilPausedAgain)
 {
     StartGame(false);
     driver->Run(5);
@@ -361,7 +361,7 @@ TEST_F(GameRun, PauseStopsTheTicksUntilPausedAgain)
     EXPECT_EQ(l_game->sub_states.ActiveID(), -1) << "the pause menu closed";
 }
 
-TEST_F(GameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
+TEST_F(InGameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
 {
     StartGame(false);
     NewStg = 2;
@@ -390,7 +390,7 @@ TEST_F(GameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
     EXPECT_EQ(Var(Hud(), "clickpause3"), "0");
 }
 
-TEST_F(GameRun, TheGameEndingLeavesForTheMenu)
+TEST_F(InGameRun, TheGameEndingLeavesForTheMenu)
 {
     StartGame(false);
     driver->Run(5);
@@ -399,7 +399,7 @@ TEST_F(GameRun, TheGameEndingLeavesForTheMenu)
     EXPECT_EQ(MORVANE::HandleManager, nullptr);
 }
 
-TEST_F(GameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
+TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
 {
     StartGame(false);
     QM::Leaderboard_Table* table = leaderboard_handler.current_table;
@@ -445,7 +445,7 @@ TEST_F(GameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     EXPECT_EQ(table->entries.Count(), 13u);
 }
 
-TEST_F(GameRun, AGameComesBackFromSleepPaused)
+TEST_F(InGameRun, AGameComesBackFromSleepPaused)
 {
     StartGame(false);
     driver->Run(3);
@@ -457,21 +457,21 @@ TEST_F(GameRun, AGameComesBackFromSleepPaused)
     EXPECT_EQ(GamePauseOn, 1);
 }
 
-TEST_F(GameRun, OnScreenButtonPlacesComeFromTheSettings)
+TEST_F(InGameRun, OnScreenButtonPlacesComeFromTheSettings)
 {
     StartGame(false, 1.0 / 60.0, {{"xfire1", "1100"}});
     EXPECT_EQ(Var(Hud(), "xfire1"), "1100");
     EXPECT_EQ(Var(Hud(), "yfire1"), "604") << "-1 keeps the display's own place";
 }
 
-TEST_F(GameRun, HeadsUpDisplayGolden)
+TEST_F(InGameRun, HeadsUpDisplayGolden)
 {
     StartGame(false);
     driver->Run(20);
     EXPECT_TRUE(MatchesGolden("frontend_ingame_hud"));
 }
 
-TEST_F(GameRun, SubLevelBannerGolden)
+TEST_F(InGameRun, SubLevelBannerGolden)
 {
     StartGame(false);
     NewStg = 1;
