@@ -1,5 +1,7 @@
 #include "game/core/AmigaGfx.h"
 
+#include "game/core/PolygonRenderer.h"
+
 // Channel tables: the nearest of 31 n / 15 and of 63 n / 15.
 static const uint8_t kFiveBit[16] = {0, 2, 4, 6, 8, 10, 12, 14, 17, 19, 21, 23, 25, 27, 29, 31};
 static const uint8_t kSixBit[16] = {0, 4, 8, 13, 17, 21, 25, 29, 34, 38, 42, 46, 50, 55, 59, 63};
@@ -33,14 +35,15 @@ unsigned ExtractAmigaPixel(const uint8_t* image, int width, int height, int plan
     return n;
 }
 
-void AtlasFreeAll() {}
-void AtlasNewTileAtlas() {}
-void AtlasSetReplace(bool) {}
-void AtlasFlush() {}
+void AtlasFreeAll() { MORVANE::PolygonRenderer::Access().Free(); }
+void AtlasNewTileAtlas() { MORVANE::PolygonRenderer::Access().NewTileAtlas(); }
+void AtlasSetReplace(bool replace) { MORVANE::PolygonRenderer::ReplaceSpriteData = replace; }
+void AtlasFlush() { MORVANE::PolygonRenderer::Access().Flush(); }
 
-void RegisterConvertedImage(const void*, int, int, MORVANE::AtlasModus, MORVANE::InputDataMode, const uint16_t*,
-                            bool) {
-    // The atlas renderer takes the images here once it exists.
+void RegisterConvertedImage(const void* pixels, int width, int height, MORVANE::AtlasModus kind,
+                            MORVANE::InputDataMode mode, const uint16_t* companion, bool shadow) {
+    MORVANE::PolygonRenderer::Access().AddSprite(pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                                 0, kind, mode, companion, shadow);
 }
 
 void ConvertAmigaBobsToPc2(const uint8_t* source, uint16_t* dest, const uint16_t* palette, int count, int width,

@@ -2,26 +2,11 @@
 
 #include <cstdint>
 
+#include "game/core/TextureAtlas.h"
+
 // Bit-plane images to RGB565 and RGB888. Pixel x of a row is byte x / 8,
 // bit 7 - x % 8; plane p gives bit p of the colour number. Colours are
 // 12-bit 0x0RGB from palettes kept in the program. RGB565 0 is transparent.
-
-namespace MORVANE {
-// Atlas kinds of converted images.
-enum AtlasModus : int {
-    AtlasModus_Tiles = 0,
-    AtlasModus_Ground = 1,
-    AtlasModus_Enemies = 2,
-    AtlasModus_Sprites = 3,
-    AtlasModus_Letters = 4,
-    AtlasModus_None = 5,   // software drawing only
-};
-// Pixel format of a registered image.
-enum InputDataMode : int {
-    InputDataMode_RGB565 = 0,
-    InputDataMode_Mask8 = 1,
-};
-}  // namespace MORVANE
 
 // Colour number of pixel (x, y) of one bob-layout image.
 unsigned ExtractAmigaPixel(const uint8_t* image, int width, int height, int planes, int x, int y);

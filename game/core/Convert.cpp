@@ -16,8 +16,8 @@
 #include "game/core/Weapons.h"
 
 using MORVANE::AtlasModus;
-using MORVANE::AtlasModus_Enemies;
-using MORVANE::AtlasModus_Ground;
+using MORVANE::AtlasModus_ShadowBobs;
+using MORVANE::AtlasModus_Bobs;
 using MORVANE::AtlasModus_Letters;
 using MORVANE::AtlasModus_None;
 using MORVANE::AtlasModus_Sprites;
@@ -218,7 +218,7 @@ bool ConvertOrdinaryMasks() {
                               nullptr, false);
         uint8_t* mask = OrdinaryMaskPtr + i * kMaskPixels;
         for (int p = 0; p < kMaskPixels; ++p) mask[p] = Scratch()[p] != 0 ? 1 : 0;
-        RegisterConvertedImage(mask, 32, 32, AtlasModus_Enemies, MORVANE::InputDataMode_Mask8, nullptr, false);
+        RegisterConvertedImage(mask, 32, 32, AtlasModus_ShadowBobs, MORVANE::InputDataMode_Mask, nullptr, false);
     }
     return true;
 }
@@ -235,13 +235,13 @@ bool ConvertTwoPart() {
     ConvertAmigaBobsToPc2(PermLoadBuffer + 36168, bottomMask, St0Col, 1, 64, 39, 1, AtlasModus_None, nullptr, false);
     for (int i = 0; i < 8; ++i) {
         uint16_t* piece = TwoPartTopPtr + i * 128 * 48;
-        ConvertAmigaBobsToPc2(PermLoadBuffer + i * 3840, piece, St2Col, 1, 128, 48, 5, AtlasModus_Enemies, topMask,
+        ConvertAmigaBobsToPc2(PermLoadBuffer + i * 3840, piece, St2Col, 1, 128, 48, 5, AtlasModus_ShadowBobs, topMask,
                               true);
         ApplyMask(piece, topMask, 128 * 48);
     }
     for (int i = 0; i < 3; ++i) {
         uint16_t* piece = TwoPartBotPtr + i * 64 * 39;
-        ConvertAmigaBobsToPc2(PermLoadBuffer + 31488 + i * 1560, piece, St2Col, 1, 64, 39, 5, AtlasModus_Enemies,
+        ConvertAmigaBobsToPc2(PermLoadBuffer + 31488 + i * 1560, piece, St2Col, 1, 64, 39, 5, AtlasModus_ShadowBobs,
                               bottomMask, true);
         ApplyMask(piece, bottomMask, 64 * 39);
     }
@@ -257,7 +257,7 @@ bool ConvertBigOne() {
     uint16_t* mask = Scratch();
     for (int i = 0; i < 4; ++i) {
         uint16_t* piece = BigOneTopPtr + i * 96 * 32;
-        ConvertAmigaBobsToPc2(PermLoadBuffer + i * 2304, piece, St1Col, 1, 96, 32, 6, AtlasModus_Enemies, nullptr,
+        ConvertAmigaBobsToPc2(PermLoadBuffer + i * 2304, piece, St1Col, 1, 96, 32, 6, AtlasModus_ShadowBobs, nullptr,
                               true);
         ConvertAmigaBobsToPc2(PermLoadBuffer + 1920 + 2304 * i, mask, St0Col, 1, 96, 32, 1, AtlasModus_None, nullptr,
                               false);
@@ -265,7 +265,7 @@ bool ConvertBigOne() {
     }
     for (int i = 0; i < 4; ++i) {
         uint16_t* piece = BigOneBotPtr + i * 96 * 48;
-        ConvertAmigaBobsToPc2(PermLoadBuffer + 9216 + i * 3456, piece, St1Col, 1, 96, 48, 6, AtlasModus_Enemies,
+        ConvertAmigaBobsToPc2(PermLoadBuffer + 9216 + i * 3456, piece, St1Col, 1, 96, 48, 6, AtlasModus_ShadowBobs,
                               nullptr, true);
         ConvertAmigaBobsToPc2(PermLoadBuffer + 12096 + 3456 * i, mask, St0Col, 1, 96, 48, 1, AtlasModus_None,
                               nullptr, false);
@@ -296,17 +296,17 @@ void ReduceTeamPicture() {
 
 bool ConvertGamePictures() {
     const BobPicture grounds[] = {
-        {&GreenPtr, 59904, "GREEN", 13, 48, 48, 5, St1Col, AtlasModus_Ground},
-        {&LightPtr, 13312, "LIGHT", 26, 16, 16, 5, St1Col, AtlasModus_Ground},
-        {&ShadePtr, 13312, "SHADE", 26, 16, 16, 5, St1Col, AtlasModus_Ground},
-        {&BrainPtr, 110592, "BRAIN", 18, 64, 48, 5, St1Col, AtlasModus_Ground},
-        {&ShelterPtr, 30720, "SHELTER", 10, 32, 48, 5, St2Col, AtlasModus_Ground},
-        {&BeanPtr, 129024, "BEAN", 21, 48, 64, 5, St2Col, AtlasModus_Ground},
-        {&SkyPtr, 64512, "SKY", 14, 48, 48, 5, St2Col, AtlasModus_Ground},
-        {&HeadPtr, 27648, "HEAD", 9, 32, 48, 5, St3Col, AtlasModus_Ground},
-        {&HiderPtr, 131072, "HIDE", 16, 64, 64, 5, St3Col, AtlasModus_Ground},
-        {&BloodPtr, 98304, "BLOOD", 12, 64, 64, 5, BldCol, AtlasModus_Ground},
-        {&MouthPtr, 24576, "MOUTH", 12, 32, 32, 5, St3Col, AtlasModus_Ground},
+        {&GreenPtr, 59904, "GREEN", 13, 48, 48, 5, St1Col, AtlasModus_Bobs},
+        {&LightPtr, 13312, "LIGHT", 26, 16, 16, 5, St1Col, AtlasModus_Bobs},
+        {&ShadePtr, 13312, "SHADE", 26, 16, 16, 5, St1Col, AtlasModus_Bobs},
+        {&BrainPtr, 110592, "BRAIN", 18, 64, 48, 5, St1Col, AtlasModus_Bobs},
+        {&ShelterPtr, 30720, "SHELTER", 10, 32, 48, 5, St2Col, AtlasModus_Bobs},
+        {&BeanPtr, 129024, "BEAN", 21, 48, 64, 5, St2Col, AtlasModus_Bobs},
+        {&SkyPtr, 64512, "SKY", 14, 48, 48, 5, St2Col, AtlasModus_Bobs},
+        {&HeadPtr, 27648, "HEAD", 9, 32, 48, 5, St3Col, AtlasModus_Bobs},
+        {&HiderPtr, 131072, "HIDE", 16, 64, 64, 5, St3Col, AtlasModus_Bobs},
+        {&BloodPtr, 98304, "BLOOD", 12, 64, 64, 5, BldCol, AtlasModus_Bobs},
+        {&MouthPtr, 24576, "MOUTH", 12, 32, 32, 5, St3Col, AtlasModus_Bobs},
     };
     for (const BobPicture& p : grounds)
         if (!ConvertBobPicture(p)) return false;
@@ -354,11 +354,11 @@ bool ConvertGamePictures() {
     if (Allocate(BonusSpriteBuf, 320) == Alloc_Failed) return false;
 
     const BobPicture enemies[] = {
-        {&SmallPtr, 65536, "SMALL", 32, 32, 32, 6, St0Col, AtlasModus_Enemies},
-        {&ExplosionPtr, 16384, "EXPLO", 8, 32, 32, 6, St0Col, AtlasModus_Enemies},
-        {&SwingerPtr, 20480, "SWING", 10, 32, 32, 6, St0Col, AtlasModus_Enemies},
-        {&WeaponShipPtr, 30976, "WEAPON", 11, 32, 44, 6, St0Col, AtlasModus_Enemies},
-        {&WeaponBoxPtr, 6144, "BOX", 12, 16, 16, 6, St0Col, AtlasModus_Enemies},
+        {&SmallPtr, 65536, "SMALL", 32, 32, 32, 6, St0Col, AtlasModus_ShadowBobs},
+        {&ExplosionPtr, 16384, "EXPLO", 8, 32, 32, 6, St0Col, AtlasModus_ShadowBobs},
+        {&SwingerPtr, 20480, "SWING", 10, 32, 32, 6, St0Col, AtlasModus_ShadowBobs},
+        {&WeaponShipPtr, 30976, "WEAPON", 11, 32, 44, 6, St0Col, AtlasModus_ShadowBobs},
+        {&WeaponBoxPtr, 6144, "BOX", 12, 16, 16, 6, St0Col, AtlasModus_ShadowBobs},
     };
     for (const BobPicture& p : enemies)
         if (!ConvertBobPicture(p)) return false;
@@ -373,15 +373,15 @@ bool ConvertGamePictures() {
     if (a == Alloc_Failed) return false;
     Load("TRANS");
     if (a == Alloc_New)
-        ConvertAmigaBobsToPc2(PermLoadBuffer, OrdinaryPtr, St0Col, 16, 32, 32, 6, AtlasModus_Enemies, nullptr, true);
+        ConvertAmigaBobsToPc2(PermLoadBuffer, OrdinaryPtr, St0Col, 16, 32, 32, 6, AtlasModus_ShadowBobs, nullptr, true);
     KinEne[EnemyKind_Ordinary].image = OrdinaryPtr;
     KinEne[EnemyKind_MaskedOrdinary].image = OrdinaryPtr;
     if (!ConvertOrdinaryMasks()) return false;
     if (Allocate(GetBuf, 2048) == Alloc_Failed) return false;
 
     const BobPicture more[] = {
-        {&ScarpioPtr, 38400, "SCARPIO", 6, 64, 50, 6, St1Col, AtlasModus_Enemies},
-        {&BugPtr, 6656, "BUG", 13, 16, 16, 6, St2Col, AtlasModus_Enemies},
+        {&ScarpioPtr, 38400, "SCARPIO", 6, 64, 50, 6, St1Col, AtlasModus_ShadowBobs},
+        {&BugPtr, 6656, "BUG", 13, 16, 16, 6, St2Col, AtlasModus_ShadowBobs},
     };
     for (const BobPicture& p : more)
         if (!ConvertBobPicture(p)) return false;
@@ -399,10 +399,10 @@ bool ConvertFinalEnemy() {
     FinalWingPtr = FinalTopPtr + 154368 / 2;
     if (a != Alloc_New) return true;
     Load("FINAL");
-    ConvertAmigaBobsToPc2(PermLoadBuffer, FinalTopPtr, St3Col, 3, 96, 28, 5, AtlasModus_Enemies, nullptr, true);
-    ConvertAmigaBobsToPc2(PermLoadBuffer + 6048, FinalBotPtr, St3Col, 15, 96, 48, 5, AtlasModus_Enemies, nullptr,
+    ConvertAmigaBobsToPc2(PermLoadBuffer, FinalTopPtr, St3Col, 3, 96, 28, 5, AtlasModus_ShadowBobs, nullptr, true);
+    ConvertAmigaBobsToPc2(PermLoadBuffer + 6048, FinalBotPtr, St3Col, 15, 96, 48, 5, AtlasModus_ShadowBobs, nullptr,
                           true);
-    ConvertAmigaBobsToPc2(PermLoadBuffer + 52128, FinalWingPtr, St3Col, 24, 80, 32, 6, AtlasModus_Enemies, nullptr,
+    ConvertAmigaBobsToPc2(PermLoadBuffer + 52128, FinalWingPtr, St3Col, 24, 80, 32, 6, AtlasModus_ShadowBobs, nullptr,
                           true);
     return true;
 }
@@ -566,18 +566,18 @@ void ConvertStage0Files(const uint16_t* palette) {
     for (const Target& t : targets) {
         if (!t.buffer) continue;
         Load(t.file);
-        ConvertAmigaBobsToPc2(PermLoadBuffer, t.buffer, palette, t.count, t.width, t.height, 5, AtlasModus_Ground,
+        ConvertAmigaBobsToPc2(PermLoadBuffer, t.buffer, palette, t.count, t.width, t.height, 5, AtlasModus_Bobs,
                               nullptr, true);
         t.tmpl->image = t.buffer;
     }
     if (TankPtr) {
         Load("TANK");
-        ConvertAmigaBobsToPc2(PermLoadBuffer, TankPtr, palette, 3, 32, 32, 6, AtlasModus_Enemies, nullptr, false);
+        ConvertAmigaBobsToPc2(PermLoadBuffer, TankPtr, palette, 3, 32, 32, 6, AtlasModus_ShadowBobs, nullptr, false);
         KinEne[EnemyKind_Tank].image = TankPtr;
     }
     if (TrainPtr) {
         Load("TRAIN");
-        ConvertAmigaBobsToPc2(PermLoadBuffer, TrainPtr, palette, 5, 32, 32, 6, AtlasModus_Enemies, nullptr, false);
+        ConvertAmigaBobsToPc2(PermLoadBuffer, TrainPtr, palette, 5, 32, 32, 6, AtlasModus_ShadowBobs, nullptr, false);
         KinEne[EnemyKind_Train].image = TrainPtr;
     }
     AtlasSetReplace(false);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -85,7 +86,27 @@ void LoadFileIntoMem(const char* name, unsigned count, uint8_t* dest) {
     if (got < count) ReportOnce(name, "is too short");
 }
 
-void* AllocAssetBuffer(unsigned count) { return std::calloc(1, count); }
+static std::map<const void*, unsigned>& AssetBlocks() {
+    static std::map<const void*, unsigned> l_blocks;
+    return l_blocks;
+}
+
+void* AllocAssetBuffer(unsigned count) {
+    void* block = std::calloc(1, count);
+    if (block) AssetBlocks()[block] = count;
+    return block;
+}
+
+void FreeAssetBuffer(void* block) {
+    if (!block) return;
+    AssetBlocks().erase(block);
+    std::free(block);
+}
+
+unsigned AssetBufferSize(const void* block) {
+    auto it = AssetBlocks().find(block);
+    return it == AssetBlocks().end() ? 0 : it->second;
+}
 
 uint8_t* LoadFileIntoMemWithAlloc(const char* name, unsigned count) {
     uint8_t* block = static_cast<uint8_t*>(AllocAssetBuffer(count));
@@ -146,7 +167,7 @@ void ReleaseAllRawMem() {
     FrameCallType = 0;
     for (const OwnedBuffer& b : kOwned) {
         if (void* block = b.get()) {
-            std::free(block);
+            FreeAssetBuffer(block);
             b.clear();
         }
     }

@@ -46,8 +46,12 @@ extern uint16_t* TeamPtr;
 void LoadFileIntoMem(const char* name, unsigned count, uint8_t* dest);
 // A new block of count bytes holding the file; null when allocation failed.
 uint8_t* LoadFileIntoMemWithAlloc(const char* name, unsigned count);
-// A new cleared block of count bytes (the one allocator of the asset buffers).
+// A new cleared block of count bytes (the one allocator of the asset buffers)
+// and its release; the blocks are known by start and size.
 void* AllocAssetBuffer(unsigned count);
+void FreeAssetBuffer(void* block);
+// The size of the asset block that starts at block, 0 for none.
+unsigned AssetBufferSize(const void* block);
 
 // Forgets every owning pointer without freeing (at Manager construction).
 void InitAmigaToPC();

@@ -100,6 +100,8 @@ extern const WaveStruct ApEne1[];
 extern const WaveStruct ApEne2[];
 extern const WaveStruct ApEne3[];
 extern const WaveStruct ApeFin[];
+// Entries of the level lists.
+extern const int ApEne1Count, ApEne2Count, ApEne3Count, ApeFinCount;
 // Resume points inside PrEne0 (entries 5, 84, 119, 166).
 extern const WaveStruct* ApEne0;
 extern const WaveStruct* FrStg1;

@@ -11,6 +11,7 @@
 #include "game/core/Manager.h"
 #include "game/core/Palettes.h"
 #include "game/core/Players.h"
+#include "game/core/PolygonRenderer.h"
 #include "game/core/Score.h"
 #include "game/core/Slides.h"
 #include "game/core/Sound.h"
@@ -174,14 +175,14 @@ static uint8_t* BonusText(int row, int column) {
 
 // The 256 background lines into one screen buffer from ring line YCoCnt.
 static void CopyBackground(uint16_t* screen) {
-    if (!screen || !BackgroundPtr) return;
+    if (!screen || !BackgroundPtr || MORVANE::PolygonRenderer::IsUsedNowForReal()) return;
     int column = WindowColumn();
     for (int k = 0; k < kScreenLines; ++k)
         PrintScreenLine2(BackgroundLine(YCoCnt + k) + column, screen + k * PxShWdGL);
 }
 
 static void CopyBackgroundDouble() {
-    if (!ScreenPtr0 || !ScreenPtr1 || !BackgroundPtr) return;
+    if (!ScreenPtr0 || !ScreenPtr1 || !BackgroundPtr || MORVANE::PolygonRenderer::IsUsedNowForReal()) return;
     int column = WindowColumn();
     for (int k = 0; k < kScreenLines; ++k)
         PrintScreenLineDouble2(BackgroundLine(YCoCnt + k) + column, ScreenPtr0 + k * PxShWdGL,
@@ -235,6 +236,7 @@ void InitZYmobile() {
     optionDifficulty = 0;
     flagGameActive = false;
     counterOverflownPlanet = 0;
+    InitLists();
 }
 
 void Resets() {
@@ -542,6 +544,12 @@ static bool ScrollHeld() {
 
 static void DrawNewBackgroundLine() {
     if (!StageTilePtr || !TileMapPtr || !BackgroundPtr) return;
+    using MORVANE::PolygonRenderer;
+    if (PolygonRenderer::IsUsedNow())
+        for (int column = 0; column < kMapColumns; ++column)
+            PolygonRenderer::Access().AddNewIncomingTile(
+                column, 16 - ChrCnt, TileMapPtr + MapEntryTile(BanCnt + column * 2) * kTilePixels);
+    if (PolygonRenderer::IsUsedNowForReal()) return;
     uint16_t* dest = BackgroundLine(YCoCnt);
     for (int column = 0; column < kMapColumns; ++column) {
         unsigned tile = MapEntryTile(BanCnt + column * 2);
@@ -606,6 +614,8 @@ void ScrScr() {
         XCoordShake = XCoord < 350 ? XCoord + d : XCoord - d;
     }
     if (ended) EndStage();
+    if (MORVANE::PolygonRenderer::IsUsedNow())
+        MORVANE::PolygonRenderer::Access().UpdateScrolling(XCoord, YCoord, XCoordShake);
 }
 
 void EndStage() {
@@ -699,9 +709,13 @@ uint16_t* FrameCallFuncNextStage() {
     ActiveScreenNum = 0;
     ActiveScreenPtr = ScreenPtr0;
     FramePrintType = 2;
-    if (Countr <= 7 || (BonusExitActivatedCountr != 0 && Countr > BonusExitActivatedCountr))
-        DarkenBackground();
-    CopyBackground(ScreenPtr0);
+    if (Countr <= 7 || (BonusExitActivatedCountr != 0 && Countr > BonusExitActivatedCountr)) {
+        if (MORVANE::PolygonRenderer::IsUsedNow())
+            MORVANE::PolygonRenderer::Access().FadeOut();
+        else
+            DarkenBackground();
+    }
+    if (!MORVANE::PolygonRenderer::IsUsedNowForReal()) CopyBackground(ScreenPtr0);
     CntDow();
     ExtLiv();
     RedrawPanel();

@@ -173,7 +173,7 @@ int Manager::FrameCallFuncMain() {
 
 int Manager::ChangeQuality() {
     ReleaseAllTextures();
-    std::free(TeamPtr);
+    FreeAssetBuffer(TeamPtr);
     TeamPtr = nullptr;
     InitDeviceSpecificData();
     ConvertAllAmigaFiles(true, stateId);

@@ -2,6 +2,8 @@
 
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
+#include "game/core/PolygonRenderer.h"
+#include "game/core/Scaler2x.h"
 
 float squareTexCoords[24] = {
     0, 1, 1, 1, 0, 0, 1, 0,  // the screen
@@ -19,7 +21,10 @@ void ResetScreenTexCoords() {
     for (int i : kRightEdgeU) squareTexCoords[i] = 1.0f;
 }
 
-void ReleaseRendererAndScaler() {}
+void ReleaseRendererAndScaler() {
+    PolygonRenderer::DestroySingleton();
+    scale_Free();
+}
 
 // The composition of the game picture (upload, quad, overlays) comes with
 // the picture code; until then a tick's frame stays in lastFrame only.
@@ -46,6 +51,7 @@ void Manager::ReleaseAllTextures() {
                                                 &teamTexture, &fadeTexture};
     for (QM::RAL::TextureHandle* h : handles)
         if (*h) QM::RAL::DeleteTextures(1, h);
+    PolygonRenderer::Access().Sleep();
 }
 
 void Manager::SetBackgroundPNG(const char*) {}

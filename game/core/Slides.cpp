@@ -1,5 +1,7 @@
 #include "game/core/Slides.h"
 
+#include <cstring>
+
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
 #include "game/core/Sound.h"
@@ -81,6 +83,22 @@ SlideStruct FinTxt[kEndingSlides + 1] = {
     {nullptr, kSlideText}, {nullptr, kSlideText}, {nullptr, kSlideText}, {nullptr, nullptr},
 };
 SlideStruct* SlidePtr;
+
+void InitLists() {
+    static uint8_t l_bonus_table[sizeof BonTab];
+    static bool l_saved = false;
+    if (!l_saved) {
+        std::memcpy(l_bonus_table, BonTab, sizeof BonTab);
+        l_saved = true;
+    }
+    std::memcpy(BonTab, l_bonus_table, sizeof BonTab);
+    EndLis = 0;
+    LisCnt = 0;
+    Tables = nullptr;
+    AntLis = 0;
+    Timers = 0;
+    SlidePtr = nullptr;
+}
 
 // How long a list stays after its rows have flown in.
 static int ListDuration(const uint8_t* table) {

@@ -33,5 +33,7 @@ extern const uint8_t* Tables;
 extern int32_t AntLis;
 extern int32_t Timers;
 
+// Back to no list and no show, the bonus table as written (a new Manager).
+void InitLists();
 void Lister();
 uint16_t* FrameCallFuncStory();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameManager.h"
+#include "game/core/Convert.h"
+#include "game/core/Manager.h"
+#include "tests/support/TestSupport.h"
+
+// Every test of the game core runs on private volumes whose PROGDIR:res/
+// holds a freshly drawn sample data set.
+namespace core_test {
+
+inline std::string ResFolder() { return zeph_test::PrivateVolumes() + "/PROGDIR/res"; }
+
+class SampleDataEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        const std::string& root = zeph_test::PrivateVolumes();
+        (void)root;
+        std::string res = ResFolder();
+        int status = 0;
+        zeph_test::RunCommand("mkdir -p " + zeph_test::ShellQuote(res) + " && " +
+                                  zeph_test::ShellQuote(std::string(ZEPH_BINARY_DIR) + "/tools/zeph-makedata") + " " +
+                                  zeph_test::ShellQuote(res),
+                              &status);
+        ASSERT_EQ(status, 0) << "zeph-makedata failed";
+    }
+};
+inline testing::Environment* const sample_data = testing::AddGlobalTestEnvironment(new SampleDataEnvironment);
+
+// Moves the sample set aside while it lives, leaving res/ empty.
+class EmptyRes {
+public:
+    EmptyRes() {
+        zeph_test::RunCommand("mv " + zeph_test::ShellQuote(ResFolder()) + " " + zeph_test::ShellQuote(ResFolder() + ".full") +
+                              " && mkdir " + zeph_test::ShellQuote(ResFolder()));
+    }
+    ~EmptyRes() {
+        zeph_test::RunCommand("rm -rf " + zeph_test::ShellQuote(ResFolder()) + " && mv " +
+                              zeph_test::ShellQuote(ResFolder() + ".full") + " " + zeph_test::ShellQuote(ResFolder()));
+    }
+};
+
+// A Manager for one owning state, published as the current one.
+class ManagerHolder {
+public:
+    explicit ManagerHolder(int stateId) {
+        manager.reset(new MORVANE::Manager(QM::GameManager::Access(), stateId));
+        MORVANE::HandleManager = manager.get();
+    }
+    ~ManagerHolder() {
+        MORVANE::HandleManager = nullptr;
+        manager.reset();
+    }
+    MORVANE::Manager* operator->() { return manager.get(); }
+    MORVANE::Manager& operator*() { return *manager; }
+
+private:
+    std::unique_ptr<MORVANE::Manager> manager;
+};
+
+}  // namespace core_test
