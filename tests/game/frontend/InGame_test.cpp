@@ -431,6 +431,7 @@ TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     // Back and pause do nothing here.
     driver->Command(QM::SpecialCommand_Back);
     driver->Run(3);
+    EXPECT_TRUE(MatchesGolden("frontend_enter_name"));
     EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
     // The name is typed, then OK is clicked (drawn 80 units higher: 1280 x 720 on 1024 x 768).
     SetVar(page, "edittxtname", "ACE");
