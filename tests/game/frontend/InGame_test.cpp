@@ -361,6 +361,33 @@ TEST_F(InGameRun, PauseStopsTheTicksUntilPausedAgain)
     EXPECT_EQ(l_game->sub_states.ActiveID(), -1) << "the pause menu closed";
 }
 
+TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
+{
+    const struct {
+        const char* button;
+        float y;  // in the page's own units; it is drawn 80 higher
+        int state;
+    } cases[] = {{"fly on", 460.0f, GameStateID_InGame}, {"leave", 548.0f, GameStateID_Menu}};
+    for (const auto& c : cases) {
+        StartGame(false);
+        driver->Command(QM::SpecialCommand_Pause);
+        ASSERT_TRUE(RunUntil([&] {
+            return l_game->sub_states.current != nullptr &&
+                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+        }, 60)) << c.button;
+        ASSERT_NE(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], nullptr);
+        const float x = 640.0f * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
+        driver->Pointer(1, 3, x, y);
+        driver->Step();
+        driver->Pointer(1, 0, x, y);
+        EXPECT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0" || Current() != GameStateID_InGame; }, 60))
+            << c.button;
+        EXPECT_TRUE(RunUntil([&] { return Current() == c.state && l_game->sub_states.ActiveID() == -1; }, 90))
+            << c.button;
+        TearDown();
+    }
+}
+
 TEST_F(InGameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
 {
     StartGame(false);
