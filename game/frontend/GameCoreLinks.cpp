@@ -1,19 +1,17 @@
 #include "game/frontend/GameCoreLinks.h"
 
-namespace Zephyrant {
+#include "game/core/PolygonRenderer.h"
 
-namespace {
-bool l_polygon_renderer_on = false;
-}
+namespace Zephyrant {
 
 bool IsPolygonRendererOn()
 {
-    return l_polygon_renderer_on;
+    return MORVANE::PolygonRenderer::enable_state == 1;
 }
 
 void EnablePolygonRenderer(bool on)
 {
-    l_polygon_renderer_on = on;
+    MORVANE::PolygonRenderer::enable_state = on ? 1 : 0;
 }
 
 }  // namespace Zephyrant

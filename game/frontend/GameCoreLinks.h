@@ -3,8 +3,7 @@
 namespace Zephyrant {
 
 // The switch of the game core's polygon renderer ("highquality" 2) as the
-// game-hosting states see it. The renderer itself is not part of the tree
-// yet; when it is, these two read and write its enable state.
+// game-hosting states use it: on means the game draws only through it.
 bool IsPolygonRendererOn();
 void EnablePolygonRenderer(bool on);
 

@@ -142,3 +142,21 @@ TEST_F(Attract, StorySlideGolden)
     driver->Run(60);
     EXPECT_TRUE(MatchesGolden("frontend_story"));
 }
+
+TEST_F(Attract, APressHeldIntoTheStoryCountsOnlyOnceReleased)
+{
+    StartAtMenu();
+    driver->Pointer(1, 3, 400, 300);
+    driver->Step();
+    Manager().ChangeToState(GameStateID_Story);
+    ASSERT_TRUE(RunUntilSettled(GameStateID_Story, 120));
+    driver->Run(5);
+    EXPECT_EQ(ScreenTouched, 0) << "held since before the story";
+    driver->Pointer(1, 0, 400, 300);
+    driver->Run(2);
+    driver->Pointer(1, 3, 400, 300);
+    driver->Step();
+    EXPECT_EQ(ScreenTouched, 1) << "a new press skips ahead";
+    driver->Pointer(1, 0, 400, 300);
+    driver->Step();
+}

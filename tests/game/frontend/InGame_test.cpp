@@ -78,7 +78,7 @@ void RegisterWatched(QM::GameManager& manager)
     manager.RegisterState(new HowTo());
 }
 
-class GameRun : public FrontEndRun {
+class InGameRun : public FrontEndRun {
 protected:
     // A game of one or two players, settled after its enter transition.
     // settings: name and value pairs, set once the settings file is read.
@@ -106,7 +106,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
+TEST_F(InGameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
 {
     StartGame(false);
     EXPECT_FALSE(l_game->two_players);
@@ -127,7 +127,7 @@ TEST_F(GameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
     EXPECT_EQ(MORVANE::HandleManager, nullptr);
 }
 
-TEST_F(GameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
+TEST_F(InGameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
 {
     const struct {
         const char* zoom;
@@ -142,7 +142,7 @@ TEST_F(GameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
     }
 }
 
-TEST_F(GameRun, DamagedSettingsTakeTheirDefaults)
+TEST_F(InGameRun, DamagedSettingsTakeTheirDefaults)
 {
     // Values a settings file may hold that are no choice of the game.
     StartGame(false, 1.0 / 60.0, {{"difficulty", "9"}, {"highquality", "-3"}});
@@ -152,7 +152,7 @@ TEST_F(GameRun, DamagedSettingsTakeTheirDefaults)
     EXPECT_FALSE(IsPolygonRendererOn());
 }
 
-TEST_F(GameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
+TEST_F(InGameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
 {
     StartGame(false, 1.0 / 60.0, {{"highquality", "0"}});
     EXPECT_EQ(use_256_texture, 1);
@@ -166,7 +166,7 @@ TEST_F(GameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
     EXPECT_EQ(l_game->quality_in_use, 1);
 }
 
-TEST_F(GameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
+TEST_F(InGameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
 {
     StartGame(false);
     // Player two's keys fly the only ship too.
@@ -201,7 +201,7 @@ TEST_F(GameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
     }
 }
 
-TEST_F(GameRun, TwoPlayerKeysReachTheirOwnShips)
+TEST_F(InGameRun, TwoPlayerKeysReachTheirOwnShips)
 {
     StartGame(true);
     EXPECT_TRUE(l_game->two_players);
@@ -215,7 +215,7 @@ TEST_F(GameRun, TwoPlayerKeysReachTheirOwnShips)
     EXPECT_EQ(l_game->fire_counter[0], 2u) << "two frames held";
 }
 
-TEST_F(GameRun, KeysLetGoWhenTheWindowLosesFocus)
+TEST_F(InGameRun, KeysLetGoWhenTheWindowLosesFocus)
 {
     // The platform releases every held key when the window loses focus; the
     // game then sees them up from the next frame on: no ship flies on.
@@ -234,9 +234,14 @@ TEST_F(GameRun, KeysLetGoWhenTheWindowLosesFocus)
     }
 }
 
-TEST_F(GameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
+TEST_F(InGameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
 {
     StartGame(false);
+    driver->KeyDown(kRightAlt);
+    driver->Step();
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Nova, 0) << "the nova key";
+    driver->KeyUp(kRightAlt);
+    driver->Step();
     // Either set's on-screen nova launches one nova; both buttons are reset.
     for (const char* button : {"pushnova1", "pushnova2"}) {
         SetVar(Hud(), button, "1");
@@ -271,7 +276,7 @@ TEST_F(GameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
     driver->Run(2);
 }
 
-TEST_F(GameRun, RelativeMouseMovementWaitsForTheNextTick)
+TEST_F(InGameRun, RelativeMouseMovementWaitsForTheNextTick)
 {
     // Frames twice as fast as ticks: movement gathered in a frame without a
     // tick goes with the next tick.
@@ -296,7 +301,7 @@ TEST_F(GameRun, RelativeMouseMovementWaitsForTheNextTick)
     EXPECT_GT(moved, 30.0f);
 }
 
-TEST_F(GameRun, TicksRunAtTheSetRateAtMostOneAFrame)
+TEST_F(InGameRun, TicksRunAtTheSetRateAtMostOneAFrame)
 {
     const struct {
         const char* hertz;
@@ -319,7 +324,7 @@ TEST_F(GameRun, TicksRunAtTheSetRateAtMostOneAFrame)
     }
 }
 
-TEST_F(GameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
+TEST_F(InGameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
 {
     StartGame(false, 1.0 / 120.0, {{"highquality", "2"}});
     EXPECT_TRUE(IsPolygonRendererOn());
@@ -332,7 +337,7 @@ TEST_F(GameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
     driver->KeyUp(kCursorRight);
 }
 
-TEST_F(GameRun, PauseStopsTheTicksUntilPausedAgain)
+TEST_F(InGameRun, PauseStopsTheTicksUntilPausedAgain)
 {
     StartGame(false);
     driver->Run(5);
@@ -356,7 +361,34 @@ TEST_F(GameRun, PauseStopsTheTicksUntilPausedAgain)
     EXPECT_EQ(l_game->sub_states.ActiveID(), -1) << "the pause menu closed";
 }
 
-TEST_F(GameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
+TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
+{
+    const struct {
+        const char* button;
+        float y;  // in the page's own units; it is drawn 80 higher
+        int state;
+    } cases[] = {{"fly on", 460.0f, GameStateID_InGame}, {"leave", 548.0f, GameStateID_Menu}};
+    for (const auto& c : cases) {
+        StartGame(false);
+        driver->Command(QM::SpecialCommand_Pause);
+        ASSERT_TRUE(RunUntil([&] {
+            return l_game->sub_states.current != nullptr &&
+                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+        }, 60)) << c.button;
+        ASSERT_NE(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], nullptr);
+        const float x = 640.0f * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
+        driver->Pointer(1, 3, x, y);
+        driver->Step();
+        driver->Pointer(1, 0, x, y);
+        EXPECT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0" || Current() != GameStateID_InGame; }, 60))
+            << c.button;
+        EXPECT_TRUE(RunUntil([&] { return Current() == c.state && l_game->sub_states.ActiveID() == -1; }, 90))
+            << c.button;
+        TearDown();
+    }
+}
+
+TEST_F(InGameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
 {
     StartGame(false);
     NewStg = 2;
@@ -385,7 +417,7 @@ TEST_F(GameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
     EXPECT_EQ(Var(Hud(), "clickpause3"), "0");
 }
 
-TEST_F(GameRun, TheGameEndingLeavesForTheMenu)
+TEST_F(InGameRun, TheGameEndingLeavesForTheMenu)
 {
     StartGame(false);
     driver->Run(5);
@@ -394,7 +426,7 @@ TEST_F(GameRun, TheGameEndingLeavesForTheMenu)
     EXPECT_EQ(MORVANE::HandleManager, nullptr);
 }
 
-TEST_F(GameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
+TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
 {
     StartGame(false);
     QM::Leaderboard_Table* table = leaderboard_handler.current_table;
@@ -426,6 +458,7 @@ TEST_F(GameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     // Back and pause do nothing here.
     driver->Command(QM::SpecialCommand_Back);
     driver->Run(3);
+    EXPECT_TRUE(MatchesGolden("frontend_enter_name"));
     EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
     // The name is typed, then OK is clicked (drawn 80 units higher: 1280 x 720 on 1024 x 768).
     SetVar(page, "edittxtname", "ACE");
@@ -440,7 +473,7 @@ TEST_F(GameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     EXPECT_EQ(table->entries.Count(), 13u);
 }
 
-TEST_F(GameRun, AGameComesBackFromSleepPaused)
+TEST_F(InGameRun, AGameComesBackFromSleepPaused)
 {
     StartGame(false);
     driver->Run(3);
@@ -452,21 +485,21 @@ TEST_F(GameRun, AGameComesBackFromSleepPaused)
     EXPECT_EQ(GamePauseOn, 1);
 }
 
-TEST_F(GameRun, OnScreenButtonPlacesComeFromTheSettings)
+TEST_F(InGameRun, OnScreenButtonPlacesComeFromTheSettings)
 {
     StartGame(false, 1.0 / 60.0, {{"xfire1", "1100"}});
     EXPECT_EQ(Var(Hud(), "xfire1"), "1100");
     EXPECT_EQ(Var(Hud(), "yfire1"), "604") << "-1 keeps the display's own place";
 }
 
-TEST_F(GameRun, HeadsUpDisplayGolden)
+TEST_F(InGameRun, HeadsUpDisplayGolden)
 {
     StartGame(false);
     driver->Run(20);
     EXPECT_TRUE(MatchesGolden("frontend_ingame_hud"));
 }
 
-TEST_F(GameRun, SubLevelBannerGolden)
+TEST_F(InGameRun, SubLevelBannerGolden)
 {
     StartGame(false);
     NewStg = 1;

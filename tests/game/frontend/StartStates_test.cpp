@@ -114,3 +114,28 @@ TEST_F(FrontEndRun, IntroGolden)
     ASSERT_EQ(Current(), GameStateID_Intro);
     EXPECT_TRUE(MatchesGolden("frontend_intro"));
 }
+
+TEST_F(FrontEndRun, MissingPagesCountAsFinished)
+{
+    const std::string res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
+    const struct {
+        const char* file;
+        int state;
+        int next;
+    } cases[] = {{"layout_intro.xml", GameStateID_Intro, GameStateID_PolyDetector},
+                 {"layout_movie_1p.xml", GameStateID_PseudoMovie, GameStateID_InGame}};
+    for (const auto& c : cases) {
+        const std::string path = res + c.file;
+        ASSERT_EQ(std::rename(path.c_str(), (path + ".away").c_str()), 0) << c.file;
+        Start();
+        driver->Step();
+        if (c.state != GameStateID_Intro)
+            Manager().ChangeToState(c.state);
+        ASSERT_TRUE(RunUntil([&] { return Current() == c.state; }, 60)) << c.file;
+        EXPECT_EQ(State()->layouts[QM::GameStateLayoutID_Main], nullptr);
+        // Straight on: the way out (0.35 s) is all that shows.
+        EXPECT_TRUE(RunUntil([&] { return Current() == c.next; }, 40)) << c.file;
+        TearDown();
+        std::rename((path + ".away").c_str(), path.c_str());
+    }
+}
