@@ -29,6 +29,15 @@ namespace {
 // the press.
 constexpr int kStoryEffects[] = {18, 29, 30};
 
+// The id of an effect that may sound now, or 0: none while the recorded demo
+// runs or a list ends the game.
+uint32_t PlayableSlot(const uint32_t* slots, int number)
+{
+    if (GamDem != 0 || EndLis != 0 || slots == nullptr || number < 0 || number >= kSoundEffectCount)
+        return 0;
+    return slots[number];
+}
+
 }  // namespace
 
 QM::Vector3D<float> SoundEffectPosition(float x)
@@ -57,14 +66,6 @@ HandleOpenAL::HandleOpenAL(QM::SoundManager& manager, int stateId) : soundManage
 }
 
 HandleOpenAL::~HandleOpenAL() { delete[] slots; }
-
-// The id of an effect that may sound now, or 0.
-static uint32_t PlayableSlot(const uint32_t* slots, int number)
-{
-    if (GamDem != 0 || EndLis != 0 || slots == nullptr || number < 0 || number >= kSoundEffectCount)
-        return 0;
-    return slots[number];
-}
 
 void HandleOpenAL::PlaySoundFX(int number)
 {
