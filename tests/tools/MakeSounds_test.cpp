@@ -84,6 +84,7 @@ TEST(MakeSounds, MusicPiecesAreSeamlessLoopsWithBassAndDrums)
         std::vector<double> mono(s.size() / 2);
         size_t clipped = 0;
         std::vector<int> steps;
+        steps.reserve(mono.size());
         for (size_t i = 0; i < mono.size(); ++i) {
             mono[i] = (double(s[2 * i]) + s[2 * i + 1]) / 2;
             clipped += s[2 * i] == 32767 || s[2 * i] == -32768 || s[2 * i + 1] == 32767 || s[2 * i + 1] == -32768;
@@ -94,7 +95,7 @@ TEST(MakeSounds, MusicPiecesAreSeamlessLoopsWithBassAndDrums)
 
         // The wrap from the last sample to the first is no bigger than the
         // steps the music takes anyway.
-        std::sort(steps.begin(), steps.end());
+        std::nth_element(steps.begin(), steps.begin() + long(steps.size() * 99 / 100), steps.end());
         int usual = steps[steps.size() * 99 / 100];
         for (int c = 0; c < 2; ++c)
             EXPECT_LE(std::abs(int(s[s.size() - 2 + size_t(c)]) - s[size_t(c)]), usual) << name << " channel " << c;
@@ -117,12 +118,12 @@ TEST(MakeSounds, RunsAgainToTheSameBytes)
     zeph_test::TempDir dir;
     int status = -1;
     zeph_test::RunCommand(zeph_test::ShellQuote(l_tool) + " " + zeph_test::ShellQuote(dir.Path()) +
-                              " sound0014 jingle4 jingleb music2",
+                              " sound0014 jingle4 jingleb music0",
                           &status);
     ASSERT_EQ(status, 0);
-    for (const char* file : {"sound0014.wav", "jingle4.wav", "jingleb.wav", "music2.ogg"})
+    for (const char* file : {"sound0014.wav", "jingle4.wav", "jingleb.wav", "music0.ogg"})
         EXPECT_EQ(zeph_test::ReadFile(dir / file), zeph_test::ReadFile(l_built + file)) << file;
-    EXPECT_EQ(zeph_test::ReadFile(dir / "music0.ogg"), "");  // only the names asked for
+    EXPECT_EQ(zeph_test::ReadFile(dir / "music1.ogg"), "");  // only the names asked for
 
     zeph_test::RunCommand(zeph_test::ShellQuote(l_tool) + " 2>/dev/null", &status);
     EXPECT_EQ(status, 2);
