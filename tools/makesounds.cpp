@@ -790,7 +790,8 @@ std::vector<int16_t> Render(const Song& song)
         }
     }
 
-    // Scaled to a common peak with headroom for the encoder.
+    // Scaled to a common peak, below the effects so that they stand out over
+    // the music, with headroom for the encoder.
     int64_t most = 1;
     for (int i = 0; i < mix.Frames(); ++i) {
         most = std::max<int64_t>(most, std::abs(int64_t(mix.left[size_t(i)])));
@@ -798,8 +799,8 @@ std::vector<int16_t> Render(const Song& song)
     }
     std::vector<int16_t> out(size_t(mix.Frames()) * 2);
     for (int i = 0; i < mix.Frames(); ++i) {
-        out[size_t(i) * 2] = int16_t(int64_t(mix.left[size_t(i)]) * 27000 / most);
-        out[size_t(i) * 2 + 1] = int16_t(int64_t(mix.right[size_t(i)]) * 27000 / most);
+        out[size_t(i) * 2] = int16_t(int64_t(mix.left[size_t(i)]) * 22000 / most);
+        out[size_t(i) * 2 + 1] = int16_t(int64_t(mix.right[size_t(i)]) * 22000 / most);
     }
     return out;
 }
