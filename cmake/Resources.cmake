@@ -66,6 +66,25 @@ function(zeph_add_resources)
     COMMENT "Drawing the sample game data"
     VERBATIM)
   list(APPEND ZEPH_RESOURCE_OUTPUTS ${data_stamp})
+  # The game's sound effects and music, made by zeph-makesounds.
+  set(sound_outputs "")
+  foreach(name sound0014 sound0018 sound0019 sound001a sound001c sound001d sound001e sound001f
+               sound0030 sound0031 sound0032 sound0033 sound0034 sound0035 sound0036 sound0037
+               sound0038 sound0039 sound003b jingle1 jingle2 jingle3 jingle4 jingle5 jingle6
+               jingle7 jingle8 jingle9 jinglea jingleb jinglec)
+    list(APPEND sound_outputs ${output_dir}/${name}.wav)
+  endforeach()
+  foreach(name music0 music1 music2 music3)
+    list(APPEND sound_outputs ${output_dir}/${name}.ogg)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${sound_outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+    COMMAND zeph-makesounds ${output_dir}
+    DEPENDS zeph-makesounds
+    COMMENT "Making the game's sounds and music"
+    VERBATIM)
+  list(APPEND ZEPH_RESOURCE_OUTPUTS ${sound_outputs})
   add_custom_target(zeph_resources ALL DEPENDS ${ZEPH_RESOURCE_OUTPUTS})
 endfunction()
 

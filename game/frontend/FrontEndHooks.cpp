@@ -1,7 +1,14 @@
 #include "game/frontend/FrontEndHooks.h"
 
 #include "engine/core/Crypt.h"
+#include "engine/core/GameManager.h"
 #include "engine/core/Input.h"
+#include "engine/core/Settings.h"
+#include "game/frontend/DemoStory.h"
+#include "game/frontend/HowTo.h"
+#include "game/frontend/InGame.h"
+#include "game/frontend/Menu.h"
+#include "game/frontend/StartStates.h"
 
 namespace Zephyrant {
 
@@ -38,8 +45,17 @@ void ApplyDataKey()
 
 void RegisterStates(QM::GameManager& manager)
 {
-    (void)manager;
     Zephyrant::ApplyDataKey();
+    // The order is part of the design: the first state is entered first, and
+    // the Menu registers the game's settings before "settings.dat" is read.
+    manager.RegisterState(new Zephyrant::Intro());
+    manager.RegisterState(new Zephyrant::PolyDetector());
+    manager.RegisterState(new Zephyrant::Menu());
+    manager.RegisterState(new Zephyrant::Demo());
+    manager.RegisterState(new Zephyrant::PseudoMovie());
+    manager.RegisterState(new Zephyrant::InGame());
+    manager.RegisterState(new Zephyrant::Story());
+    manager.RegisterState(new Zephyrant::HowTo());
 }
 
 void SetupDefaultInputTriggerMappings(unsigned int trigger, QM::InputTriggerMappingInfo& info)

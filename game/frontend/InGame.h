@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/frontend/AmigaGameState.h"
+#include "game/frontend/Leaderboard.h"
+#include "game/frontend/SubState.h"
+
+namespace QM {
+class Layout;
+}
+
+namespace Zephyrant {
+
+// The screen a one- or two-player game is played on (id 6): the heads-up
+// display "layout_ingame_1p.xml", the players' controls from keys, on-screen
+// buttons and the mouse, the pause with its menu pages, the sub-level banner
+// and the return to the menu when the game core ends the game.
+class InGame : public AmigaGameState {
+public:
+    InGame();
+    ~InGame() override;
+
+    bool Enter() override;
+    void Exit() override;
+    void Update() override;
+    void Render() override;
+    void EnteredSubState(QM::GameState* state) override;
+    void WakeUp() override;
+    bool FilterSpecialCommand(QM::SpecialCommand& command) override;
+    void ReloadLayouts() override;
+    void DoBeforeZYUpdate() override;
+
+    // The gameplay settings into the Manager.
+    void ApplySettings();
+    // The on-screen control settings that are set (0 or more) into the display.
+    void ApplyInGameSettingsVars();
+    // The game picture's place from the display layout's view.
+    void AdjustOrthoCoords();
+    // One player's controls of this frame to the Manager.
+    void HandlePlayerInput(QM::Layout* layout, unsigned int player);
+    // Opens a page and pauses the game.
+    void ForceSubState(int id);
+    // The leaderboards' enter-name callback: a finished game's score of rank
+    // 1 to 12 opens the name entry.
+    void OnEnterName(QM::Leaderboard_Table* table, unsigned int rank, QM::Leaderboard_Score score);
+
+    uint32_t fire_counter[2] = {0, 0};
+    bool two_players = false;
+    bool right_button_released = true;
+    bool placement_pending = false;
+    // The display's master alpha: it fades out while slides are shown.
+    float display_alpha = 1.0f;
+    // Relative mouse movement gathered since the last tick.
+    float pointer_movement[2] = {0.0f, 0.0f};
+    // Seconds until the sub-level banner may show again.
+    float banner_cooldown = 0.0f;
+
+    static constexpr float banner_cooldown_seconds = 5.0f;
+    // A page over the game sits this many layout units higher.
+    static constexpr float page_shift = 80.0f;
+    // The worst rank that gets a name.
+    static constexpr unsigned int last_named_rank = 12;
+};
+
+// The name entry over a finished game (id 21): "layout_enter_name.xml";
+// leaving it enters the pending score under the typed name ("edittxtname").
+class SubState_EnterName : public SubState {
+public:
+    SubState_EnterName();
+    ~SubState_EnterName() override;
+    void Exit() override;
+
+    // The pending high score, handed over by InGame::OnEnterName.
+    static QM::Leaderboard_Table* hiscore_table;
+    static QM::Leaderboard_Score hiscore;
+    static unsigned int rank;
+};
+
+// The banner shown when a player flies into an underworld level (id 26):
+// "layout_sublevel.xml" with "level" set to "sublevel1" to "sublevel3".
+class SubState_SubLevel : public SubState {
+public:
+    SubState_SubLevel();
+    ~SubState_SubLevel() override;
+    void Update() override;
+};
+
+}  // namespace Zephyrant

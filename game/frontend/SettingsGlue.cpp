@@ -1,0 +1,66 @@
+#include "game/frontend/SettingsGlue.h"
+
+#include <cstdio>
+
+#include "engine/core/GameManager.h"
+#include "engine/core/GameState.h"
+#include "engine/core/Hash.h"
+#include "engine/core/Settings.h"
+#include "engine/layout/Layout.h"
+#include "engine/media/Music.h"
+#include "engine/media/RAL.h"
+#include "game/frontend/Menu.h"
+
+namespace Zephyrant {
+
+void ApplySettings(QM::GameState* state)
+{
+    QM::GameManager& manager = QM::GameManager::Access();
+    (void)state;
+    if (manager.music_manager != nullptr)
+        manager.music_manager->UpdateVolume();
+    if (manager.sound_manager != nullptr)
+        manager.sound_manager->UpdateVolume();
+    QM::Settings& settings = QM::Settings::Access();
+    QM::RAL::Fullscreen(settings.Get("fullscreen").ToBool());
+    QM::RAL::VSync(settings.Get("vsync").ToBool());
+    settings.Set("fullscreen", QM::RAL::IsFullscreen() ? 1 : 0);
+}
+
+void HandleEnterSubState(QM::GameState* sub)
+{
+    if (sub == nullptr)
+        return;
+    QM::Layout* layout = sub->layouts[QM::GameStateLayoutID_Main];
+    if (layout == nullptr)
+        return;
+    QM::Settings& settings = QM::Settings::Access();
+    char name[96];
+    for (unsigned int i = 0; g_setting_names[i] != nullptr; ++i) {
+        const char* key = g_setting_names[i];
+        if (!layout->ExistsVariable(key))
+            continue;
+        const QM::TString& value = settings.Get(key);
+        layout->FindVariable(QM::GenerateHashFromString(key))->value = value;
+        std::snprintf(name, sizeof name, "cb_t_%s_%s", key, value.c_str());
+        // The label's text is copied before the label variable may be created.
+        const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
+        std::snprintf(name, sizeof name, "cb_text_%s", key);
+        layout->FindVariable(QM::GenerateHashFromString(name))->value = label;
+    }
+    QM::TString number;
+    if (layout->ExistsVariable("slival_music")) {
+        number.Printf("%f", double(settings.music_factor));
+        layout->FindVariable(QM::GenerateHashFromString("slival_music"))->value = number;
+    }
+    if (layout->ExistsVariable("slival_sound")) {
+        number.Printf("%f", double(settings.sound_factor));
+        layout->FindVariable(QM::GenerateHashFromString("slival_sound"))->value = number;
+    }
+    if (layout->ExistsVariable("fullscreen")) {
+        number.Printf("%d", QM::ReadLeadingInteger(settings.Get("fullscreen").c_str()));
+        layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value = number;
+    }
+}
+
+}  // namespace Zephyrant

@@ -1,0 +1,510 @@
+// A game in the in-game state: the game core at its tick rate, the players'
+// controls reaching the Manager, the pause, the sub-level banner, the end of
+// a game. The in-game state of these runs is the game's own, with a look at
+// the Manager's player records just before each frame's tick.
+#include "tests/game/frontend/FrontEndRun.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "game/core/Flow.h"
+#include "game/core/Manager.h"
+#include "game/core/Players.h"
+#include "game/frontend/DemoStory.h"
+#include "game/frontend/GameCoreLinks.h"
+#include "game/frontend/GameStateID.h"
+#include "game/frontend/HowTo.h"
+#include "game/frontend/InGame.h"
+#include "game/frontend/LeaderBoardHandler.h"
+#include "game/frontend/Menu.h"
+#include "game/frontend/StartStates.h"
+
+using namespace frontend_test;
+using namespace Zephyrant;
+
+namespace {
+
+// Raw key codes of the default controls.
+constexpr uint32 kCursorUp = 0x4C, kCursorRight = 0x4E, kCtrl = 0x63, kRightAlt = 0x65, kRightShift = 0x61,
+                 kKeyD = 0x22, kLeftAmiga = 0x66;
+
+// What the Manager's player records held when the frame's tick was due.
+struct Seen {
+    float move_x[2] = {0, 0};
+    float move_y[2] = {0, 0};
+    uint8_t input[2] = {0, 0};
+    bool skipped = false;
+};
+
+class WatchedInGame : public InGame {
+public:
+    void DoBeforeZYUpdate() override
+    {
+        InGame::DoBeforeZYUpdate();
+        seen.move_x[0] = Pl1Dat.moveX;
+        seen.move_y[0] = Pl1Dat.moveY;
+        seen.move_x[1] = Pl2Dat.moveX;
+        seen.move_y[1] = Pl2Dat.moveY;
+        seen.input[0] = Pl1Dat.input;
+        seen.input[1] = Pl2Dat.input;
+        seen.skipped = tick_skipped;
+        // The ships are in play and move freely, each frame from standstill.
+        for (PlayerStruct* p : {&Pl1Dat, &Pl2Dat}) {
+            if (p->state != PlayerState_Play) {
+                p->state = PlayerState_Play;
+            }
+            p->moveX = p->moveY = 0.0f;
+            p->input = 0;
+        }
+    }
+    Seen seen;
+};
+
+WatchedInGame* l_game = nullptr;
+
+void RegisterWatched(QM::GameManager& manager)
+{
+    // RegisterStates as the game has it, with the in-game state watched.
+    Zephyrant::ApplyDataKey();
+    manager.RegisterState(new Intro());
+    manager.RegisterState(new PolyDetector());
+    manager.RegisterState(new Menu());
+    manager.RegisterState(new Demo());
+    manager.RegisterState(new PseudoMovie());
+    manager.RegisterState(l_game = new WatchedInGame());
+    manager.RegisterState(new Story());
+    manager.RegisterState(new HowTo());
+}
+
+class InGameRun : public FrontEndRun {
+protected:
+    // A game of one or two players, settled after its enter transition.
+    // settings: name and value pairs, set once the settings file is read.
+    void StartGame(bool two_players, double frame_seconds = 1.0 / 60.0,
+                   std::initializer_list<std::pair<const char*, const char*>> settings = {})
+    {
+        host = std::make_unique<zeph_test::EngineHost>(kWidth, kHeight, RegisterWatched);
+        driver = std::make_unique<osl::FrameDriver>(*host, frame_seconds);
+        Manager().settings->Set("mode", two_players ? "1" : "0");
+        for (const auto& setting : settings)
+            Manager().settings->Set(setting.first, setting.second);
+        driver->Step();
+        Manager().ChangeToState(GameStateID_InGame);
+        ASSERT_TRUE(RunUntilSettled(GameStateID_InGame, 200));
+        ASSERT_NE(MORVANE::HandleManager, nullptr);
+    }
+    QM::Layout* Hud() const { return l_game->layouts[QM::GameStateLayoutID_Main]; }
+    int Ticks() const { return MORVANE::HandleManager->frameCounter; }
+    void TearDown() override
+    {
+        EnablePolygonRenderer(false);
+        FrontEndRun::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(InGameRun, OnePlayerGameHostsTheManagerWithThePictureInTheMiddle)
+{
+    StartGame(false);
+    EXPECT_FALSE(l_game->two_players);
+    EXPECT_EQ(Pl2Dat.present, 0);
+    ASSERT_NE(Hud(), nullptr) << "layout_ingame_1p.xml loads";
+    // "zoom1" 0: a picture of 810 x 720 (288 : 256) centred in 1280.
+    const float* rect = MORVANE::HandleManager->screenRect[0];
+    EXPECT_FLOAT_EQ(rect[0], 235.0f);
+    EXPECT_FLOAT_EQ(rect[1], 0.0f);
+    EXPECT_FLOAT_EQ(rect[2], 1045.0f);
+    EXPECT_FLOAT_EQ(rect[3], 720.0f);
+    EXPECT_EQ(Var(Hud(), "z1"), "235.000000");
+    EXPECT_EQ(Manager().max_frame_step, 1.0f);
+
+    // Leaving gives the Manager back.
+    Manager().ChangeToState(GameStateID_Menu);
+    ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
+    EXPECT_EQ(MORVANE::HandleManager, nullptr);
+}
+
+TEST_F(InGameRun, ZoomSettingsPlaceThePictureAndDamagedValuesCentreIt)
+{
+    const struct {
+        const char* zoom;
+        float left;
+    } cases[] = {{"0", 235.0f}, {"1", 117.5f}, {"2", 0.0f}, {"3", 235.0f}, {"-7", 235.0f}, {"wide", 235.0f}};
+    for (const auto& c : cases) {
+        StartGame(false, 1.0 / 60.0, {{"zoom1", c.zoom}});
+        EXPECT_FLOAT_EQ(l_game->CalcSidePanelPos(0), c.left) << c.zoom;
+        EXPECT_FLOAT_EQ(MORVANE::HandleManager->screenRect[0][0], c.left) << c.zoom;
+        EXPECT_FLOAT_EQ(MORVANE::HandleManager->screenRect[0][2], 1280.0f - c.left) << c.zoom;
+        TearDown();
+    }
+}
+
+TEST_F(InGameRun, DamagedSettingsTakeTheirDefaults)
+{
+    // Values a settings file may hold that are no choice of the game.
+    StartGame(false, 1.0 / 60.0, {{"difficulty", "9"}, {"highquality", "-3"}});
+    EXPECT_EQ(optionDifficulty, 1);
+    EXPECT_EQ(l_game->quality_in_use, 1);
+    EXPECT_EQ(use_256_texture, 0);
+    EXPECT_FALSE(IsPolygonRendererOn());
+}
+
+TEST_F(InGameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
+{
+    StartGame(false, 1.0 / 60.0, {{"highquality", "0"}});
+    EXPECT_EQ(use_256_texture, 1);
+    Manager().settings->Set("highquality", "1");
+    l_game->ApplyQualityChange(true);
+    EXPECT_EQ(use_256_texture, 0) << "0 to 1 switches at once";
+    EXPECT_EQ(l_game->quality_in_use, 1);
+    Manager().settings->Set("highquality", "2");
+    l_game->ApplyQualityChange(true);
+    EXPECT_FALSE(IsPolygonRendererOn()) << "the polygon renderer waits for the next game";
+    EXPECT_EQ(l_game->quality_in_use, 1);
+}
+
+TEST_F(InGameRun, KeysFireAndSteerPlayerOneInAOnePlayerGame)
+{
+    StartGame(false);
+    // Player two's keys fly the only ship too.
+    const struct {
+        const char* what;
+        std::vector<uint32> keys;
+        float x, y;
+        bool fire;
+    } cases[] = {
+        {"right", {kCursorRight}, 2.5f, 0.0f, false},
+        {"D", {kKeyD}, 2.5f, 0.0f, false},
+        {"right and fast", {kCursorRight, kRightShift}, 2.5f * 1.3f, 0.0f, false},
+        {"up and right", {kCursorUp, kCursorRight}, 2.5f * 0.70710678f, -2.5f * 0.70710678f, false},
+        {"fire", {kCtrl}, 0.0f, 0.0f, true},
+        {"second set's fire", {kLeftAmiga}, 0.0f, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        for (uint32 key : c.keys)
+            driver->KeyDown(key);
+        driver->Run(2);
+        // Touch factor 1 ("slival_factor1" 0): the Manager moves by the step given.
+        ASSERT_FALSE(l_game->seen.skipped);
+        EXPECT_NEAR(l_game->seen.move_x[0], c.x, 1e-4) << c.what;
+        EXPECT_NEAR(l_game->seen.move_y[0], c.y, 1e-4) << c.what;
+        EXPECT_EQ((l_game->seen.input[0] & PlayerInput_Fire) != 0, c.fire) << c.what;
+        EXPECT_EQ(l_game->seen.move_x[1], 0.0f) << c.what;
+        for (uint32 key : c.keys)
+            driver->KeyUp(key);
+        driver->Run(2);
+        EXPECT_EQ(l_game->seen.move_x[0], 0.0f) << c.what << ": released";
+        EXPECT_EQ(l_game->fire_counter[0], 0u) << c.what << ": released";
+    }
+}
+
+TEST_F(InGameRun, TwoPlayerKeysReachTheirOwnShips)
+{
+    StartGame(true);
+    EXPECT_TRUE(l_game->two_players);
+    driver->KeyDown(kKeyD);
+    driver->KeyDown(kCtrl);
+    driver->Run(2);
+    EXPECT_FLOAT_EQ(l_game->seen.move_x[1], 2.5f);
+    EXPECT_EQ(l_game->seen.move_x[0], 0.0f);
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Fire, 0);
+    EXPECT_EQ(l_game->seen.input[1] & PlayerInput_Fire, 0);
+    EXPECT_EQ(l_game->fire_counter[0], 2u) << "two frames held";
+}
+
+TEST_F(InGameRun, KeysLetGoWhenTheWindowLosesFocus)
+{
+    // The platform releases every held key when the window loses focus; the
+    // game then sees them up from the next frame on: no ship flies on.
+    StartGame(false);
+    driver->KeyDown(kCursorRight);
+    driver->KeyDown(kCtrl);
+    driver->Run(3);
+    EXPECT_GT(l_game->seen.move_x[0], 0.0f);
+    for (uint32 key : std::vector<uint32>(driver->HeldKeys()))
+        driver->KeyUp(key);
+    driver->Run(1);
+    for (int i = 0; i < 30; ++i) {
+        driver->Step();
+        ASSERT_EQ(l_game->seen.move_x[0], 0.0f) << i;
+        ASSERT_EQ(l_game->seen.input[0] & PlayerInput_Fire, 0) << i;
+    }
+}
+
+TEST_F(InGameRun, OnScreenButtonsAndTheMouseFireAndLaunchNovas)
+{
+    StartGame(false);
+    driver->KeyDown(kRightAlt);
+    driver->Step();
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Nova, 0) << "the nova key";
+    driver->KeyUp(kRightAlt);
+    driver->Step();
+    // Either set's on-screen nova launches one nova; both buttons are reset.
+    for (const char* button : {"pushnova1", "pushnova2"}) {
+        SetVar(Hud(), button, "1");
+        driver->Step();
+        EXPECT_NE(l_game->seen.input[0] & PlayerInput_Nova, 0) << button;
+        EXPECT_EQ(Var(Hud(), "pushnova1"), "0");
+        EXPECT_EQ(Var(Hud(), "pushnova2"), "0");
+        driver->Step();
+        EXPECT_EQ(l_game->seen.input[0] & PlayerInput_Nova, 0) << button << ": once";
+    }
+    // The right mouse button: one nova a click.
+    driver->Pointer(2, 3, 600, 400);
+    driver->Step();
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Nova, 0);
+    driver->Step();
+    EXPECT_EQ(l_game->seen.input[0] & PlayerInput_Nova, 0) << "held: no second nova";
+    driver->Pointer(2, 0, 600, 400);
+    driver->Step();
+    driver->Pointer(2, 3, 600, 400);
+    driver->Step();
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Nova, 0) << "a new click";
+    driver->Pointer(2, 0, 600, 400);
+    // The left mouse button fires while held, unless a direction key is held.
+    driver->Pointer(1, 3, 600, 400);
+    driver->Step();
+    EXPECT_NE(l_game->seen.input[0] & PlayerInput_Fire, 0);
+    driver->KeyDown(kCursorRight);
+    driver->Run(2);
+    EXPECT_EQ(l_game->seen.input[0] & PlayerInput_Fire, 0) << "a direction key takes the mouse's part";
+    driver->KeyUp(kCursorRight);
+    driver->Pointer(1, 0, 600, 400);
+    driver->Run(2);
+}
+
+TEST_F(InGameRun, RelativeMouseMovementWaitsForTheNextTick)
+{
+    // Frames twice as fast as ticks: movement gathered in a frame without a
+    // tick goes with the next tick.
+    StartGame(false, 1.0 / 120.0);
+    int with_tick = 0;
+    float moved = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        // 10 pixels: 0.01 of the screen.
+        driver->Pointer(-1, 2, 10.0f, 0.0f);
+        driver->Step();
+        if (!l_game->seen.skipped) {
+            ++with_tick;
+            moved += l_game->seen.move_x[0];
+        } else {
+            EXPECT_EQ(l_game->seen.move_x[0], 0.0f) << i;
+        }
+    }
+    EXPECT_NEAR(with_tick, 10, 1);
+    // 20 movements of 0.01 of the screen at 200 units a screen: what has not
+    // gone with a tick yet waits for the next one.
+    EXPECT_NEAR(moved + l_game->pointer_movement[0] * 200.0f, 20 * 0.01f * 200.0f, 0.01f);
+    EXPECT_GT(moved, 30.0f);
+}
+
+TEST_F(InGameRun, TicksRunAtTheSetRateAtMostOneAFrame)
+{
+    const struct {
+        const char* hertz;
+        double frame_seconds;
+        int frames;
+        int ticks;
+    } cases[] = {
+        {"0", 1.0 / 120.0, 240, 120},  // 60 a second over 2 s
+        {"1", 1.0 / 60.0, 120, 100},   // 50 a second over 2 s
+        {"2", 1.0 / 60.0, 120, 120},   // 1000 a second, but one a frame
+        {"1", 1.0 / 20.0, 40, 40},     // slow frames: one a frame, the game runs slower
+        {"9", 1.0 / 120.0, 240, 120},  // no such rate: 60
+    };
+    for (const auto& c : cases) {
+        StartGame(false, c.frame_seconds, {{"hertz", c.hertz}});
+        const int before = Ticks();
+        driver->Run(unsigned(c.frames));
+        EXPECT_NEAR(Ticks() - before, c.ticks, 1) << "hertz " << c.hertz;
+        TearDown();
+    }
+}
+
+TEST_F(InGameRun, WithThePolygonRendererEveryFrameTicksAndMoves)
+{
+    StartGame(false, 1.0 / 120.0, {{"highquality", "2"}});
+    EXPECT_TRUE(IsPolygonRendererOn());
+    const int before = Ticks();
+    driver->KeyDown(kCursorRight);
+    driver->Run(20);
+    EXPECT_EQ(Ticks() - before, 20) << "one tick per rendered frame";
+    EXPECT_TRUE(l_game->seen.skipped) << "Update runs no tick of its own";
+    EXPECT_FLOAT_EQ(l_game->seen.move_x[0], 2.5f) << "movement passed in every frame";
+    driver->KeyUp(kCursorRight);
+}
+
+TEST_F(InGameRun, PauseStopsTheTicksUntilPausedAgain)
+{
+    StartGame(false);
+    driver->Run(5);
+    // Back pauses the game (through the display's pause button).
+    driver->Command(QM::SpecialCommand_Back);
+    driver->Step();
+    driver->Step();
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "1");
+    ASSERT_NE(l_game->sub_states.ActiveID(), -1);
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_Menu_Options) << "the pause menu";
+    const int paused_at = Ticks();
+    driver->Run(30);
+    EXPECT_EQ(Ticks(), paused_at);
+    EXPECT_EQ(GamePauseOn, 1);
+    // The pause command again goes on.
+    driver->Command(QM::SpecialCommand_Pause);
+    driver->Step();
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0");
+    driver->Run(30);
+    EXPECT_GT(Ticks(), paused_at + 20);
+    EXPECT_EQ(l_game->sub_states.ActiveID(), -1) << "the pause menu closed";
+}
+
+TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
+{
+    const struct {
+        const char* button;
+        float y;  // in the page's own units; it is drawn 80 higher
+        int state;
+    } cases[] = {{"fly on", 460.0f, GameStateID_InGame}, {"leave", 548.0f, GameStateID_Menu}};
+    for (const auto& c : cases) {
+        StartGame(false);
+        driver->Command(QM::SpecialCommand_Pause);
+        ASSERT_TRUE(RunUntil([&] {
+            return l_game->sub_states.current != nullptr &&
+                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+        }, 60)) << c.button;
+        ASSERT_NE(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], nullptr);
+        const float x = 640.0f * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
+        driver->Pointer(1, 3, x, y);
+        driver->Step();
+        driver->Pointer(1, 0, x, y);
+        EXPECT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0" || Current() != GameStateID_InGame; }, 60))
+            << c.button;
+        EXPECT_TRUE(RunUntil([&] { return Current() == c.state && l_game->sub_states.ActiveID() == -1; }, 90))
+            << c.button;
+        TearDown();
+    }
+}
+
+TEST_F(InGameRun, AnEntranceShowsTheBannerOnceInFiveSeconds)
+{
+    StartGame(false);
+    NewStg = 2;
+    MORVANE::HandleManager->entranceTouched = true;
+    driver->Step();
+    EXPECT_FALSE(MORVANE::HandleManager->entranceTouched);
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_SubLevel);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "1") << "the game waits under the banner";
+    ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.current != nullptr; }, 10));
+    driver->Step();
+    EXPECT_EQ(Var(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], "level"), "sublevel2");
+    // Back and pause do nothing over the banner; it closes itself and play goes on.
+    driver->Command(QM::SpecialCommand_Back);
+    driver->Step();
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_SubLevel);
+    ASSERT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0"; }, 240));
+    ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60));
+    const int ticks = Ticks();
+    driver->Run(10);
+    EXPECT_GT(Ticks(), ticks) << "the game goes on into the level";
+
+    // A second entrance within 5 s of the first shows nothing.
+    MORVANE::HandleManager->entranceTouched = true;
+    driver->Step();
+    EXPECT_EQ(l_game->sub_states.ActiveID(), -1);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0");
+}
+
+TEST_F(InGameRun, TheGameEndingLeavesForTheMenu)
+{
+    StartGame(false);
+    driver->Run(5);
+    FrameCallType = FrameCall_Leave;
+    ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
+    EXPECT_EQ(MORVANE::HandleManager, nullptr);
+}
+
+TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
+{
+    StartGame(false);
+    QM::Leaderboard_Table* table = leaderboard_handler.current_table;
+    ASSERT_NE(table, nullptr) << "the table of mode and difficulty";
+    ASSERT_EQ(table->entries.Count(), 12u);
+
+    // A score below the twelfth opens nothing.
+    QM::Leaderboard_Score low;
+    low.value = 0;
+    Manager().leaderboards.EnterScore(table->id, low, nullptr);
+    driver->Step();
+    EXPECT_EQ(l_game->sub_states.ActiveID(), -1);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0");
+
+    // The best score yet: the game pauses under the name entry.
+    QM::Leaderboard_Score best;
+    best.value = 99999999;
+    Manager().leaderboards.EnterScore(table->id, best, nullptr);
+    EXPECT_EQ(SubState_EnterName::rank, 1u);
+    driver->Step();
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "1");
+    ASSERT_TRUE(RunUntil([&] {
+        return l_game->sub_states.current != nullptr &&
+               l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+    }, 60));
+    QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
+    ASSERT_NE(page, nullptr) << "layout_enter_name.xml loads";
+    // Back and pause do nothing here.
+    driver->Command(QM::SpecialCommand_Back);
+    driver->Run(3);
+    EXPECT_TRUE(MatchesGolden("frontend_enter_name"));
+    EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
+    // The name is typed, then OK is clicked (drawn 80 units higher: 1280 x 720 on 1024 x 768).
+    SetVar(page, "edittxtname", "ACE");
+    const float x = 640.0f * kWidth / 1280.0f, y = (540.0f - 80.0f) * kHeight / 720.0f;
+    driver->Pointer(1, 3, x, y);
+    driver->Step();
+    driver->Pointer(1, 0, x, y);
+    ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60));
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0") << "the game goes on";
+    EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
+    EXPECT_EQ(table->GetEntryByRank(1, true)->score.value, 99999999u);
+    EXPECT_EQ(table->entries.Count(), 13u);
+}
+
+TEST_F(InGameRun, AGameComesBackFromSleepPaused)
+{
+    StartGame(false);
+    driver->Run(3);
+    Manager().Sleep();
+    Manager().WakeUp();
+    driver->Run(8);
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "1");
+    EXPECT_EQ(Var(Hud(), "clickpause1"), "1");
+    EXPECT_EQ(GamePauseOn, 1);
+}
+
+TEST_F(InGameRun, OnScreenButtonPlacesComeFromTheSettings)
+{
+    StartGame(false, 1.0 / 60.0, {{"xfire1", "1100"}});
+    EXPECT_EQ(Var(Hud(), "xfire1"), "1100");
+    EXPECT_EQ(Var(Hud(), "yfire1"), "604") << "-1 keeps the display's own place";
+}
+
+TEST_F(InGameRun, HeadsUpDisplayGolden)
+{
+    StartGame(false);
+    driver->Run(20);
+    EXPECT_TRUE(MatchesGolden("frontend_ingame_hud"));
+}
+
+TEST_F(InGameRun, SubLevelBannerGolden)
+{
+    StartGame(false);
+    NewStg = 1;
+    MORVANE::HandleManager->entranceTouched = true;
+    driver->Run(50);
+    ASSERT_EQ(l_game->sub_states.ActiveID(), GameStateID_SubLevel);
+    EXPECT_TRUE(MatchesGolden("frontend_sublevel_banner"));
+}
