@@ -4,21 +4,33 @@
 
 namespace Zephyrant {
 
-// The MorphOS render layer has no pointer modes of its own yet; both programs
-// use the plain show and hide until it has.
+// zephyrant-os4 shows and hides the pointer; zephyrant-mos has pointer modes,
+// and during play it reports the mouse's movement instead of its position.
 void ShowPointer()
 {
+#if QM_TARGET_MOS
+    QM::RAL::SetMousePointerMode(QM::RAL::MousePointerMode_Shown);
+#else
     QM::RAL::ShowMousePointer(true);
+#endif
 }
 
 void HidePointer()
 {
+#if QM_TARGET_MOS
+    QM::RAL::SetMousePointerMode(QM::RAL::MousePointerMode_Hidden);
+#else
     QM::RAL::ShowMousePointer(false);
+#endif
 }
 
 void HidePointerForPlay()
 {
+#if QM_TARGET_MOS
+    QM::RAL::SetMousePointerMode(QM::RAL::MousePointerMode_Relative);
+#else
     QM::RAL::ShowMousePointer(false);
+#endif
 }
 
 }  // namespace Zephyrant
