@@ -615,12 +615,21 @@ void LeaderboardsXML::ResetReply()
     code = 0;
     message.Empty();
     current_table = nullptr;
+    root_closed = false;
+}
+
+bool LeaderboardsXML::DoEndDocument()
+{
+    root_closed = true;
+    return true;
 }
 
 bool LeaderboardsXML::LoadFromString(TString& text)
 {
     ResetReply();
     if (!Parse(text.c_str()))
+        return false;
+    if (server_reply && !root_closed)
         return false;
     if (in_sync_block)
         leaderboards.SendOnlineServiceInfo();

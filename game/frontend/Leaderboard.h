@@ -266,7 +266,9 @@ public:
     // LoadFromString on a score server's reply. Only the reply's own
     // elements count (code, message, online entries, the sync block's
     // achievements): a server cannot change the player's name or identity,
-    // local entries or achievements outside a sync block.
+    // local entries or achievements outside a sync block. A reply whose root
+    // element does not close (cut short, or no XML at all) is refused
+    // before its code and message are handed on.
     bool LoadFromReply(TString& text);
     // Load's work on the file's bytes: the 32-bit unit marks, unscrambling
     // and parsing.
@@ -280,6 +282,7 @@ public:
 private:
     bool DoStartElement(const TString& name, const StringPairs& attributes) override;
     bool DoEndElement(const TString& name) override;
+    bool DoEndDocument() override;
     void ResetPending();
     void ResetReply();
 
@@ -291,6 +294,7 @@ private:
     Leaderboard_Table* current_table = nullptr;
     bool own_score = false;
     bool server_reply = false;
+    bool root_closed = false;
 };
 
 template <typename T>
