@@ -11,6 +11,8 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
+#include "game/frontend/RequestKey.h"
+#include "game/frontend/ScoreServerClient.h"
 #include "oslib/clib/time.h"
 
 namespace QM {
@@ -274,14 +276,6 @@ void Leaderboard_Table::InsertOnlineScore(unsigned int rank, Leaderboard_Score& 
         (*owner.online_table_change_callback)(this);
 }
 
-void Leaderboard_Table::SendOnlineScore(const Leaderboard_Score& score)
-{
-    if (score.value == 0 || !owner.IsConnectedToOnlineService())
-        return;
-    // Here the score-server client sends the add command; this tree has no
-    // such client yet, so nothing leaves the program.
-}
-
 void Leaderboard_Table::ToXML(TString& text) const
 {
     for (const Leaderboard_TableEntry* e : entries)
@@ -316,8 +310,10 @@ void Leaderboard_Achievement::ToXML(TString& out) const
 
 Leaderboards::Leaderboards(Settings* settings) : settings(settings)
 {
-    if (settings != nullptr)
+    if (settings != nullptr) {
         settings->RegisterValue("online_score_mail", "");
+        settings->RegisterValue(score_host_setting, built_in_score_host);
+    }
 }
 
 Leaderboards::~Leaderboards()
@@ -497,22 +493,6 @@ void Leaderboards::SetOnlineServiceConnectionState(bool connected)
         (*online_table_change_callback)(nullptr);
 }
 
-void Leaderboards::RequestUpdatedOnlineLeaderboard(Leaderboard_Table* table)
-{
-    // A request made while one is handled (from a callback during its reply)
-    // returns at once.
-    static bool l_requesting = false;
-    if (l_requesting)
-        return;
-    l_requesting = true;
-    if (IsConnectedToOnlineService() && table != nullptr && !table->online_id.IsEmpty()) {
-        table->online_request_pending = true;
-        // Here the score-server client asks for ranks 1 to 25; this tree has
-        // no such client yet, so the list stays empty, as after a failed request.
-    }
-    l_requesting = false;
-}
-
 void Leaderboards::ToXML(TString& text) const
 {
     text.Set("<leaderboard>");
@@ -635,12 +615,21 @@ void LeaderboardsXML::ResetReply()
     code = 0;
     message.Empty();
     current_table = nullptr;
+    root_closed = false;
+}
+
+bool LeaderboardsXML::DoEndDocument()
+{
+    root_closed = true;
+    return true;
 }
 
 bool LeaderboardsXML::LoadFromString(TString& text)
 {
     ResetReply();
     if (!Parse(text.c_str()))
+        return false;
+    if (server_reply && !root_closed)
         return false;
     if (in_sync_block)
         leaderboards.SendOnlineServiceInfo();
@@ -649,11 +638,48 @@ bool LeaderboardsXML::LoadFromString(TString& text)
     return true;
 }
 
+bool LeaderboardsXML::LoadFromReply(TString& text)
+{
+    server_reply = true;
+    bool loaded = LoadFromString(text);
+    server_reply = false;
+    return loaded;
+}
+
+namespace {
+
+// The elements a score server's reply may carry; "achievement" only inside
+// the sync block.
+bool IsReplyElement(uint32_t hash, bool in_sync_block)
+{
+    switch (hash) {
+    case GenerateHashFromString("code"):
+    case GenerateHashFromString("message"):
+    case GenerateHashFromString("online_entry"):
+    case GenerateHashFromString("rank"):
+    case GenerateHashFromString("score"):
+    case GenerateHashFromString("date"):
+    case GenerateHashFromString("name"):
+    case GenerateHashFromString("own_score"):
+    case GenerateHashFromString("onlinesync"):
+        return true;
+    case GenerateHashFromString("achievement"):
+        return in_sync_block;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 bool LeaderboardsXML::DoStartElement(const TString& name, const StringPairs& attributes)
 {
+    const uint32_t element = GenerateHashFromString(name.c_str());
+    if (server_reply && !IsReplyElement(element, in_sync_block))
+        return true;
     const TString& value = attributes.ValueByNameI("value", 5);
     uint32_t number = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
-    switch (GenerateHashFromString(name.c_str())) {
+    switch (element) {
     case GenerateHashFromString("entry"):
         current_table = leaderboards.GetTableByID(number);
         ResetPending();
@@ -713,7 +739,10 @@ bool LeaderboardsXML::DoStartElement(const TString& name, const StringPairs& att
 
 bool LeaderboardsXML::DoEndElement(const TString& name)
 {
-    switch (GenerateHashFromString(name.c_str())) {
+    const uint32_t element = GenerateHashFromString(name.c_str());
+    if (server_reply && !IsReplyElement(element, in_sync_block))
+        return true;
+    switch (element) {
     case GenerateHashFromString("online_entry"):
         if (current_table != nullptr)
             current_table->InsertOnlineScore(pending_rank, pending_score, pending_name, own_score);

@@ -202,6 +202,19 @@ public:
     void SetOnlineServiceConnectionState(bool connected);
     // Asks the score server for a table's ranks 1 to 25.
     void RequestUpdatedOnlineLeaderboard(Leaderboard_Table* table);
+    // Logs in with a name and a mail identity (the register command), or
+    // out with an empty mail identity; quotes and control bytes in both
+    // become spaces. A register without a readable reply logs out. The same
+    // name and mail again send nothing.
+    void SetOnlinePlayerName(const TString& name, const TString& mail);
+    // Logged in: logs out and answers false. Logged out: answers true.
+    bool ToggleLogin();
+    // One score-server command from a printf-style format (%s, %u, %d, %%;
+    // every %s value URL-encoded), salted, scrambled under the request key
+    // and sent to the host of the setting "online_score_host". With a wanted
+    // reply, true only when the reply was read and parsed (as a reply: it
+    // fills online lists and the message, nothing else).
+    bool SendQuillScoresCommand(bool want_reply, const char* format, ...);
     void ShowOnlineServiceLoginDialog() {}
     void ShowGameCenter() {}
     void RequestOnlineServiceInfo() {}
@@ -250,6 +263,13 @@ public:
     bool Save();
     // The parsing half of Load, on plain text.
     bool LoadFromString(TString& text);
+    // LoadFromString on a score server's reply. Only the reply's own
+    // elements count (code, message, online entries, the sync block's
+    // achievements): a server cannot change the player's name or identity,
+    // local entries or achievements outside a sync block. A reply whose root
+    // element does not close (cut short, or no XML at all) is refused
+    // before its code and message are handed on.
+    bool LoadFromReply(TString& text);
     // Load's work on the file's bytes: the 32-bit unit marks, unscrambling
     // and parsing.
     bool LoadFromFileBytes(const unsigned char* bytes, unsigned int size);
@@ -262,6 +282,7 @@ public:
 private:
     bool DoStartElement(const TString& name, const StringPairs& attributes) override;
     bool DoEndElement(const TString& name) override;
+    bool DoEndDocument() override;
     void ResetPending();
     void ResetReply();
 
@@ -272,6 +293,8 @@ private:
     uint32_t pending_integrity = 0;
     Leaderboard_Table* current_table = nullptr;
     bool own_score = false;
+    bool server_reply = false;
+    bool root_closed = false;
 };
 
 template <typename T>

@@ -1,8 +1,8 @@
 // "leaderboards.dat" as a damaged disk or an editor may leave it, and the
 // score server's replies, which the same reader takes. The first byte picks
-// the form: even, the plain text a reply is; odd, the file's bytes (marks,
-// container). Whatever was read must survive a save and a read unchanged,
-// with every table best first.
+// the form: even, a reply's plain text, read as a reply; odd, the file's
+// bytes (marks, container). Whatever was read must survive a save and a
+// read unchanged, with every table best first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,11 +38,15 @@ std::vector<std::string> Contents(QM::Leaderboards& boards)
             out.push_back(std::to_string(t->id) + "/" + (e->name != nullptr ? e->name : "") + "/" +
                           std::to_string(e->score.value));
         }
-        // Online lists come sorted too, whatever a reply held.
+        // Online lists come sorted too, whatever a reply held. Logged out
+        // meanwhile, so that an empty list asks no score server.
+        QM::TString mail = boards.mail;
+        boards.mail.Empty();
         boards.mode = QM::Leaderboard_Mode_Online;
         for (unsigned int rank = 1; t->GetEntryByRank(rank, false) != nullptr; ++rank) {
         }
         boards.mode = QM::Leaderboard_Mode_Local;
+        boards.mail = mail;
     }
     for (const QM::Leaderboard_Achievement* a : boards.achievements)
         if (a->achieved)
@@ -67,7 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         QM::TString text;
         text.Set(reinterpret_cast<const char*>(data + 1), unsigned(size - 1));
-        reader.LoadFromString(text);
+        auto local = [&first] {
+            std::string kept = first.mail.c_str() + std::string("/") + first.player_name.c_str();
+            for (const QM::Leaderboard_Table* t : first.tables)
+                kept += "/" + std::to_string(t->entries.Count());
+            return kept;
+        };
+        std::string before = local();
+        reader.LoadFromReply(text);
+        // A reply never touches the identity or the local tables.
+        if (before != local())
+            __builtin_trap();
     }
 
     QM::TString saved;

@@ -4,7 +4,8 @@
 It answers GET /quillscores.php?package=... : the package is URL-safe base 64
 of a scrambled container (base-255 payload, "%08X" check, "QMTXT1++"), whose
 text, unscrambled with the request key, is a query such as
-"cmd=register&mail=...&name=...&salt=...". It knows register, xml and add.
+"cmd=register&mail=...&name=...&salt=...". It knows register, xml and add
+(or answers every command with the bytes of --reply).
 Other paths are files of --serve. The reply can be spoilt on purpose
 (--mode). Every request is recorded, before it is answered, as one JSON
 line in --log.
@@ -167,7 +168,10 @@ class Handler(BaseHTTPRequestHandler):
                 command = {k: v[0] for k, v in
                            urllib.parse.parse_qs(text, keep_blank_values=True).items()}
                 record["command"] = command
-                status, body = 200, server.scores.answer(command).encode("utf-8")
+                if server.reply is not None:
+                    status, body = 200, server.reply
+                else:
+                    status, body = 200, server.scores.answer(command).encode("utf-8")
             except (ValueError, UnicodeError) as error:
                 record["error"] = str(error)
                 status, body = 400, b"bad package"
@@ -241,6 +245,10 @@ class Server(ThreadingHTTPServer):
         self.delay = args.delay
         self.size = args.size
         self.serve = args.serve
+        self.reply = None
+        if args.reply:
+            with open(args.reply, "rb") as f:
+                self.reply = f.read()
         self.scores = Scores(args.seed, args.refuse_login)
         self.log = open(args.log, "a", encoding="utf-8") if args.log else None
         self.log_lock = threading.Lock()
@@ -262,6 +270,7 @@ def main():
     parser.add_argument("--serve", help="a folder whose files are served by name")
     parser.add_argument("--seed", action="append", default=[], help="table:name:score")
     parser.add_argument("--refuse-login", action="store_true", help="register answers code 0")
+    parser.add_argument("--reply", help="a file whose bytes answer every command")
     parser.add_argument("--log", help="a file that gets one JSON line per request")
     args = parser.parse_args()
 

@@ -95,8 +95,9 @@ TEST_F(SaveData, LeaderboardsFileIsAPackedContainer)
     QM::TextCrypt::key = "QUILLMARK ZEPHYR";
     QM::Settings settings;
     QM::Leaderboards boards(&settings);
-    EXPECT_EQ(settings.Count(), 5u);
+    EXPECT_EQ(settings.Count(), 6u);
     EXPECT_STREQ(settings.Value(4)->name.c_str(), "online_score_mail");
+    EXPECT_STREQ(settings.Value(5)->name.c_str(), "online_score_host");
     EXPECT_FALSE(boards.IsConnectedToOnlineService());
 
     boards.player_name = "Ann & <Bob>";
