@@ -63,6 +63,28 @@ TEST_F(SlidesAndLists, LettersAdvanceByTheirWidths) {
     EXPECT_NE(ExiSto, 0);
 }
 
+TEST_F(SlidesAndLists, TypingStopsAtARowsLastByteAndAShowWithoutSlidesEnds) {
+    // A row whose 41 characters leave no room for its end byte.
+    auto rows = Slide({Row(20, 0, ""), Row(40, 0, "B")});
+    std::memset(rows.data() + 2, 'A', kSlideTextBytes);
+    SlideStruct table[2] = {{nullptr, rows.data()}, {nullptr, nullptr}};
+    StartShow(table);
+    int typed = 0;
+    for (int i = 0; i < 400 && ActiveLine == 0; ++i) {
+        const int before = ActivePos;
+        FrameCallFuncStory();
+        typed += ActivePos > before;
+    }
+    EXPECT_EQ(typed + 1, kSlideTextBytes - 1) << "the 40th letter ends the row";
+    EXPECT_EQ(ActiveLine, 1);
+
+    SlidePtr = nullptr;
+    Countr = -1;
+    FrameCallType = FrameCall_Story;
+    FrameCallFuncStory();
+    EXPECT_EQ(FrameCallType, FrameCall_Leave);
+}
+
 TEST_F(SlidesAndLists, ATouchCutsATypedSlideButNotThePauseBetweenSlides) {
     const auto one = Slide({Row(20, 2, "FIRST ROW OF TEXT"), Row(40, 2, "SECOND")});
     const auto two = Slide({Row(20, 2, "NEXT")});
