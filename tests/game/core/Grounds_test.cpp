@@ -84,6 +84,8 @@ TEST_F(GroundTargets, MapEntriesStartTheirTargetsWhereTheirConditionsHold) {
         {2, 29280, 21, 100, GroundType_Bean, "bean in column 21"},
         {2, 29280, 22, 100, 0xFF, "bean in column 22"},
         {3, 14960, 7, 100, GroundType_LevelEnd, "mouth"},
+        {3, 37600, 7, 3550, 0xFF, "blood from 3550"},
+        {3, 37920, 7, 3550, GroundType_Static, "head"},
         {1, 24960, 0, 2000, 0xFF, "a surface entry underground"},
     };
     for (const Case& c : cases) {
