@@ -155,31 +155,36 @@ TEST_F(GroundTargets, PlacementAdjustsHitPointsAndDrawsTheStartDelay) {
     EXPECT_EQ(GroDat[23].x, 1 * 16 + 256);
 }
 
-// Every kind scrolls in, is shot to pieces and leaves its wreck drawn into
-// the ground.
+// Every kind rises from its map entry, is shot to pieces and leaves its
+// wreck drawn into the ground.
 TEST_F(GroundTargets, EachKindIsDestroyedAndLeavesItsWreck) {
     struct Case {
-        const GroundStruct* tmpl;
+        int entry;
         int stage;
         int wreckFrame;
         int32_t* counter;
     };
     const Case cases[] = {
-        {&AimDat, 0, 18, nullptr},  {&HouDat, 0, 8, nullptr},   {&BotDat, 0, 8, nullptr},
-        {&TopDat, 0, 8, nullptr},   {&CroDat, 0, 12, nullptr},  {&LefDat, 0, 8, nullptr},
-        {&RigDat, 0, 8, nullptr},   {&GreDat, 1, 11, nullptr},  {&LigDat, 1, 25, nullptr},
-        {&ShaDat, 1, 25, nullptr},  {&BraDat, 1, 17, nullptr},  {&ShlDat, 2, 9, nullptr},
-        {&BeaDat, 2, 20, &counterBeansDestroyed}, {&SkyDat, 2, 12, nullptr},
-        {&HeaDat, 3, 7, nullptr},   {&HidDat, 3, 10, &counterHidersDestroyed},
-        {&BldDat, 3, 11, nullptr},  {&MouDat, 3, 5, nullptr},   {&ArmDt2, 3, 8, nullptr},
+        {24960, 0, 18, nullptr}, {22960, 0, 8, nullptr},  {23840, 0, 8, nullptr},
+        {23920, 0, 8, nullptr},  {32800, 0, 12, nullptr}, {22800, 0, 8, nullptr},
+        {23680, 1, 11, nullptr}, {160, 1, 25, nullptr},   {560, 1, 25, nullptr},
+        {3440, 1, 17, nullptr},  {37920, 2, 9, nullptr},  {29280, 2, 20, &counterBeansDestroyed},
+        {3280, 2, 12, nullptr},  {37920, 3, 7, nullptr},  {35840, 3, 10, &counterHidersDestroyed},
+        {37600, 3, 11, nullptr}, {14960, 3, 5, nullptr},  {13120, 3, 8, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("type ") + std::to_string(c.tmpl->type) + " frame " + std::to_string(c.tmpl->frame) +
-                     " stage " + std::to_string(c.stage));
+        SCOPED_TRACE("entry " + std::to_string(c.entry) + " stage " + std::to_string(c.stage));
         std::memset(GroDat, 0, sizeof GroDat);
+        std::fill(map.begin(), map.end(), 0);
         Stagen = c.stage;
+        NewStg = 1;
+        YCoord = 100;
         const int before = c.counter ? *c.counter : 0;
-        StartNewGroundEnemy(c.tmpl, 6);
+        RowAbove(10, 6, c.entry);
+        ScrollToRow(10);
+        StpScr = 1;
+        for (int tries = 0; tries < 32 && Count() == 0; ++tries) ConGro();   // blood starts one time in four
+        ASSERT_EQ(Count(), 1);
         GroundStruct& g = GroDat[0];
         ASSERT_NE(g.image, nullptr) << "the sample set's picture";
         StpScr = 1;
