@@ -25,3 +25,8 @@ void FreeBullets() {
 
 void ConBul() {}
 void MovBul() {}
+
+// Measured with the bullets; until then both players count as at the point.
+void BulPla(int, int, int* dx1, int* dy1, int* dx2, int* dy2, int* sum1, int* sum2, int* bits) {
+    *dx1 = *dy1 = *dx2 = *dy2 = *sum1 = *sum2 = *bits = 0;
+}

@@ -27,6 +27,9 @@ extern uint16_t* SeakerPtr;
 extern uint16_t* SmartBombPtr;
 extern uint16_t* SmartBombMisPtr;
 
+// Distances from (x, y) to both players' centres, their sums and the
+// direction bits (1 player 1 left, 2 player 1 above, 4 and 8 player 2).
+void BulPla(int x, int y, int* dx1, int* dy1, int* dx2, int* dy2, int* sum1, int* sum2, int* bits);
 void InitBullets();
 void FreeBullets();
 void ConBul();

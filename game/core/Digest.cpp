@@ -39,6 +39,12 @@ const StaticTable kStaticTables[] = {
     {"Compl9", Compl9, 9 * kListRowBytes},
     {"GoFinl", GoFinl, 12 * kListRowBytes},
     {"BonTab", BonTab, 8 * kListRowBytes},
+    {"PoiTab", PoiTab, 7 * kListRowBytes},
+    {"SecTab", SecTab, 6 * kListRowBytes},
+    {"CreTab", CreTab, 11 * kListRowBytes},
+    {"CodTab", CodTab, 13 * kListRowBytes},
+    {"BetTab", BetTab, 17 * kListRowBytes},
+    {"HiTabl", HiTabl, kHiTablBytes},
     {"MissilePics", MissilePics, sizeof MissilePics},
 };
 
@@ -107,7 +113,7 @@ void AddFlow(Builder& b) {
     G(RotPau); G(BulPau);
     G(flagStage3Completed); G(flagNovaFiredUnderworld); G(counterBonusStarsStageX); G(counterScarpiosDestroyed);
     G(counterBeansDestroyed); G(counterHidersDestroyed); G(flagHadWeaponUpgrade); G(counterTanksDestroyed);
-    G(counterTrainsDestroyed); G(flagExplosionOccurred); G(counterBonusStarsStage0);
+    G(counterTrainsDestroyed); G(flagExplosionOccurred); G(counterBonusStarsStage0); G(counterBonusStarsTotal);
 #undef G
     b.Bytes("BackgroundPtr[]", BackgroundPtr, kBackgroundBytes);
     b.Bytes("ScreenPtr0[]", ScreenPtr0, kScreenBufferBytes);
@@ -159,6 +165,11 @@ void AddGrounds(Builder& b) {
         V(fireY); V(delay); V(scoreLow); V(scoreHigh); V(hitSound); V(boxLeft); V(boxRight); V(boxTop);
         V(boxBottom);
     }
+    for (int i = 0; i <= kGroundSlots; ++i) {
+        const PrintStruct& r = PriTab[i];
+        const std::string prefix = "PriTab[" + std::to_string(i) + "].";
+        V(x); V(y); V(lines); V(rowBytes); V(pixels);
+    }
 }
 
 void AddBullets(Builder& b) {
@@ -180,6 +191,13 @@ void AddSlides(Builder& b) {
     b.Value("Tables", Tables);
     b.Value("AntLis", AntLis);
     b.Value("Timers", Timers);
+    b.Value("LisXCo", LisXCo);
+    b.Value("SaveA4", SaveA4);
+    b.Value("StoryPause", StoryPause);
+    b.Value("ExiSto", ExiSto);
+    b.Value("ActiveLine", ActiveLine);
+    b.Value("ActivePos", ActivePos);
+    b.Value("XPos", XPos);
     b.Bytes("BonTab[]", BonTab, 7 * kListRowBytes);
 }
 

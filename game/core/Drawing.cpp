@@ -19,3 +19,8 @@ void FlushPrintLater() {
     PrintLaterCount[0] = 0;
     PrintLaterCount[1] = 0;
 }
+
+// The drawing layer's calls come with the drawing family; until then nothing is drawn.
+void PrintSprite2(const uint16_t*, int, int, int, int, int8_t) {}
+void PrintLetterWithShade2(char, int, int, uint16_t, const uint16_t*) {}
+void PrintBonusSpriteWithShade2(char, int, int, uint16_t, const uint16_t*) {}

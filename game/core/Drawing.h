@@ -20,3 +20,8 @@ extern uint16_t* SmartBombIcon1Ptr;
 extern uint16_t* SmartBombIcon2Ptr;
 
 void FlushPrintLater();
+// Into the active buffer, or shadow (kinds above 0) and queue.
+void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, int8_t kind);
+// Characters without a glyph (below 32, above 95) draw as a blank.
+void PrintLetterWithShade2(char c, int x, int y, uint16_t shade, const uint16_t* colours);
+void PrintBonusSpriteWithShade2(char c, int x, int y, uint16_t shade, const uint16_t* colours);

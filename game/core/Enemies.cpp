@@ -266,3 +266,8 @@ void FreeEnemies() {
 
 void ConEne() {}
 void PriEne() {}
+
+// Placement and puffs come with the enemies; until then nothing is placed.
+void DoePut(int16_t, int16_t, int16_t, int32_t, const int16_t*) {}
+void AftPuf(int16_t, int16_t) {}
+void PutPuf(int) {}

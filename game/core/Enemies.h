@@ -139,6 +139,12 @@ extern uint16_t* FinalBotPtr;
 extern uint16_t* FinalWingPtr;
 extern uint8_t* EllipseAdr;
 
+// Places an enemy of the kind into the highest free slot (x below 800 a
+// screen column); param 16.16; path null for none.
+void DoePut(int16_t x, int16_t y, int16_t kind, int32_t param, const int16_t* path);
+// Explosion puffs: at (x, y), or near ground target groundSlot.
+void AftPuf(int16_t x, int16_t y);
+void PutPuf(int groundSlot);
 void InitEnemies();
 // Frees all 24 records (their first field set to 0).
 void FreeEnemies();

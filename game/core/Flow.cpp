@@ -99,6 +99,7 @@ int32_t counterTanksDestroyed;
 int32_t counterTrainsDestroyed;
 uint8_t flagExplosionOccurred;
 int32_t counterBonusStarsStage0;
+int32_t counterBonusStarsTotal;
 
 void (*AchievementRenderHook)();
 

@@ -117,6 +117,7 @@ extern int32_t counterTanksDestroyed;
 extern int32_t counterTrainsDestroyed;
 extern uint8_t flagExplosionOccurred;
 extern int32_t counterBonusStarsStage0;
+extern int32_t counterBonusStarsTotal;
 
 // ---- Routines ----------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/core/Tiles.h"
+
 // The ground-target family: the 24 records of the targets painted into the
 // scrolling ground, their templates and the routines that place, move and
 // draw them.
@@ -45,11 +47,36 @@ struct GroundStruct {
 constexpr int kGroundSlots = 24;
 extern GroundStruct GroDat[kGroundSlots];
 
-// Ground-target types the flow reads.
+// Ground-target types. The static ones (0x20 and above) share a life cycle
+// of living frames, an explosion and a wreck.
 enum : uint8_t {
-    GroundType_LevelEnd = 5,     // the target the end of level 3 waits for
+    GroundType_Hider = 0x00,
+    GroundType_Hangar = 0x01,
+    GroundType_Blood = 0x02,
+    GroundType_Bean = 0x03,
+    GroundType_Brain = 0x04,
+    GroundType_LevelEnd = 0x05,  // mouth and arms; the end of level 3 waits for the mouth
+    GroundType_Static = 0x20,    // turret, green, sky or head, by the stage
+    GroundType_Building = 0x21,
+    GroundType_Cross = 0x22,     // cross and shelter
+    GroundType_LeftGun = 0x25,
+    GroundType_RightGun = 0x26,
     GroundType_Entrance = 0x27,
+    GroundType_Light = 0x28,
+    GroundType_Hole = 0x29,
 };
+
+// Bits of GroundStruct::flags.
+enum : uint8_t {
+    GroundFlag_Open = 0x02,       // the hider is open
+    GroundFlag_NoHit = 0x04,
+    GroundFlag_Toggle = 0x08,     // toggled at every call
+    GroundFlag_Closing = 0x10,    // the hider's open phase has ended
+    GroundFlag_Fire = 0x20,       // shot requested from fireX, fireY
+};
+
+// The print table: one block per drawn target and an end entry (x 0).
+extern PrintStruct PriTab[kGroundSlots + 1];
 
 // Templates whose images the conversion sets.
 extern GroundStruct GreDat, LigDat, ShaDat, BraDat, ShlDat, BeaDat, SkyDat, HeaDat, HidDat,
@@ -78,6 +105,9 @@ extern uint16_t* HangarPtr;
 extern uint16_t* EnterPtr;
 
 void InitGrounds();
+// Places a copy of the template in the lowest free slot, in map column
+// `column`, just above the screen; nothing when all slots are taken.
+void StartNewGroundEnemy(const GroundStruct* tmpl, int column);
 void FreeGrounds();
 void MovGro();
 void PriGro();

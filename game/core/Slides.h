@@ -14,24 +14,49 @@ struct SlideStruct {
 
 constexpr int kStorySlides = 6;
 constexpr int kEndingSlides = 7;
+constexpr int kSlideRowBytes = 43;   // line, column, 41 characters with their end
+constexpr int kSlideTextBytes = kSlideRowBytes - 2;
 extern SlideStruct StoTxt[kStorySlides + 1];
 extern SlideStruct FinTxt[kEndingSlides + 1];
-extern SlideStruct* SlidePtr;
+
+// Show state.
+extern SlideStruct* SlidePtr;   // the slide being shown
+extern SlideStruct* SaveA4;     // the table of this show
+extern int32_t StoryPause;      // calls still to wait
+extern uint8_t ExiSto;          // non-zero once the last slide has ended
+extern int32_t ActiveLine;      // the row being typed
+extern int32_t ActivePos;       // the character being typed
+extern int32_t XPos;            // Amiga x of the next letter
+extern const uint16_t DummyCol[4];
 
 // List rows: 30 bytes (big-endian x, big-endian y, 26 text bytes); a row
 // whose x is 0 ends the list.
 constexpr int kListRowBytes = 30;
 constexpr int kListTextOffset = 4;
+constexpr int kHiTablRows = 15;
+constexpr int kHiTablBytes = kHiTablRows * kListRowBytes + 2;
 extern const uint8_t Compl0[];
 extern const uint8_t Compl9[];
 extern const uint8_t GoFinl[];
 extern uint8_t BonTab[];   // the bonus table; the count rewrites its digits
+extern const uint8_t PoiTab[];
+extern const uint8_t SecTab[];
+extern const uint8_t CreTab[];
+extern const uint8_t CodTab[];
+extern const uint8_t BetTab[];
+extern uint8_t HiTabl[kHiTablBytes];
+
+constexpr int kListColours = 96;   // a cycle of 64 and its first 32 again
+constexpr int kListPositions = 240;
+extern const uint16_t LisCol[kListColours];
+extern const int16_t LisXAd[24];
 
 extern uint8_t EndLis;
 extern int32_t LisCnt;
 extern const uint8_t* Tables;
 extern int32_t AntLis;
 extern int32_t Timers;
+extern uint16_t LisXCo[kListPositions];   // one per letter pair, 1/64 pixel
 
 // Back to no list and no show, the bonus table as written (a new Manager).
 void InitLists();

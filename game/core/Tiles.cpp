@@ -47,3 +47,6 @@ void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* l
     PrintScreenLine2(source, line0);
     std::memcpy(line1, line0, PxShWdGL * 2);
 }
+
+// Stamping comes with the background blocks; until then nothing is stamped.
+void PriBlk2(const PrintStruct&) {}

@@ -13,6 +13,18 @@ constexpr int kTilePixels = 16 * 16;
 // The widest start column of a 288-pixel window on the 384-pixel line.
 constexpr int kMaxWindowColumn = kBackgroundWidth - 288;
 
+// A block to stamp into the background (ground-target remains).
+struct PrintStruct {
+    uint16_t x;         // Amiga x of the left edge: background column x - 256
+    uint16_t y;         // Amiga y of the top: screen line y - 256, at least 256
+    uint16_t lines;     // 0 stamps nothing
+    uint16_t rowBytes;  // a multiple of 32 (16 pixels)
+    const uint16_t* pixels;
+};
+
+// Parts of a block outside the ring's line are not stamped.
+void PriBlk2(const PrintStruct& block);
+
 // The big-endian 16-bit map entry.
 int ExtractTileValueFromMap(const uint8_t* entry);
 // The tile number of a map entry; one of 512 or more reads as tile 0.
