@@ -275,6 +275,13 @@ TEST_F(GameFlow, PlanetWrapsAndMapEntriesStayInTheTileSet) {
     entry[0] = (511 * 80) >> 8;
     entry[1] = (511 * 80) & 255;
     EXPECT_EQ(MapEntryTile(entry), 511u);
+    // The visible window stays on the 384-pixel line whatever the shake.
+    XCoordShake = 250;
+    EXPECT_EQ(WindowColumn(), 0);
+    XCoordShake = 400;
+    EXPECT_EQ(WindowColumn(), 96);
+    XCoordShake = 300;
+    EXPECT_EQ(WindowColumn(), 44);
     std::memset(StageTilePtr0, 0xFF, kMapBytes);
     for (int i = 0; i < 64; ++i) ScrScr();
     EXPECT_EQ(BackgroundLine(YCoCnt)[0], TileMapPtr0[ChrCnt * 16]);
