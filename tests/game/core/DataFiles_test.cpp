@@ -137,10 +137,17 @@ TEST(DataLoader, ReleaseTwiceAndForgetWithoutFreeing) {
 
 TEST(DataLoader, EmptyResFolderStillConvertsWithClearedBuffers) {
     core_test::EmptyRes empty;
+    // The one file present: a demo recording one byte too long.
+    std::string demo(3001, '\x11');
+    demo[2999] = '\x22';
+    zeph_test::WriteFile(core_test::ResFolder() + "/AUTO.PAL", demo);
     ResetMissingFileReports();
     testing::internal::CaptureStderr();
     {
         core_test::ManagerHolder manager(StateId_InGame);
+        EXPECT_EQ(AssetBufferSize(AutoPilotAdr), 3000u);
+        EXPECT_EQ(AutoPilotAdr[0], 0x11);
+        EXPECT_EQ(AutoPilotAdr[2999], 0x22);
         for (int i = 0; i < OwnedBufferCount(); ++i)
             ASSERT_NE(OwnedBufferStart(i), nullptr) << OwnedBufferName(i);
         auto allZero = [](const void* p, size_t n) {
@@ -160,5 +167,6 @@ TEST(DataLoader, EmptyResFolderStillConvertsWithClearedBuffers) {
     }
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("\"BACK1F.B\" is missing"), std::string::npos);
+    EXPECT_EQ(said.find("\"AUTO.PAL\" is missing"), std::string::npos) << "AUTO.PAL was there";
     EXPECT_NE(said.find("\"RND\" is missing"), std::string::npos);
 }

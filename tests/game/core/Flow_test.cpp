@@ -295,3 +295,21 @@ TEST(GameRandom, WrapsAfter256) {
     EXPECT_EQ(Random(), first);
     EXPECT_EQ(RanCnt, 1);
 }
+
+TEST(GameDemo, PlaysTheRecordingThenNothing) {
+    core_test::ManagerHolder manager(StateId_Demo);
+    manager->Demo();
+    EXPECT_EQ(YCoord, 3744 + 256) << "the demo starts pre-scrolled at the first entrance";
+    EXPECT_EQ(Complt, 0x0E) << "no entrance opens in the demo";
+    EXPECT_EQ(Pl2Dat.present, 255);
+    EXPECT_EQ(Pl1Dat.level, 5);
+    EXPECT_EQ(BulSpd, 512);
+    manager->FrameCallFuncMain();   // half-frame A reads one byte pair
+    EXPECT_EQ(AutoPilotPtr, AutoPilotAdr + 2);
+    EXPECT_EQ(Pl1Dat.input, AutoPilotAdr[0]);
+    EXPECT_EQ(Pl2Dat.input, AutoPilotAdr[1]);
+    for (int t = 0; t < 3000; ++t) manager->FrameCallFuncMain();
+    EXPECT_EQ(AutoPilotPtr, AutoPilotAdr + 3000);
+    EXPECT_EQ(Pl1Dat.input, 0);
+    EXPECT_EQ(Pl2Dat.input, 0);
+}
