@@ -10,7 +10,9 @@
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
 #include "game/core/PolygonRenderer.h"
+#include "game/core/Enemies.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tests/game/core/ScreenPicture.h"
 
 using MORVANE::PolygonRenderer;
 
@@ -375,4 +377,27 @@ TEST_F(Drawing, ThePolygonRendererAloneLeavesTheScreenExceptInTheSlideShow) {
     EXPECT_EQ(At(ScreenPtr0, 44, 44), 0) << "bobs never while it draws alone";
     PrintSprite2(pic.data(), 300, 300, 16, 16, -1);
     EXPECT_EQ(At(ScreenPtr0, 44, 44), 0x07E0);
+}
+
+// Objects of the sample data set over the scrolled-in surface: a floating bob
+// with its shadow and the flush above a bob drawn at once, a shadowed sprite
+// at the left edge, letters and the bonus sprite.
+TEST_F(Drawing, ShadowedBobsAndLettersOverTheBackgroundMatchGolden) {
+    manager->Game(false, false);
+    while (IntroScrollCounter > 1) manager->FrameCallFuncMain();
+    ActiveScreenNum = 0;
+    ActiveScreenPtr = ScreenPtr0;
+    manager->shadows = true;
+    ASSERT_NE(KinEne[EnemyKind_Small].image, nullptr);
+    PrintBob2(KinEne[EnemyKind_WeaponShip].image, 330, 350, 32, 44, 0, 0, 3);
+    PrintBob2(KinEne[EnemyKind_Small].image + 32 * 32 * 2, 340, 360, 32, 32, 0, 0, 1);
+    PrintBob2(KinEne[EnemyKind_Small].image, 530, 300, 32, 32, 0, 0, 0);
+    PrintSprite2(Ship1Ptr, 250, 420, 16, 27, 1);
+    PrintSprite2(Ship1Ptr + 480, 266, 420, 16, 27, 1);
+    FlushPrintLater();
+    const uint16_t colours[4] = {0xFF0, 0xFA0, 0xF60, 0xF20};
+    const char* text = "ZEPHYRANT 1UP 00420";
+    for (int i = 0; text[i]; ++i) PrintLetterWithShade2(text[i], 270 + 8 * i, 470, 0x222, colours);
+    PrintBonusSpriteWithShade2('%', 430, 470, 0x600, colours);
+    EXPECT_TRUE(zeph_test::MatchesGolden(core_test::ScreenPicture(ScreenPtr0, 288), "game_screen_objects"));
 }
