@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kScreenWidth = 288;  // columns of the full-width screen
 constexpr int kLines = 256;
-constexpr int kReducedWidth = 256;
 constexpr int kShadowOffset = 248;  // 256 less the shadow's 8 pixels
 constexpr int kFloatingKindAlone = 10;
 
