@@ -100,6 +100,16 @@ void PrintScreenLine2(const uint16_t* source, uint16_t* line) {
 
 void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* line1, int) {
     if (PolygonOnly()) return;
-    PrintScreenLine2(source, line0);
-    std::memcpy(line1, line0, PxShWdGL * 2);
+    if (use_256_texture) {
+        CopyReduced(source, line0);
+        CopyReduced(source, line1);
+        return;
+    }
+    // One pass over the source, 32 bytes at a time, into both lines.
+    for (int x = 0; x < kWindowPixels; x += 16) {
+        uint16_t group[16];
+        std::memcpy(group, source + x, sizeof group);
+        std::memcpy(line0 + x, group, sizeof group);
+        std::memcpy(line1 + x, group, sizeof group);
+    }
 }
