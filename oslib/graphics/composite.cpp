@@ -260,6 +260,17 @@ void SpanNearest(const Source& s, const Span& a)
                 uint32 wide[kWideTexels];
                 for (int32 x = 0; x < count; ++x)
                     wide[x] = Texel<true>(row, lo + x);
+                const bool inside = (u >> 32) >= 0 && (u >> 32) < s.width &&
+                                    ((u + a.du * (a.n - 1)) >> 32) >= 0 && ((u + a.du * (a.n - 1)) >> 32) < s.width;
+                if constexpr (op == kOpSrc && !kDst565) {
+                    // Widened texels are opaque: a full-alpha copy stores them as they are.
+                    if (inside && a.alpha == 256) {
+                        uint32* out = reinterpret_cast<uint32*>(d);
+                        for (int32 i = 0; i < a.n; ++i, u += a.du)
+                            out[i] = wide[(u >> 32) - lo];
+                        return;
+                    }
+                }
                 for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
                     int32 m = a.n - done < kRun ? a.n - done : kRun;
                     for (int32 i = 0; i < m; ++i, u += a.du)
