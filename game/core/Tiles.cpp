@@ -105,11 +105,7 @@ void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* l
         CopyReduced(source, line1);
         return;
     }
-    // One pass over the source, 32 bytes at a time, into both lines.
-    for (int x = 0; x < kWindowPixels; x += 16) {
-        uint16_t group[16];
-        std::memcpy(group, source + x, sizeof group);
-        std::memcpy(line0 + x, group, sizeof group);
-        std::memcpy(line1 + x, group, sizeof group);
-    }
+    // Both lines straight from the ring line (it is in the cache by then).
+    std::memcpy(line0, source, kWindowPixels * 2);
+    std::memcpy(line1, source, kWindowPixels * 2);
 }
