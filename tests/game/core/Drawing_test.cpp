@@ -158,6 +158,16 @@ TEST_F(Drawing, ReducedScreenDropsOneColumnInNineInRuns) {
     for (int t = 0; t < 29; ++t) EXPECT_EQ(At(ScreenPtr0, t, 0), pic[size_t(source[size_t(t)])]) << t;
     EXPECT_EQ(At(ScreenPtr0, 29, 0), 0);
 
+    // Cut at the left by 5 columns with XCoordShake 256: the phase rule
+    // shrinks the cut to 4, and the first run to 8 - 4 columns.
+    Clear();
+    PrintBob2(pic.data(), 251, 256, 32, 1, 0, 0, -1);
+    EXPECT_EQ(At(ScreenPtr0, 0, 0), pic[4]);
+    EXPECT_EQ(At(ScreenPtr0, 3, 0), pic[7]);
+    EXPECT_EQ(At(ScreenPtr0, 4, 0), pic[9]);
+    EXPECT_EQ(At(ScreenPtr0, 11, 0), pic[16]);
+    EXPECT_EQ(At(ScreenPtr0, 12, 0), pic[18]);
+
     // A sprite keeps its width and starts at x' - x' / 9.
     Clear();
     PrintSprite2(pic.data(), 256 + 100, 257, 32, 1, -1);
