@@ -33,6 +33,8 @@ const int16_t LisXAd[24] = {
     336, 317, 297, 277, 258, 238, 218, 199, 180, 161, 141, 121,
 };
 
+SlideStruct* const PicXTx = &FinTxt[kEndingSlides - 1];
+
 void InitLists() {
     static uint8_t l_bonus_table[8 * kListRowBytes];
     static bool l_saved = false;

@@ -28,6 +28,9 @@ extern int32_t ActiveLine;      // the row being typed
 extern int32_t ActivePos;       // the character being typed
 extern int32_t XPos;            // Amiga x of the next letter
 extern const uint16_t DummyCol[4];
+// The ending slide under which the group picture is shown (the picture shows
+// while fewer than 5 of its rows are out).
+extern SlideStruct* const PicXTx;
 
 // List rows: 30 bytes (big-endian x, big-endian y, 26 text bytes); a row
 // whose x is 0 ends the list.

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The background family: the circular background buffer, the tile lines
-// written into it and the copies of its lines into the screen buffers.
+// written into it, the blocks stamped into it and the copies of its lines
+// into the screen buffers.
 
 constexpr int kBackgroundWidth = 384;
 constexpr int kBackgroundLines = 256;
@@ -22,9 +23,6 @@ struct PrintStruct {
     const uint16_t* pixels;
 };
 
-// Parts of a block outside the ring's line are not stamped.
-void PriBlk2(const PrintStruct& block);
-
 // The big-endian 16-bit map entry.
 int ExtractTileValueFromMap(const uint8_t* entry);
 // The tile number of a map entry; one of 512 or more reads as tile 0.
@@ -34,7 +32,12 @@ uint16_t* BackgroundLine(int line);
 // The background column where the visible window starts, kept on the line.
 int WindowColumn();
 
+// Parts of a block outside the ring's line are not stamped.
+void PriBlk2(const PrintStruct& block);
 void PrintTileLine2(const uint16_t* source, uint16_t* dest);
+void DummyPrintTileLine2(const uint16_t* source, uint16_t* dest);
+void PrintPNGLine(const uint16_t* source, uint16_t* dest);
 void ClearScreenLine2(uint16_t* line);
+// source: 288 pixels of a ring line from the visible window's column.
 void PrintScreenLine2(const uint16_t* source, uint16_t* line);
 void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* line1, int oddPixel);
