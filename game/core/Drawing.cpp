@@ -394,8 +394,3 @@ void FrameRateText(float fps, char (&text)[9]) {
     if (v > 99999.9f) v = 99999.9f;
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
 }
-
-// The drawing layer's calls come with the drawing family; until then nothing is drawn.
-void PrintSprite2(const uint16_t*, int, int, int, int, int8_t) {}
-void PrintLetterWithShade2(char, int, int, uint16_t, const uint16_t*) {}
-void PrintBonusSpriteWithShade2(char, int, int, uint16_t, const uint16_t*) {}

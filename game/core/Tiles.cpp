@@ -109,6 +109,3 @@ void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* l
     std::memcpy(line0, source, kWindowPixels * 2);
     std::memcpy(line1, source, kWindowPixels * 2);
 }
-
-// Stamping comes with the background blocks; until then nothing is stamped.
-void PriBlk2(const PrintStruct&) {}
