@@ -19,3 +19,9 @@ void FlushPrintLater() {
     PrintLaterCount[0] = 0;
     PrintLaterCount[1] = 0;
 }
+
+// The bob and sprite drawing of the drawing layer; until it is built nothing
+// is drawn.
+void PrintBob2(const uint16_t*, int, int, int, int, int, int, int8_t) {}
+void PrintSprite2(const uint16_t*, int, int, int, int, int8_t) {}
+void GetBob2(uint16_t*, const uint8_t*, int, int, int, int) {}

@@ -20,3 +20,10 @@ extern uint16_t* SmartBombIcon1Ptr;
 extern uint16_t* SmartBombIcon2Ptr;
 
 void FlushPrintLater();
+
+// Clip left and right are Amiga x of a clip window, 0 for none.
+void PrintBob2(const uint16_t* picture, int x, int y, int width, int height, int clipLeft, int clipRight,
+               int8_t kind);
+void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, int8_t kind);
+// dest (width x height) takes screen 0's pixels where the mask byte is set.
+void GetBob2(uint16_t* dest, const uint8_t* mask, int x, int y, int width, int height);
