@@ -44,8 +44,8 @@ constexpr WaveStruct PrEne0[] = {
     {  557,   290,   40, ORD, Rou001},
     {  563,   290,   40, ORD, Rou001},
     // 2 small divers drop and turn on the ships.
-    {  685,    40,  -40, SMA, nullptr},
-    {  689,   240,  -40, SMA, nullptr},
+    {  685,    40,  -28, SMA, nullptr},
+    {  689,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
     {  821,     0,  -44, SHP, nullptr},
     // 4 ordinaries sweep in from the right.
@@ -61,9 +61,9 @@ constexpr WaveStruct PrEne0[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 1325,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 1441,    40,  -40, SMA, nullptr},
-    { 1445,   140,  -40, SMA, nullptr},
-    { 1449,   240,  -40, SMA, nullptr},
+    { 1441,    40,  -28, SMA, nullptr},
+    { 1445,   140,  -28, SMA, nullptr},
+    { 1449,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the left.
     { 1553,   -30,   60, ORD, Rou002},
     { 1559,   -30,   60, ORD, Rou002},
@@ -89,9 +89,9 @@ constexpr WaveStruct PrEne0[] = {
     { 1987,   -30,   20, ORD, Rou006},
     { 1993,   -30,   20, ORD, Rou006},
     // 3 small divers drop and turn on the ships.
-    { 2065,    40,  -40, SMA, nullptr},
-    { 2069,   140,  -40, SMA, nullptr},
-    { 2073,   240,  -40, SMA, nullptr},
+    { 2065,    40,  -28, SMA, nullptr},
+    { 2069,   140,  -28, SMA, nullptr},
+    { 2073,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 2158,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the right.
@@ -111,10 +111,10 @@ constexpr WaveStruct PrEne0[] = {
     { 2502,     0,  -32, MSK, nullptr},
     { 2522,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 2581,    40,  -40, SMA, nullptr},
-    { 2585,   106,  -40, SMA, nullptr},
-    { 2589,   173,  -40, SMA, nullptr},
-    { 2593,   240,  -40, SMA, nullptr},
+    { 2581,    40,  -28, SMA, nullptr},
+    { 2585,   106,  -28, SMA, nullptr},
+    { 2589,   173,  -28, SMA, nullptr},
+    { 2593,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
     { 2658,   290,   20, ORD, Rou001},
     { 2664,   290,   20, ORD, Rou001},
@@ -141,8 +141,8 @@ constexpr WaveStruct PrEne0[] = {
     { 3412,   290,   80, ORD, Rou001},
     { 3418,   290,   80, ORD, Rou001},
     // 2 small divers drop and turn on the ships.
-    { 3550,    40,  -40, SMA, nullptr},
-    { 3554,   240,  -40, SMA, nullptr},
+    { 3550,    40,  -28, SMA, nullptr},
+    { 3554,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 3691,     0,  -32, SWI, nullptr},
     { 3701,     0,  -32, SWI, nullptr},
@@ -159,9 +159,9 @@ constexpr WaveStruct PrEne0[] = {
     { 4192,   290,   80, ORD, Rou003},
     { 4198,   290,   80, ORD, Rou003},
     // 3 small divers drop and turn on the ships.
-    { 4278,    40,  -40, SMA, nullptr},
-    { 4282,   140,  -40, SMA, nullptr},
-    { 4286,   240,  -40, SMA, nullptr},
+    { 4278,    40,  -28, SMA, nullptr},
+    { 4282,   140,  -28, SMA, nullptr},
+    { 4286,   240,  -28, SMA, nullptr},
     // 1 train on the rails below.
     { 4375,  1048,  -32, TRA, Tra002},
     // 3 swingers fall in, swaying after the nearer ship.
@@ -176,16 +176,16 @@ constexpr WaveStruct PrEne0[] = {
     { 4577,   -30,   20, ORD, Rou002},
     { 4583,   -30,   20, ORD, Rou002},
     // 4 small divers drop and turn on the ships.
-    { 4634,    40,  -40, SMA, nullptr},
-    { 4638,   106,  -40, SMA, nullptr},
-    { 4642,   173,  -40, SMA, nullptr},
-    { 4646,   240,  -40, SMA, nullptr},
+    { 4634,    40,  -28, SMA, nullptr},
+    { 4638,   106,  -28, SMA, nullptr},
+    { 4642,   173,  -28, SMA, nullptr},
+    { 4646,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 4710,     0,  -32, SWI, nullptr},
     { 4720,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 5100,    40,  -40, SMA, nullptr},
-    { 5104,   240,  -40, SMA, nullptr},
+    { 5100,    40,  -28, SMA, nullptr},
+    { 5104,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the left.
     { 5250,   -30,   60, ORD, Rou000},
     { 5256,   -30,   60, ORD, Rou000},
@@ -206,9 +206,9 @@ constexpr WaveStruct PrEne0[] = {
     // A weapon ship: shoot it for a weapon box.
     { 5906,     0,  -44, SHP, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 6021,    40,  -40, SMA, nullptr},
-    { 6025,   140,  -40, SMA, nullptr},
-    { 6029,   240,  -40, SMA, nullptr},
+    { 6021,    40,  -28, SMA, nullptr},
+    { 6025,   140,  -28, SMA, nullptr},
+    { 6029,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 6131,     0,  -32, SWI, nullptr},
     { 6141,     0,  -32, SWI, nullptr},
@@ -218,9 +218,9 @@ constexpr WaveStruct PrEne0[] = {
     { 6336,     0,  -32, MSK, nullptr},
     { 6356,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 6432,    40,  -40, SMA, nullptr},
-    { 6436,   140,  -40, SMA, nullptr},
-    { 6440,   240,  -40, SMA, nullptr},
+    { 6432,    40,  -28, SMA, nullptr},
+    { 6436,   140,  -28, SMA, nullptr},
+    { 6440,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the left.
     { 6524,   -30,   80, ORD, Rou000},
     { 6530,   -30,   80, ORD, Rou000},
@@ -247,8 +247,8 @@ constexpr WaveStruct PrEne0[] = {
     // A weapon ship: shoot it for a weapon box.
     { 6928,     0,  -44, SHP, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 6999,    40,  -40, SMA, nullptr},
-    { 7003,   240,  -40, SMA, nullptr},
+    { 6999,    40,  -28, SMA, nullptr},
+    { 7003,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the left.
     { 7400,   -30,   20, ORD, Rou006},
     { 7406,   -30,   20, ORD, Rou006},
@@ -258,8 +258,8 @@ constexpr WaveStruct PrEne0[] = {
     { 7550,     0,  -32, SWI, nullptr},
     { 7560,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 7679,    40,  -40, SMA, nullptr},
-    { 7683,   240,  -40, SMA, nullptr},
+    { 7679,    40,  -28, SMA, nullptr},
+    { 7683,   240,  -28, SMA, nullptr},
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof PrEne0 / sizeof PrEne0[0] == 175, "PrEne0: wrong number of entries");
@@ -277,8 +277,8 @@ constexpr WaveStruct ApEne1[] = {
     {  350,     0,  -32, SWI, nullptr},
     {  360,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    {  493,    40,  -40, SMA, nullptr},
-    {  497,   240,  -40, SMA, nullptr},
+    {  493,    40,  -28, SMA, nullptr},
+    {  497,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the left.
     {  630,   -30,   20, ORD, Rou006},
     {  636,   -30,   20, ORD, Rou006},
@@ -298,9 +298,9 @@ constexpr WaveStruct ApEne1[] = {
     { 1143,   -30,   80, ORD, Rou002},
     { 1149,   -30,   80, ORD, Rou002},
     // 3 small divers drop and turn on the ships.
-    { 1236,    40,  -40, SMA, nullptr},
-    { 1240,   140,  -40, SMA, nullptr},
-    { 1244,   240,  -40, SMA, nullptr},
+    { 1236,    40,  -28, SMA, nullptr},
+    { 1240,   140,  -28, SMA, nullptr},
+    { 1244,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
     { 1343,   290,   20, ORD, Rou003},
     { 1349,   290,   20, ORD, Rou003},
@@ -312,9 +312,9 @@ constexpr WaveStruct ApEne1[] = {
     { 1455,     0,  -32, SWI, nullptr},
     { 1465,     0,  -32, SWI, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 1543,    40,  -40, SMA, nullptr},
-    { 1547,   140,  -40, SMA, nullptr},
-    { 1551,   240,  -40, SMA, nullptr},
+    { 1543,    40,  -28, SMA, nullptr},
+    { 1547,   140,  -28, SMA, nullptr},
+    { 1551,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
     { 1637,   290,   40, ORD, Rou005},
     { 1643,   290,   40, ORD, Rou005},
@@ -337,10 +337,10 @@ constexpr WaveStruct ApEne1[] = {
     { 1999,   290,   40, ORD, Rou003},
     { 2005,   290,   40, ORD, Rou003},
     // 4 small divers drop and turn on the ships.
-    { 2051,    40,  -40, SMA, nullptr},
-    { 2055,   106,  -40, SMA, nullptr},
-    { 2059,   173,  -40, SMA, nullptr},
-    { 2063,   240,  -40, SMA, nullptr},
+    { 2051,    40,  -28, SMA, nullptr},
+    { 2055,   106,  -28, SMA, nullptr},
+    { 2059,   173,  -28, SMA, nullptr},
+    { 2063,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the left.
     { 2124,   -30,   40, ORD, Rou002},
     { 2130,   -30,   40, ORD, Rou002},
@@ -353,10 +353,10 @@ constexpr WaveStruct ApEne1[] = {
     { 2204,     0,  -32, SWI, nullptr},
     { 2214,     0,  -32, SWI, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 2261,    40,  -40, SMA, nullptr},
-    { 2265,   106,  -40, SMA, nullptr},
-    { 2269,   173,  -40, SMA, nullptr},
-    { 2273,   240,  -40, SMA, nullptr},
+    { 2261,    40,  -28, SMA, nullptr},
+    { 2265,   106,  -28, SMA, nullptr},
+    { 2269,   173,  -28, SMA, nullptr},
+    { 2273,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
     { 2325,   290,   80, ORD, Rou003},
     { 2331,   290,   80, ORD, Rou003},
@@ -382,8 +382,8 @@ constexpr WaveStruct ApEne1[] = {
     { 3312,   290,   60, ORD, Rou003},
     { 3318,   290,   60, ORD, Rou003},
     // 2 small divers drop and turn on the ships.
-    { 3446,    40,  -40, SMA, nullptr},
-    { 3450,   240,  -40, SMA, nullptr},
+    { 3446,    40,  -28, SMA, nullptr},
+    { 3450,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 3589,     0,  -32, SWI, nullptr},
     { 3599,     0,  -32, SWI, nullptr},
@@ -397,8 +397,8 @@ constexpr WaveStruct ApEne1[] = {
     // A SCARPIO crawls down after the higher ship.
     { 4001,   180,  -50, SCA, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 4133,    40,  -40, SMA, nullptr},
-    { 4137,   240,  -40, SMA, nullptr},
+    { 4133,    40,  -28, SMA, nullptr},
+    { 4137,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 4262,     0,  -32, SWI, nullptr},
     { 4272,     0,  -32, SWI, nullptr},
@@ -410,8 +410,8 @@ constexpr WaveStruct ApEne1[] = {
     { 4524,   290,   40, ORD, Rou005},
     { 4530,   290,   40, ORD, Rou005},
     // 2 small divers drop and turn on the ships.
-    { 4633,    40,  -40, SMA, nullptr},
-    { 4637,   240,  -40, SMA, nullptr},
+    { 4633,    40,  -28, SMA, nullptr},
+    { 4637,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 4752,     0,  -32, SWI, nullptr},
     { 4762,     0,  -32, SWI, nullptr},
@@ -426,9 +426,9 @@ constexpr WaveStruct ApEne1[] = {
     // A SCARPIO crawls down after the higher ship.
     { 5093,   180,  -50, SCA, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 5202,    40,  -40, SMA, nullptr},
-    { 5206,   140,  -40, SMA, nullptr},
-    { 5210,   240,  -40, SMA, nullptr},
+    { 5202,    40,  -28, SMA, nullptr},
+    { 5206,   140,  -28, SMA, nullptr},
+    { 5210,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 5309,     0,  -32, SWI, nullptr},
     { 5319,     0,  -32, SWI, nullptr},
@@ -441,9 +441,9 @@ constexpr WaveStruct ApEne1[] = {
     { 5533,   -30,   80, ORD, Rou006},
     { 5539,   -30,   80, ORD, Rou006},
     // 3 small divers drop and turn on the ships.
-    { 5615,    40,  -40, SMA, nullptr},
-    { 5619,   140,  -40, SMA, nullptr},
-    { 5623,   240,  -40, SMA, nullptr},
+    { 5615,    40,  -28, SMA, nullptr},
+    { 5619,   140,  -28, SMA, nullptr},
+    { 5623,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 5713,     0,  -32, SWI, nullptr},
     { 5723,     0,  -32, SWI, nullptr},
@@ -476,8 +476,8 @@ constexpr WaveStruct ApEne2[] = {
     {  498,     0,  -32, SWI, nullptr},
     {  508,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    {  644,    40,  -40, SMA, nullptr},
-    {  648,   240,  -40, SMA, nullptr},
+    {  644,    40,  -28, SMA, nullptr},
+    {  648,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
     {  788,  1192,   20, BUG, Bug013},
     {  796,  1064,   20, BUG, Bug018},
@@ -494,8 +494,8 @@ constexpr WaveStruct ApEne2[] = {
     { 1345,  1320,   60, BUG, Bug007},
     { 1353,  1128,   20, BUG, Bug010},
     // 2 small divers drop and turn on the ships.
-    { 1480,    40,  -40, SMA, nullptr},
-    { 1484,   240,  -40, SMA, nullptr},
+    { 1480,    40,  -28, SMA, nullptr},
+    { 1484,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 1613,     0,  -32, SWI, nullptr},
     { 1623,     0,  -32, SWI, nullptr},
@@ -513,8 +513,8 @@ constexpr WaveStruct ApEne2[] = {
     { 2128,     0,  -32, SWI, nullptr},
     { 2138,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 2253,    40,  -40, SMA, nullptr},
-    { 2257,   240,  -40, SMA, nullptr},
+    { 2253,    40,  -28, SMA, nullptr},
+    { 2257,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
     { 2376,  1320,  100, BUG, Bug004},
     { 2384,  1192,  100, BUG, Bug008},
@@ -532,9 +532,9 @@ constexpr WaveStruct ApEne2[] = {
     { 2853,  1256,   20, BUG, Bug002},
     { 2861,  1192,  100, BUG, Bug010},
     // 3 small divers drop and turn on the ships.
-    { 2968,    40,  -40, SMA, nullptr},
-    { 2972,   140,  -40, SMA, nullptr},
-    { 2976,   240,  -40, SMA, nullptr},
+    { 2968,    40,  -28, SMA, nullptr},
+    { 2972,   140,  -28, SMA, nullptr},
+    { 2976,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 3082,     0,  -32, SWI, nullptr},
     { 3092,     0,  -32, SWI, nullptr},
@@ -553,9 +553,9 @@ constexpr WaveStruct ApEne2[] = {
     { 3524,     0,  -32, SWI, nullptr},
     { 3534,     0,  -32, SWI, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 3631,    40,  -40, SMA, nullptr},
-    { 3635,   140,  -40, SMA, nullptr},
-    { 3639,   240,  -40, SMA, nullptr},
+    { 3631,    40,  -28, SMA, nullptr},
+    { 3635,   140,  -28, SMA, nullptr},
+    { 3639,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
     { 3736,  1128,  100, BUG, Bug002},
     { 3744,  1320,   20, BUG, Bug018},
@@ -574,9 +574,9 @@ constexpr WaveStruct ApEne2[] = {
     { 4152,  1128,   20, BUG, Bug008},
     { 4160,  1256,   60, BUG, Bug012},
     // 3 small divers drop and turn on the ships.
-    { 4243,    40,  -40, SMA, nullptr},
-    { 4247,   140,  -40, SMA, nullptr},
-    { 4251,   240,  -40, SMA, nullptr},
+    { 4243,    40,  -28, SMA, nullptr},
+    { 4247,   140,  -28, SMA, nullptr},
+    { 4251,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 4341,     0,  -32, SWI, nullptr},
     { 4351,     0,  -32, SWI, nullptr},
@@ -599,9 +599,9 @@ constexpr WaveStruct ApEne2[] = {
     { 4729,     0,  -32, SWI, nullptr},
     { 4739,     0,  -32, SWI, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 4810,    40,  -40, SMA, nullptr},
-    { 4814,   140,  -40, SMA, nullptr},
-    { 4818,   240,  -40, SMA, nullptr},
+    { 4810,    40,  -28, SMA, nullptr},
+    { 4814,   140,  -28, SMA, nullptr},
+    { 4818,   240,  -28, SMA, nullptr},
     // 3 bugs crawl out of their holes.
     { 4900,  1192,   60, BUG, Bug011},
     { 4908,  1256,  100, BUG, Bug004},
@@ -623,10 +623,10 @@ constexpr WaveStruct ApEne2[] = {
     { 5258,  1192,   60, BUG, Bug009},
     { 5266,  1128,   60, BUG, Bug014},
     // 4 small divers drop and turn on the ships.
-    { 5335,    40,  -40, SMA, nullptr},
-    { 5339,   106,  -40, SMA, nullptr},
-    { 5343,   173,  -40, SMA, nullptr},
-    { 5347,   240,  -40, SMA, nullptr},
+    { 5335,    40,  -28, SMA, nullptr},
+    { 5339,   106,  -28, SMA, nullptr},
+    { 5343,   173,  -28, SMA, nullptr},
+    { 5347,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 5419,     0,  -32, SWI, nullptr},
     { 5429,     0,  -32, SWI, nullptr},
@@ -650,10 +650,10 @@ constexpr WaveStruct ApEne2[] = {
     { 5751,     0,  -32, SWI, nullptr},
     { 5761,     0,  -32, SWI, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 5819,    40,  -40, SMA, nullptr},
-    { 5823,   106,  -40, SMA, nullptr},
-    { 5827,   173,  -40, SMA, nullptr},
-    { 5831,   240,  -40, SMA, nullptr},
+    { 5819,    40,  -28, SMA, nullptr},
+    { 5823,   106,  -28, SMA, nullptr},
+    { 5827,   173,  -28, SMA, nullptr},
+    { 5831,   240,  -28, SMA, nullptr},
     // 3 bugs crawl out of their holes.
     { 5896,  1256,   60, BUG, Bug016},
     { 5904,  1320,   60, BUG, Bug007},
@@ -675,9 +675,9 @@ constexpr WaveStruct ApEne2[] = {
     { 6202,  1192,   60, BUG, Bug017},
     { 6210,  1256,   20, BUG, Bug001},
     // 3 small divers drop and turn on the ships.
-    { 6267,    40,  -40, SMA, nullptr},
-    { 6271,   140,  -40, SMA, nullptr},
-    { 6275,   240,  -40, SMA, nullptr},
+    { 6267,    40,  -28, SMA, nullptr},
+    { 6271,   140,  -28, SMA, nullptr},
+    { 6275,   240,  -28, SMA, nullptr},
     // The large enemy: the sky is cleared, its puff drawers and its two pieces come.
     { 7698,    -1,    0, ORD, nullptr},
     { 7700,    80,   50, EXP, nullptr},
@@ -700,8 +700,8 @@ constexpr WaveStruct ApEne3[] = {
     // 1 masked ordinaries, all but invisible, home in.
     {  350,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
-    {  497,    40,  -40, SMA, nullptr},
-    {  501,   240,  -40, SMA, nullptr},
+    {  497,    40,  -28, SMA, nullptr},
+    {  501,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     {  642,     0,  -32, SWI, nullptr},
     {  652,     0,  -32, SWI, nullptr},
@@ -715,8 +715,8 @@ constexpr WaveStruct ApEne3[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 1065,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 1202,    40,  -40, SMA, nullptr},
-    { 1206,   240,  -40, SMA, nullptr},
+    { 1202,    40,  -28, SMA, nullptr},
+    { 1206,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the left.
     { 1337,   -30,   40, ORD, Rou000},
     { 1343,   -30,   40, ORD, Rou000},
@@ -733,8 +733,8 @@ constexpr WaveStruct ApEne3[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 1730,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 1857,    40,  -40, SMA, nullptr},
-    { 1861,   240,  -40, SMA, nullptr},
+    { 1857,    40,  -28, SMA, nullptr},
+    { 1861,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 1983,     0,  -32, SWI, nullptr},
     { 1993,     0,  -32, SWI, nullptr},
@@ -748,9 +748,9 @@ constexpr WaveStruct ApEne3[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 2349,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 2468,    40,  -40, SMA, nullptr},
-    { 2472,   140,  -40, SMA, nullptr},
-    { 2476,   240,  -40, SMA, nullptr},
+    { 2468,    40,  -28, SMA, nullptr},
+    { 2472,   140,  -28, SMA, nullptr},
+    { 2476,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
     { 2585,   290,   40, ORD, Rou003},
     { 2591,   290,   40, ORD, Rou003},
@@ -769,9 +769,9 @@ constexpr WaveStruct ApEne3[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 2926,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 3036,    40,  -40, SMA, nullptr},
-    { 3040,   140,  -40, SMA, nullptr},
-    { 3044,   240,  -40, SMA, nullptr},
+    { 3036,    40,  -28, SMA, nullptr},
+    { 3040,   140,  -28, SMA, nullptr},
+    { 3044,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 3145,     0,  -32, SWI, nullptr},
     { 3155,     0,  -32, SWI, nullptr},
@@ -786,9 +786,9 @@ constexpr WaveStruct ApEne3[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 3462,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 3565,    40,  -40, SMA, nullptr},
-    { 3569,   140,  -40, SMA, nullptr},
-    { 3573,   240,  -40, SMA, nullptr},
+    { 3565,    40,  -28, SMA, nullptr},
+    { 3569,   140,  -28, SMA, nullptr},
+    { 3573,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
     { 3666,   290,   20, ORD, Rou007},
     { 3672,   290,   20, ORD, Rou007},
@@ -809,9 +809,9 @@ constexpr WaveStruct ApEne3[] = {
     { 3961,     0,  -32, MSK, nullptr},
     { 3981,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 4056,    40,  -40, SMA, nullptr},
-    { 4060,   140,  -40, SMA, nullptr},
-    { 4064,   240,  -40, SMA, nullptr},
+    { 4056,    40,  -28, SMA, nullptr},
+    { 4060,   140,  -28, SMA, nullptr},
+    { 4064,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 4150,     0,  -32, SWI, nullptr},
     { 4160,     0,  -32, SWI, nullptr},
@@ -828,9 +828,9 @@ constexpr WaveStruct ApEne3[] = {
     { 4424,     0,  -32, MSK, nullptr},
     { 4444,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 4513,    40,  -40, SMA, nullptr},
-    { 4517,   140,  -40, SMA, nullptr},
-    { 4521,   240,  -40, SMA, nullptr},
+    { 4513,    40,  -28, SMA, nullptr},
+    { 4517,   140,  -28, SMA, nullptr},
+    { 4521,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the left.
     { 4600,   -30,   60, ORD, Rou002},
     { 4606,   -30,   60, ORD, Rou002},
@@ -853,10 +853,10 @@ constexpr WaveStruct ApEne3[] = {
     { 4855,     0,  -32, MSK, nullptr},
     { 4875,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 4937,    40,  -40, SMA, nullptr},
-    { 4941,   106,  -40, SMA, nullptr},
-    { 4945,   173,  -40, SMA, nullptr},
-    { 4949,   240,  -40, SMA, nullptr},
+    { 4937,    40,  -28, SMA, nullptr},
+    { 4941,   106,  -28, SMA, nullptr},
+    { 4945,   173,  -28, SMA, nullptr},
+    { 4949,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 5018,     0,  -32, SWI, nullptr},
     { 5028,     0,  -32, SWI, nullptr},
@@ -874,10 +874,10 @@ constexpr WaveStruct ApEne3[] = {
     { 5255,     0,  -32, MSK, nullptr},
     { 5275,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 5332,    40,  -40, SMA, nullptr},
-    { 5336,   106,  -40, SMA, nullptr},
-    { 5340,   173,  -40, SMA, nullptr},
-    { 5344,   240,  -40, SMA, nullptr},
+    { 5332,    40,  -28, SMA, nullptr},
+    { 5336,   106,  -28, SMA, nullptr},
+    { 5340,   173,  -28, SMA, nullptr},
+    { 5344,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
     { 5408,   290,   20, ORD, Rou005},
     { 5414,   290,   20, ORD, Rou005},
@@ -900,10 +900,10 @@ constexpr WaveStruct ApEne3[] = {
     { 5628,     0,  -32, MSK, nullptr},
     { 5648,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 5699,    40,  -40, SMA, nullptr},
-    { 5703,   106,  -40, SMA, nullptr},
-    { 5707,   173,  -40, SMA, nullptr},
-    { 5711,   240,  -40, SMA, nullptr},
+    { 5699,    40,  -28, SMA, nullptr},
+    { 5703,   106,  -28, SMA, nullptr},
+    { 5707,   173,  -28, SMA, nullptr},
+    { 5711,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 5769,     0,  -32, SWI, nullptr},
     { 5779,     0,  -32, SWI, nullptr},
@@ -921,10 +921,10 @@ constexpr WaveStruct ApEne3[] = {
     { 5973,     0,  -32, MSK, nullptr},
     { 5993,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 6039,    40,  -40, SMA, nullptr},
-    { 6043,   106,  -40, SMA, nullptr},
-    { 6047,   173,  -40, SMA, nullptr},
-    { 6051,   240,  -40, SMA, nullptr},
+    { 6039,    40,  -28, SMA, nullptr},
+    { 6043,   106,  -28, SMA, nullptr},
+    { 6047,   173,  -28, SMA, nullptr},
+    { 6051,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
     { 6104,   290,   20, ORD, Rou007},
     { 6110,   290,   20, ORD, Rou007},
@@ -947,10 +947,10 @@ constexpr WaveStruct ApEne3[] = {
     { 6296,     0,  -32, MSK, nullptr},
     { 6316,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 6358,    40,  -40, SMA, nullptr},
-    { 6362,   106,  -40, SMA, nullptr},
-    { 6366,   173,  -40, SMA, nullptr},
-    { 6370,   240,  -40, SMA, nullptr},
+    { 6358,    40,  -28, SMA, nullptr},
+    { 6362,   106,  -28, SMA, nullptr},
+    { 6366,   173,  -28, SMA, nullptr},
+    { 6370,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 6419,     0,  -32, SWI, nullptr},
     { 6429,     0,  -32, SWI, nullptr},
@@ -977,65 +977,65 @@ constexpr WaveStruct ApeAir[] = {
     { 7860,     0,  -32, SWI, nullptr},
     { 7866,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 7872,   151,  -40, SMA, nullptr},
-    { 7878,   188,  -40, SMA, nullptr},
-    { 7884,   225,  -40, SMA, nullptr},
+    { 7872,   151,  -28, SMA, nullptr},
+    { 7878,   188,  -28, SMA, nullptr},
+    { 7884,   225,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 7890,     0,  -32, SWI, nullptr},
     { 7896,     0,  -32, SWI, nullptr},
     { 7902,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 7908,   173,  -40, SMA, nullptr},
-    { 7914,   210,  -40, SMA, nullptr},
-    { 7920,    47,  -40, SMA, nullptr},
+    { 7908,   173,  -28, SMA, nullptr},
+    { 7914,   210,  -28, SMA, nullptr},
+    { 7920,    47,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 7926,     0,  -32, SWI, nullptr},
     { 7932,     0,  -32, SWI, nullptr},
     { 7938,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 7944,   195,  -40, SMA, nullptr},
-    { 7950,   232,  -40, SMA, nullptr},
-    { 7956,    69,  -40, SMA, nullptr},
+    { 7944,   195,  -28, SMA, nullptr},
+    { 7950,   232,  -28, SMA, nullptr},
+    { 7956,    69,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 7962,     0,  -32, SWI, nullptr},
     { 7968,     0,  -32, SWI, nullptr},
     { 7974,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 7980,   217,  -40, SMA, nullptr},
-    { 7986,    54,  -40, SMA, nullptr},
-    { 7992,    91,  -40, SMA, nullptr},
+    { 7980,   217,  -28, SMA, nullptr},
+    { 7986,    54,  -28, SMA, nullptr},
+    { 7992,    91,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 7998,     0,  -32, SWI, nullptr},
     { 8004,     0,  -32, SWI, nullptr},
     { 8010,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 8016,   239,  -40, SMA, nullptr},
-    { 8022,    76,  -40, SMA, nullptr},
-    { 8028,   113,  -40, SMA, nullptr},
+    { 8016,   239,  -28, SMA, nullptr},
+    { 8022,    76,  -28, SMA, nullptr},
+    { 8028,   113,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 8034,     0,  -32, SWI, nullptr},
     { 8040,     0,  -32, SWI, nullptr},
     { 8046,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 8052,    61,  -40, SMA, nullptr},
-    { 8058,    98,  -40, SMA, nullptr},
-    { 8064,   135,  -40, SMA, nullptr},
+    { 8052,    61,  -28, SMA, nullptr},
+    { 8058,    98,  -28, SMA, nullptr},
+    { 8064,   135,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 8070,     0,  -32, SWI, nullptr},
     { 8076,     0,  -32, SWI, nullptr},
     { 8082,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 8088,    83,  -40, SMA, nullptr},
-    { 8094,   120,  -40, SMA, nullptr},
-    { 8100,   157,  -40, SMA, nullptr},
+    { 8088,    83,  -28, SMA, nullptr},
+    { 8094,   120,  -28, SMA, nullptr},
+    { 8100,   157,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 8106,     0,  -32, SWI, nullptr},
     { 8112,     0,  -32, SWI, nullptr},
     { 8118,     0,  -32, SWI, nullptr},
     // A small diver, one every 6 lines.
-    { 8124,   105,  -40, SMA, nullptr},
-    { 8130,   142,  -40, SMA, nullptr},
-    { 8136,   179,  -40, SMA, nullptr},
+    { 8124,   105,  -28, SMA, nullptr},
+    { 8130,   142,  -28, SMA, nullptr},
+    { 8136,   179,  -28, SMA, nullptr},
     // Swingers, one every 6 lines.
     { 8142,     0,  -32, SWI, nullptr},
     {kWaveEnd, 0, 0, ORD, nullptr},
