@@ -16,12 +16,6 @@ int Occupied() {
     return n;
 }
 
-// A frame of the pass with the damage the player's shots left on one slot.
-void HitAndRun(int slot, int damage) {
-    EneDat[slot].damage = static_cast<uint8_t>(damage);
-    EnemyFrame();
-}
-
 }  // namespace
 
 TEST(EnemyPlacement, HitPointsFollowDifficultyAndPlayerCount) {

@@ -66,6 +66,12 @@ inline void EnemyFrame() {
     Countr += 2;
 }
 
+// A frame of the pass with the damage the player's shots left on one slot.
+inline void HitAndRun(int slot, int damage) {
+    EneDat[slot].damage = static_cast<uint8_t>(damage);
+    EnemyFrame();
+}
+
 inline int WholeX(int slot) { return EneDat[slot].x >> 16; }
 inline int WholeY(int slot) { return EneDat[slot].y >> 16; }
 
