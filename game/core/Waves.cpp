@@ -44,222 +44,223 @@ constexpr WaveStruct PrEne0[] = {
     {  557,   290,   40, ORD, Rou001},
     {  563,   290,   40, ORD, Rou001},
     // 2 small divers drop and turn on the ships.
-    {  685,    40,  -28, SMA, nullptr},
-    {  689,   240,  -28, SMA, nullptr},
+    {  686,    40,  -28, SMA, nullptr},
+    {  690,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    {  821,     0,  -44, SHP, nullptr},
+    {  823,     0,  -44, SHP, nullptr},
     // 4 ordinaries sweep in from the right.
-    {  953,   290,   40, ORD, Rou007},
-    {  959,   290,   40, ORD, Rou007},
-    {  965,   290,   40, ORD, Rou007},
-    {  971,   290,   40, ORD, Rou007},
+    {  957,   290,   40, ORD, Rou007},
+    {  963,   290,   40, ORD, Rou007},
+    {  969,   290,   40, ORD, Rou007},
+    {  975,   290,   40, ORD, Rou007},
     // 1 train on the rails below.
-    { 1081,  1048,   40, TRA, Tra024},
+    { 1087,  1048,   40, TRA, Tra024},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1205,     0,  -32, SWI, nullptr},
-    { 1215,     0,  -32, SWI, nullptr},
+    { 1213,     0,  -32, SWI, nullptr},
+    { 1223,     0,  -32, SWI, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 1325,     0,  -32, MSK, nullptr},
+    { 1336,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 1441,    40,  -28, SMA, nullptr},
-    { 1445,   140,  -28, SMA, nullptr},
-    { 1449,   240,  -28, SMA, nullptr},
+    { 1456,    40,  -28, SMA, nullptr},
+    { 1460,   140,  -28, SMA, nullptr},
+    { 1464,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 1553,   -30,   60, ORD, Rou002},
-    { 1559,   -30,   60, ORD, Rou002},
-    { 1565,   -30,   60, ORD, Rou002},
-    { 1571,   -30,   60, ORD, Rou002},
-    { 1577,   -30,   60, ORD, Rou002},
+    { 1572,   -30,   60, ORD, Rou002},
+    { 1578,   -30,   60, ORD, Rou002},
+    { 1584,   -30,   60, ORD, Rou002},
+    { 1590,   -30,   60, ORD, Rou002},
+    { 1596,   -30,   60, ORD, Rou002},
     // 1 train on the rails below.
-    { 1662,  1224,  -32, TRA, Tra010},
+    { 1685,  1224,  -32, TRA, Tra010},
     // 5 ordinaries sweep in from the right.
-    { 1768,   290,   20, ORD, Rou001},
-    { 1774,   290,   20, ORD, Rou001},
-    { 1780,   290,   20, ORD, Rou001},
-    { 1786,   290,   20, ORD, Rou001},
-    { 1792,   290,   20, ORD, Rou001},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 1870,     0,  -32, SWI, nullptr},
-    { 1880,     0,  -32, SWI, nullptr},
-    { 1890,     0,  -32, SWI, nullptr},
+    { 1795,   290,   20, ORD, Rou001},
+    { 1801,   290,   20, ORD, Rou001},
+    { 1807,   290,   20, ORD, Rou001},
+    { 1813,   290,   20, ORD, Rou001},
+    { 1819,   290,   20, ORD, Rou001},
+    // 2 swingers fall in, swaying after the nearer ship.
+    { 1902,     0,  -32, SWI, nullptr},
+    { 1912,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 1969,   -30,   20, ORD, Rou006},
-    { 1975,   -30,   20, ORD, Rou006},
-    { 1981,   -30,   20, ORD, Rou006},
-    { 1987,   -30,   20, ORD, Rou006},
-    { 1993,   -30,   20, ORD, Rou006},
+    { 2006,   -30,   20, ORD, Rou006},
+    { 2012,   -30,   20, ORD, Rou006},
+    { 2018,   -30,   20, ORD, Rou006},
+    { 2024,   -30,   20, ORD, Rou006},
+    { 2030,   -30,   20, ORD, Rou006},
     // 3 small divers drop and turn on the ships.
-    { 2065,    40,  -28, SMA, nullptr},
-    { 2069,   140,  -28, SMA, nullptr},
-    { 2073,   240,  -28, SMA, nullptr},
+    { 2107,    40,  -28, SMA, nullptr},
+    { 2111,   140,  -28, SMA, nullptr},
+    { 2115,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 2158,     0,  -44, SHP, nullptr},
+    { 2205,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 2248,   290,   40, ORD, Rou003},
-    { 2254,   290,   40, ORD, Rou003},
-    { 2260,   290,   40, ORD, Rou003},
-    { 2266,   290,   40, ORD, Rou003},
-    { 2272,   290,   40, ORD, Rou003},
-    // 2 trains on the rails below.
-    { 2335,  1096,   40, TRA, Tra007},
-    { 2365,  1160,    0, TRA, Tra030},
+    { 2301,   290,   40, ORD, Rou003},
+    { 2307,   290,   40, ORD, Rou003},
+    { 2313,   290,   40, ORD, Rou003},
+    { 2319,   290,   40, ORD, Rou003},
+    { 2325,   290,   40, ORD, Rou003},
+    // 1 train on the rails below.
+    { 2394,  1096,   40, TRA, Tra007},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 2420,     0,  -32, SWI, nullptr},
-    { 2430,     0,  -32, SWI, nullptr},
-    { 2440,     0,  -32, SWI, nullptr},
+    { 2484,     0,  -32, SWI, nullptr},
+    { 2494,     0,  -32, SWI, nullptr},
+    { 2504,     0,  -32, SWI, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 2502,     0,  -32, MSK, nullptr},
-    { 2522,     0,  -32, MSK, nullptr},
+    { 2572,     0,  -32, MSK, nullptr},
+    { 2592,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 2581,    40,  -28, SMA, nullptr},
-    { 2585,   106,  -28, SMA, nullptr},
-    { 2589,   173,  -28, SMA, nullptr},
-    { 2593,   240,  -28, SMA, nullptr},
+    { 2658,    40,  -28, SMA, nullptr},
+    { 2662,   106,  -28, SMA, nullptr},
+    { 2666,   173,  -28, SMA, nullptr},
+    { 2670,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 2658,   290,   20, ORD, Rou001},
-    { 2664,   290,   20, ORD, Rou001},
-    { 2670,   290,   20, ORD, Rou001},
-    { 2676,   290,   20, ORD, Rou001},
-    { 2682,   290,   20, ORD, Rou001},
-    { 2688,   290,   20, ORD, Rou001},
+    { 2741,   290,   60, ORD, Rou007},
+    { 2747,   290,   60, ORD, Rou007},
+    { 2753,   290,   60, ORD, Rou007},
+    { 2759,   290,   60, ORD, Rou007},
+    { 2765,   290,   60, ORD, Rou007},
+    { 2771,   290,   60, ORD, Rou007},
     // 2 trains on the rails below.
-    { 2732,  1288,  -32, TRA, Tra001},
-    { 2762,  1048,   40, TRA, Tra002},
-    // 6 ordinaries sweep in from the right.
-    { 2804,   290,   20, ORD, Rou001},
-    { 2810,   290,   20, ORD, Rou001},
-    { 2816,   290,   20, ORD, Rou001},
-    { 2822,   290,   20, ORD, Rou001},
-    { 2828,   290,   20, ORD, Rou001},
-    { 2834,   290,   20, ORD, Rou001},
-    // 2 swingers fall in, swaying after the nearer ship.
-    { 2874,     0,  -32, SWI, nullptr},
-    { 2884,     0,  -32, SWI, nullptr},
+    { 2822,  1048,  -32, TRA, Tra017},
+    { 2852,  1288,  -32, TRA, Tra001},
+    // 6 ordinaries sweep in from the left.
+    { 2901,   -30,   20, ORD, Rou000},
+    { 2907,   -30,   20, ORD, Rou000},
+    { 2913,   -30,   20, ORD, Rou000},
+    { 2919,   -30,   20, ORD, Rou000},
+    { 2925,   -30,   20, ORD, Rou000},
+    { 2931,   -30,   20, ORD, Rou000},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 2978,     0,  -32, SWI, nullptr},
+    { 2988,     0,  -32, SWI, nullptr},
+    { 2998,     0,  -32, SWI, nullptr},
+    // 1 ordinaries sweep in from the right.
+    { 3052,   290,   20, ORD, Rou001},
     // 4 ordinaries sweep in from the right.
-    { 3400,   290,   80, ORD, Rou001},
-    { 3406,   290,   80, ORD, Rou001},
-    { 3412,   290,   80, ORD, Rou001},
-    { 3418,   290,   80, ORD, Rou001},
+    { 3760,   290,   80, ORD, Rou001},
+    { 3766,   290,   80, ORD, Rou001},
+    { 3772,   290,   80, ORD, Rou001},
+    { 3778,   290,   80, ORD, Rou001},
     // 2 small divers drop and turn on the ships.
-    { 3550,    40,  -28, SMA, nullptr},
-    { 3554,   240,  -28, SMA, nullptr},
+    { 3910,    40,  -28, SMA, nullptr},
+    { 3914,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 3691,     0,  -32, SWI, nullptr},
-    { 3701,     0,  -32, SWI, nullptr},
+    { 4049,     0,  -32, SWI, nullptr},
+    { 4059,     0,  -32, SWI, nullptr},
     // 1 train on the rails below.
-    { 3823,  1096,    0, TRA, Tra027},
+    { 4178,  1096,    0, TRA, Tra027},
     // A weapon ship: shoot it for a weapon box.
-    { 3947,     0,  -44, SHP, nullptr},
+    { 4298,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 4064,     0,  -32, MSK, nullptr},
+    { 4409,     0,  -32, MSK, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 4174,   290,   80, ORD, Rou003},
-    { 4180,   290,   80, ORD, Rou003},
-    { 4186,   290,   80, ORD, Rou003},
-    { 4192,   290,   80, ORD, Rou003},
-    { 4198,   290,   80, ORD, Rou003},
+    { 4512,   290,   80, ORD, Rou003},
+    { 4518,   290,   80, ORD, Rou003},
+    { 4524,   290,   80, ORD, Rou003},
+    { 4530,   290,   80, ORD, Rou003},
+    { 4536,   290,   80, ORD, Rou003},
     // 3 small divers drop and turn on the ships.
-    { 4278,    40,  -28, SMA, nullptr},
-    { 4282,   140,  -28, SMA, nullptr},
-    { 4286,   240,  -28, SMA, nullptr},
-    // 1 train on the rails below.
-    { 4375,  1048,  -32, TRA, Tra002},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 4467,     0,  -32, SWI, nullptr},
-    { 4477,     0,  -32, SWI, nullptr},
-    { 4487,     0,  -32, SWI, nullptr},
-    // 6 ordinaries sweep in from the left.
-    { 4553,   -30,   20, ORD, Rou002},
-    { 4559,   -30,   20, ORD, Rou002},
-    { 4565,   -30,   20, ORD, Rou002},
-    { 4571,   -30,   20, ORD, Rou002},
-    { 4577,   -30,   20, ORD, Rou002},
-    { 4583,   -30,   20, ORD, Rou002},
-    // 4 small divers drop and turn on the ships.
-    { 4634,    40,  -28, SMA, nullptr},
-    { 4638,   106,  -28, SMA, nullptr},
-    { 4642,   173,  -28, SMA, nullptr},
-    { 4646,   240,  -28, SMA, nullptr},
-    // 2 swingers fall in, swaying after the nearer ship.
-    { 4710,     0,  -32, SWI, nullptr},
-    { 4720,     0,  -32, SWI, nullptr},
-    // 2 small divers drop and turn on the ships.
-    { 5100,    40,  -28, SMA, nullptr},
-    { 5104,   240,  -28, SMA, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 5250,   -30,   60, ORD, Rou000},
-    { 5256,   -30,   60, ORD, Rou000},
-    { 5262,   -30,   60, ORD, Rou000},
-    { 5268,   -30,   60, ORD, Rou000},
-    // 2 swingers fall in, swaying after the nearer ship.
-    { 5393,     0,  -32, SWI, nullptr},
-    { 5403,     0,  -32, SWI, nullptr},
-    // 1 masked ordinaries, all but invisible, home in.
-    { 5530,     0,  -32, MSK, nullptr},
-    // 1 train on the rails below.
-    { 5661,  1288,    0, TRA, Tra011},
-    // 4 ordinaries sweep in from the right.
-    { 5786,   290,   20, ORD, Rou007},
-    { 5792,   290,   20, ORD, Rou007},
-    { 5798,   290,   20, ORD, Rou007},
-    { 5804,   290,   20, ORD, Rou007},
-    // A weapon ship: shoot it for a weapon box.
-    { 5906,     0,  -44, SHP, nullptr},
-    // 3 small divers drop and turn on the ships.
-    { 6021,    40,  -28, SMA, nullptr},
-    { 6025,   140,  -28, SMA, nullptr},
-    { 6029,   240,  -28, SMA, nullptr},
-    // 2 swingers fall in, swaying after the nearer ship.
-    { 6131,     0,  -32, SWI, nullptr},
-    { 6141,     0,  -32, SWI, nullptr},
-    // 1 train on the rails below.
-    { 6236,  1048,   40, TRA, Tra005},
-    // 2 masked ordinaries, all but invisible, home in.
-    { 6336,     0,  -32, MSK, nullptr},
-    { 6356,     0,  -32, MSK, nullptr},
-    // 3 small divers drop and turn on the ships.
-    { 6432,    40,  -28, SMA, nullptr},
-    { 6436,   140,  -28, SMA, nullptr},
-    { 6440,   240,  -28, SMA, nullptr},
-    // 5 ordinaries sweep in from the left.
-    { 6524,   -30,   80, ORD, Rou000},
-    { 6530,   -30,   80, ORD, Rou000},
-    { 6536,   -30,   80, ORD, Rou000},
-    { 6542,   -30,   80, ORD, Rou000},
-    { 6548,   -30,   80, ORD, Rou000},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 6612,     0,  -32, SWI, nullptr},
-    { 6622,     0,  -32, SWI, nullptr},
-    { 6632,     0,  -32, SWI, nullptr},
-    // 2 masked ordinaries, all but invisible, home in.
-    { 6696,     0,  -32, MSK, nullptr},
-    { 6716,     0,  -32, MSK, nullptr},
+    { 4608,    40,  -28, SMA, nullptr},
+    { 4612,   140,  -28, SMA, nullptr},
+    { 4616,   240,  -28, SMA, nullptr},
     // 2 trains on the rails below.
-    { 6777,  1224,    0, TRA, Tra000},
-    { 6807,  1096,  -32, TRA, Tra025},
+    { 4697,  1048,  -32, TRA, Tra002},
+    { 4727,  1048,  -32, TRA, Tra010},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 4780,     0,  -32, SWI, nullptr},
+    { 4790,     0,  -32, SWI, nullptr},
+    { 4800,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 6854,   -30,   80, ORD, Rou006},
-    { 6860,   -30,   80, ORD, Rou006},
-    { 6866,   -30,   80, ORD, Rou006},
-    { 6872,   -30,   80, ORD, Rou006},
-    { 6878,   -30,   80, ORD, Rou006},
-    { 6884,   -30,   80, ORD, Rou006},
-    // A weapon ship: shoot it for a weapon box.
-    { 6928,     0,  -44, SHP, nullptr},
+    { 4857,   -30,   40, ORD, Rou004},
+    { 4863,   -30,   40, ORD, Rou004},
+    { 4869,   -30,   40, ORD, Rou004},
+    { 4875,   -30,   40, ORD, Rou004},
+    { 4881,   -30,   40, ORD, Rou004},
+    { 4887,   -30,   40, ORD, Rou004},
+    // 4 small divers drop and turn on the ships.
+    { 4929,    40,  -28, SMA, nullptr},
+    { 4933,   106,  -28, SMA, nullptr},
+    { 4937,   173,  -28, SMA, nullptr},
+    { 4941,   240,  -28, SMA, nullptr},
+    // 1 swingers fall in, swaying after the nearer ship.
+    { 4996,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 6999,    40,  -28, SMA, nullptr},
-    { 7003,   240,  -28, SMA, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 7400,   -30,   20, ORD, Rou006},
-    { 7406,   -30,   20, ORD, Rou006},
-    { 7412,   -30,   20, ORD, Rou006},
-    { 7418,   -30,   20, ORD, Rou006},
+    { 5170,    40,  -28, SMA, nullptr},
+    { 5174,   240,  -28, SMA, nullptr},
+    // 4 ordinaries sweep in from the right.
+    { 5320,   290,   80, ORD, Rou007},
+    { 5326,   290,   80, ORD, Rou007},
+    { 5332,   290,   80, ORD, Rou007},
+    { 5338,   290,   80, ORD, Rou007},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 7550,     0,  -32, SWI, nullptr},
-    { 7560,     0,  -32, SWI, nullptr},
+    { 5463,     0,  -32, SWI, nullptr},
+    { 5473,     0,  -32, SWI, nullptr},
+    // 1 masked ordinaries, all but invisible, home in.
+    { 5601,     0,  -32, MSK, nullptr},
+    // 1 train on the rails below.
+    { 5733,  1048,  -32, TRA, Tra006},
+    // 4 ordinaries sweep in from the left.
+    { 5860,   -30,   80, ORD, Rou000},
+    { 5866,   -30,   80, ORD, Rou000},
+    { 5872,   -30,   80, ORD, Rou000},
+    { 5878,   -30,   80, ORD, Rou000},
+    // A weapon ship: shoot it for a weapon box.
+    { 5981,     0,  -44, SHP, nullptr},
+    // 3 small divers drop and turn on the ships.
+    { 6097,    40,  -28, SMA, nullptr},
+    { 6101,   140,  -28, SMA, nullptr},
+    { 6105,   240,  -28, SMA, nullptr},
+    // 2 swingers fall in, swaying after the nearer ship.
+    { 6209,     0,  -32, SWI, nullptr},
+    { 6219,     0,  -32, SWI, nullptr},
+    // 1 train on the rails below.
+    { 6316,  1224,    0, TRA, Tra000},
+    // 2 masked ordinaries, all but invisible, home in.
+    { 6419,     0,  -32, MSK, nullptr},
+    { 6439,     0,  -32, MSK, nullptr},
+    // 3 small divers drop and turn on the ships.
+    { 6518,    40,  -28, SMA, nullptr},
+    { 6522,   140,  -28, SMA, nullptr},
+    { 6526,   240,  -28, SMA, nullptr},
+    // 5 ordinaries sweep in from the left.
+    { 6613,   -30,   40, ORD, Rou006},
+    { 6619,   -30,   40, ORD, Rou006},
+    { 6625,   -30,   40, ORD, Rou006},
+    { 6631,   -30,   40, ORD, Rou006},
+    { 6637,   -30,   40, ORD, Rou006},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 6704,     0,  -32, SWI, nullptr},
+    { 6714,     0,  -32, SWI, nullptr},
+    { 6724,     0,  -32, SWI, nullptr},
+    // 2 masked ordinaries, all but invisible, home in.
+    { 6791,     0,  -32, MSK, nullptr},
+    { 6811,     0,  -32, MSK, nullptr},
+    // 2 trains on the rails below.
+    { 6874,  1224,   40, TRA, Tra004},
+    { 6904,  1224,  -32, TRA, Tra028},
+    // 6 ordinaries sweep in from the right.
+    { 6954,   290,   20, ORD, Rou003},
+    { 6960,   290,   20, ORD, Rou003},
+    { 6966,   290,   20, ORD, Rou003},
+    { 6972,   290,   20, ORD, Rou003},
+    { 6978,   290,   20, ORD, Rou003},
+    { 6984,   290,   20, ORD, Rou003},
+    // A weapon ship: shoot it for a weapon box.
+    { 7031,     0,  -44, SHP, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 7679,    40,  -28, SMA, nullptr},
-    { 7683,   240,  -28, SMA, nullptr},
+    { 7105,    40,  -28, SMA, nullptr},
+    { 7109,   240,  -28, SMA, nullptr},
+    // 4 ordinaries sweep in from the left.
+    { 7550,   -30,   20, ORD, Rou006},
+    { 7556,   -30,   20, ORD, Rou006},
+    { 7562,   -30,   20, ORD, Rou006},
+    { 7568,   -30,   20, ORD, Rou006},
+    // 2 swingers fall in, swaying after the nearer ship.
+    { 7700,     0,  -32, SWI, nullptr},
+    { 7710,     0,  -32, SWI, nullptr},
+    // 2 small divers drop and turn on the ships.
+    { 7824,    40,  -28, SMA, nullptr},
+    { 7828,   240,  -28, SMA, nullptr},
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof PrEne0 / sizeof PrEne0[0] == 175, "PrEne0: wrong number of entries");
@@ -268,45 +269,45 @@ static_assert(ListEndsAtItsLastEntry(PrEne0, sizeof PrEne0 / sizeof PrEne0[0]), 
 // Underworld level 1: SCARPIOs join the air waves; the large enemy comes twice,
 // the scroll holding at 3100 and 8150 until it is destroyed.
 constexpr WaveStruct ApEne1[] = {
-    // 4 ordinaries sweep in from the right.
-    {  200,   290,   20, ORD, Rou003},
-    {  206,   290,   20, ORD, Rou003},
-    {  212,   290,   20, ORD, Rou003},
-    {  218,   290,   20, ORD, Rou003},
+    // 4 ordinaries sweep in from the left.
+    {  200,   -30,   80, ORD, Rou002},
+    {  206,   -30,   80, ORD, Rou002},
+    {  212,   -30,   80, ORD, Rou002},
+    {  218,   -30,   80, ORD, Rou002},
     // 2 swingers fall in, swaying after the nearer ship.
     {  350,     0,  -32, SWI, nullptr},
     {  360,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
     {  493,    40,  -28, SMA, nullptr},
     {  497,   240,  -28, SMA, nullptr},
-    // 4 ordinaries sweep in from the left.
-    {  630,   -30,   20, ORD, Rou006},
-    {  636,   -30,   20, ORD, Rou006},
-    {  642,   -30,   20, ORD, Rou006},
-    {  648,   -30,   20, ORD, Rou006},
+    // 4 ordinaries sweep in from the right.
+    {  630,   290,   20, ORD, Rou003},
+    {  636,   290,   20, ORD, Rou003},
+    {  642,   290,   20, ORD, Rou003},
+    {  648,   290,   20, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
     {  762,     0,  -44, SHP, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    {  888,   180,  -50, SCA, nullptr},
+    {  888,   120,  -50, SCA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
     { 1009,     0,  -32, SWI, nullptr},
     { 1019,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 1125,   -30,   80, ORD, Rou002},
-    { 1131,   -30,   80, ORD, Rou002},
-    { 1137,   -30,   80, ORD, Rou002},
-    { 1143,   -30,   80, ORD, Rou002},
-    { 1149,   -30,   80, ORD, Rou002},
+    { 1125,   -30,   60, ORD, Rou002},
+    { 1131,   -30,   60, ORD, Rou002},
+    { 1137,   -30,   60, ORD, Rou002},
+    { 1143,   -30,   60, ORD, Rou002},
+    { 1149,   -30,   60, ORD, Rou002},
     // 3 small divers drop and turn on the ships.
     { 1236,    40,  -28, SMA, nullptr},
     { 1240,   140,  -28, SMA, nullptr},
     { 1244,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 1343,   290,   20, ORD, Rou003},
-    { 1349,   290,   20, ORD, Rou003},
-    { 1355,   290,   20, ORD, Rou003},
-    { 1361,   290,   20, ORD, Rou003},
-    { 1367,   290,   20, ORD, Rou003},
+    { 1343,   290,   40, ORD, Rou003},
+    { 1349,   290,   40, ORD, Rou003},
+    { 1355,   290,   40, ORD, Rou003},
+    { 1361,   290,   40, ORD, Rou003},
+    { 1367,   290,   40, ORD, Rou003},
     // 3 swingers fall in, swaying after the nearer ship.
     { 1445,     0,  -32, SWI, nullptr},
     { 1455,     0,  -32, SWI, nullptr},
@@ -315,39 +316,39 @@ constexpr WaveStruct ApEne1[] = {
     { 1543,    40,  -28, SMA, nullptr},
     { 1547,   140,  -28, SMA, nullptr},
     { 1551,   240,  -28, SMA, nullptr},
-    // 5 ordinaries sweep in from the right.
-    { 1637,   290,   40, ORD, Rou005},
-    { 1643,   290,   40, ORD, Rou005},
-    { 1649,   290,   40, ORD, Rou005},
-    { 1655,   290,   40, ORD, Rou005},
-    { 1661,   290,   40, ORD, Rou005},
+    // 5 ordinaries sweep in from the left.
+    { 1637,   -30,   40, ORD, Rou002},
+    { 1643,   -30,   40, ORD, Rou002},
+    { 1649,   -30,   40, ORD, Rou002},
+    { 1655,   -30,   40, ORD, Rou002},
+    { 1661,   -30,   40, ORD, Rou002},
     // A weapon ship: shoot it for a weapon box.
     { 1727,     0,  -44, SHP, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 1813,   120,  -50, SCA, nullptr},
+    { 1813,    60,  -50, SCA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
     { 1896,     0,  -32, SWI, nullptr},
     { 1906,     0,  -32, SWI, nullptr},
     { 1916,     0,  -32, SWI, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 1975,   290,   40, ORD, Rou003},
-    { 1981,   290,   40, ORD, Rou003},
-    { 1987,   290,   40, ORD, Rou003},
-    { 1993,   290,   40, ORD, Rou003},
-    { 1999,   290,   40, ORD, Rou003},
-    { 2005,   290,   40, ORD, Rou003},
+    // 6 ordinaries sweep in from the left.
+    { 1975,   -30,   60, ORD, Rou006},
+    { 1981,   -30,   60, ORD, Rou006},
+    { 1987,   -30,   60, ORD, Rou006},
+    { 1993,   -30,   60, ORD, Rou006},
+    { 1999,   -30,   60, ORD, Rou006},
+    { 2005,   -30,   60, ORD, Rou006},
     // 4 small divers drop and turn on the ships.
     { 2051,    40,  -28, SMA, nullptr},
     { 2055,   106,  -28, SMA, nullptr},
     { 2059,   173,  -28, SMA, nullptr},
     { 2063,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the left.
-    { 2124,   -30,   40, ORD, Rou002},
-    { 2130,   -30,   40, ORD, Rou002},
-    { 2136,   -30,   40, ORD, Rou002},
-    { 2142,   -30,   40, ORD, Rou002},
-    { 2148,   -30,   40, ORD, Rou002},
-    { 2154,   -30,   40, ORD, Rou002},
+    // 6 ordinaries sweep in from the right.
+    { 2124,   290,   40, ORD, Rou001},
+    { 2130,   290,   40, ORD, Rou001},
+    { 2136,   290,   40, ORD, Rou001},
+    { 2142,   290,   40, ORD, Rou001},
+    { 2148,   290,   40, ORD, Rou001},
+    { 2154,   290,   40, ORD, Rou001},
     // 3 swingers fall in, swaying after the nearer ship.
     { 2194,     0,  -32, SWI, nullptr},
     { 2204,     0,  -32, SWI, nullptr},
@@ -358,12 +359,12 @@ constexpr WaveStruct ApEne1[] = {
     { 2269,   173,  -28, SMA, nullptr},
     { 2273,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 2325,   290,   80, ORD, Rou003},
-    { 2331,   290,   80, ORD, Rou003},
-    { 2337,   290,   80, ORD, Rou003},
-    { 2343,   290,   80, ORD, Rou003},
-    { 2349,   290,   80, ORD, Rou003},
-    { 2355,   290,   80, ORD, Rou003},
+    { 2325,   290,   60, ORD, Rou005},
+    { 2331,   290,   60, ORD, Rou005},
+    { 2337,   290,   60, ORD, Rou005},
+    { 2343,   290,   60, ORD, Rou005},
+    { 2349,   290,   60, ORD, Rou005},
+    { 2355,   290,   60, ORD, Rou005},
     // A weapon ship: shoot it for a weapon box.
     { 2387,     0,  -44, SHP, nullptr},
     // A SCARPIO crawls down after the higher ship.
@@ -375,12 +376,12 @@ constexpr WaveStruct ApEne1[] = {
     { 2601,  1144,  -48, BIG, nullptr},
     { 2601,  1144,  -80, BIG, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 3150,    60,  -50, SCA, nullptr},
+    { 3150,   180,  -50, SCA, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 3300,   290,   60, ORD, Rou003},
-    { 3306,   290,   60, ORD, Rou003},
-    { 3312,   290,   60, ORD, Rou003},
-    { 3318,   290,   60, ORD, Rou003},
+    { 3300,   290,   60, ORD, Rou007},
+    { 3306,   290,   60, ORD, Rou007},
+    { 3312,   290,   60, ORD, Rou007},
+    { 3318,   290,   60, ORD, Rou007},
     // 2 small divers drop and turn on the ships.
     { 3446,    40,  -28, SMA, nullptr},
     { 3450,   240,  -28, SMA, nullptr},
@@ -389,11 +390,11 @@ constexpr WaveStruct ApEne1[] = {
     { 3599,     0,  -32, SWI, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 3729,     0,  -44, SHP, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 3866,   -30,   80, ORD, Rou004},
-    { 3872,   -30,   80, ORD, Rou004},
-    { 3878,   -30,   80, ORD, Rou004},
-    { 3884,   -30,   80, ORD, Rou004},
+    // 4 ordinaries sweep in from the right.
+    { 3866,   290,   60, ORD, Rou003},
+    { 3872,   290,   60, ORD, Rou003},
+    { 3878,   290,   60, ORD, Rou003},
+    { 3884,   290,   60, ORD, Rou003},
     // A SCARPIO crawls down after the higher ship.
     { 4001,   180,  -50, SCA, nullptr},
     // 2 small divers drop and turn on the ships.
@@ -403,12 +404,12 @@ constexpr WaveStruct ApEne1[] = {
     { 4262,     0,  -32, SWI, nullptr},
     { 4272,     0,  -32, SWI, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 4388,   120,  -50, SCA, nullptr},
-    // 4 ordinaries sweep in from the right.
-    { 4512,   290,   40, ORD, Rou005},
-    { 4518,   290,   40, ORD, Rou005},
-    { 4524,   290,   40, ORD, Rou005},
-    { 4530,   290,   40, ORD, Rou005},
+    { 4388,   180,  -50, SCA, nullptr},
+    // 4 ordinaries sweep in from the left.
+    { 4512,   -30,   20, ORD, Rou004},
+    { 4518,   -30,   20, ORD, Rou004},
+    { 4524,   -30,   20, ORD, Rou004},
+    { 4530,   -30,   20, ORD, Rou004},
     // 2 small divers drop and turn on the ships.
     { 4633,    40,  -28, SMA, nullptr},
     { 4637,   240,  -28, SMA, nullptr},
@@ -418,13 +419,13 @@ constexpr WaveStruct ApEne1[] = {
     // A weapon ship: shoot it for a weapon box.
     { 4868,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 4982,   -30,   60, ORD, Rou004},
-    { 4988,   -30,   60, ORD, Rou004},
-    { 4994,   -30,   60, ORD, Rou004},
-    { 5000,   -30,   60, ORD, Rou004},
-    { 5006,   -30,   60, ORD, Rou004},
+    { 4982,   -30,   80, ORD, Rou006},
+    { 4988,   -30,   80, ORD, Rou006},
+    { 4994,   -30,   80, ORD, Rou006},
+    { 5000,   -30,   80, ORD, Rou006},
+    { 5006,   -30,   80, ORD, Rou006},
     // A SCARPIO crawls down after the higher ship.
-    { 5093,   180,  -50, SCA, nullptr},
+    { 5093,   120,  -50, SCA, nullptr},
     // 3 small divers drop and turn on the ships.
     { 5202,    40,  -28, SMA, nullptr},
     { 5206,   140,  -28, SMA, nullptr},
@@ -433,13 +434,13 @@ constexpr WaveStruct ApEne1[] = {
     { 5309,     0,  -32, SWI, nullptr},
     { 5319,     0,  -32, SWI, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 5413,    60,  -50, SCA, nullptr},
-    // 5 ordinaries sweep in from the left.
-    { 5515,   -30,   80, ORD, Rou006},
-    { 5521,   -30,   80, ORD, Rou006},
-    { 5527,   -30,   80, ORD, Rou006},
-    { 5533,   -30,   80, ORD, Rou006},
-    { 5539,   -30,   80, ORD, Rou006},
+    { 5413,   120,  -50, SCA, nullptr},
+    // 5 ordinaries sweep in from the right.
+    { 5515,   290,   60, ORD, Rou003},
+    { 5521,   290,   60, ORD, Rou003},
+    { 5527,   290,   60, ORD, Rou003},
+    { 5533,   290,   60, ORD, Rou003},
+    { 5539,   290,   60, ORD, Rou003},
     // 3 small divers drop and turn on the ships.
     { 5615,    40,  -28, SMA, nullptr},
     { 5619,   140,  -28, SMA, nullptr},
@@ -465,13 +466,13 @@ static_assert(ListEndsAtItsLastEntry(ApEne1, sizeof ApEne1 / sizeof ApEne1[0]), 
 // the two-part large enemy waits at 8150.
 constexpr WaveStruct ApEne2[] = {
     // 2 bugs crawl out of their holes.
-    {  200,  1192,   60, BUG, Bug007},
-    {  208,  1192,   20, BUG, Bug008},
+    {  200,  1128,   60, BUG, Bug002},
+    {  208,  1064,  100, BUG, Bug010},
     // 4 ordinaries sweep in from the right.
-    {  350,   290,   20, ORD, Rou001},
-    {  356,   290,   20, ORD, Rou001},
-    {  362,   290,   20, ORD, Rou001},
-    {  368,   290,   20, ORD, Rou001},
+    {  350,   290,   80, ORD, Rou001},
+    {  356,   290,   80, ORD, Rou001},
+    {  362,   290,   80, ORD, Rou001},
+    {  368,   290,   80, ORD, Rou001},
     // 2 swingers fall in, swaying after the nearer ship.
     {  498,     0,  -32, SWI, nullptr},
     {  508,     0,  -32, SWI, nullptr},
@@ -479,20 +480,20 @@ constexpr WaveStruct ApEne2[] = {
     {  644,    40,  -28, SMA, nullptr},
     {  648,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
-    {  788,  1192,   20, BUG, Bug013},
-    {  796,  1064,   20, BUG, Bug018},
+    {  788,  1064,   20, BUG, Bug018},
+    {  796,  1128,   20, BUG, Bug017},
     // 1 masked ordinaries, all but invisible, home in.
     {  930,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 1070,     0,  -44, SHP, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 1208,   -30,   40, ORD, Rou002},
-    { 1214,   -30,   40, ORD, Rou002},
-    { 1220,   -30,   40, ORD, Rou002},
-    { 1226,   -30,   40, ORD, Rou002},
+    // 4 ordinaries sweep in from the right.
+    { 1208,   290,   40, ORD, Rou007},
+    { 1214,   290,   40, ORD, Rou007},
+    { 1220,   290,   40, ORD, Rou007},
+    { 1226,   290,   40, ORD, Rou007},
     // 2 bugs crawl out of their holes.
-    { 1345,  1320,   60, BUG, Bug007},
-    { 1353,  1128,   20, BUG, Bug010},
+    { 1345,  1128,   20, BUG, Bug010},
+    { 1353,  1320,   20, BUG, Bug017},
     // 2 small divers drop and turn on the ships.
     { 1480,    40,  -28, SMA, nullptr},
     { 1484,   240,  -28, SMA, nullptr},
@@ -502,13 +503,13 @@ constexpr WaveStruct ApEne2[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 1744,     0,  -32, MSK, nullptr},
     // 2 bugs crawl out of their holes.
-    { 1874,  1320,   20, BUG, Bug017},
-    { 1882,  1320,   20, BUG, Bug018},
+    { 1874,  1320,   20, BUG, Bug018},
+    { 1882,  1192,  100, BUG, Bug018},
     // 4 ordinaries sweep in from the right.
-    { 2002,   290,   80, ORD, Rou005},
-    { 2008,   290,   80, ORD, Rou005},
-    { 2014,   290,   80, ORD, Rou005},
-    { 2020,   290,   80, ORD, Rou005},
+    { 2002,   290,   40, ORD, Rou007},
+    { 2008,   290,   40, ORD, Rou007},
+    { 2014,   290,   40, ORD, Rou007},
+    { 2020,   290,   40, ORD, Rou007},
     // 2 swingers fall in, swaying after the nearer ship.
     { 2128,     0,  -32, SWI, nullptr},
     { 2138,     0,  -32, SWI, nullptr},
@@ -516,21 +517,21 @@ constexpr WaveStruct ApEne2[] = {
     { 2253,    40,  -28, SMA, nullptr},
     { 2257,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
-    { 2376,  1320,  100, BUG, Bug004},
-    { 2384,  1192,  100, BUG, Bug008},
+    { 2376,  1192,  100, BUG, Bug008},
+    { 2384,  1064,   20, BUG, Bug013},
     // 1 masked ordinaries, all but invisible, home in.
     { 2498,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 2618,     0,  -44, SHP, nullptr},
-    // 5 ordinaries sweep in from the right.
-    { 2736,   290,   40, ORD, Rou001},
-    { 2742,   290,   40, ORD, Rou001},
-    { 2748,   290,   40, ORD, Rou001},
-    { 2754,   290,   40, ORD, Rou001},
-    { 2760,   290,   40, ORD, Rou001},
+    // 5 ordinaries sweep in from the left.
+    { 2736,   -30,   20, ORD, Rou002},
+    { 2742,   -30,   20, ORD, Rou002},
+    { 2748,   -30,   20, ORD, Rou002},
+    { 2754,   -30,   20, ORD, Rou002},
+    { 2760,   -30,   20, ORD, Rou002},
     // 2 bugs crawl out of their holes.
-    { 2853,  1256,   20, BUG, Bug002},
-    { 2861,  1192,  100, BUG, Bug010},
+    { 2853,  1192,  100, BUG, Bug010},
+    { 2861,  1128,   20, BUG, Bug003},
     // 3 small divers drop and turn on the ships.
     { 2968,    40,  -28, SMA, nullptr},
     { 2972,   140,  -28, SMA, nullptr},
@@ -541,14 +542,14 @@ constexpr WaveStruct ApEne2[] = {
     // 1 masked ordinaries, all but invisible, home in.
     { 3195,     0,  -32, MSK, nullptr},
     // 2 bugs crawl out of their holes.
-    { 3306,  1128,   20, BUG, Bug003},
-    { 3314,  1128,   60, BUG, Bug015},
+    { 3306,  1128,   60, BUG, Bug015},
+    { 3314,  1128,   20, BUG, Bug006},
     // 5 ordinaries sweep in from the right.
-    { 3416,   290,   20, ORD, Rou003},
-    { 3422,   290,   20, ORD, Rou003},
-    { 3428,   290,   20, ORD, Rou003},
-    { 3434,   290,   20, ORD, Rou003},
-    { 3440,   290,   20, ORD, Rou003},
+    { 3416,   290,   20, ORD, Rou001},
+    { 3422,   290,   20, ORD, Rou001},
+    { 3428,   290,   20, ORD, Rou001},
+    { 3434,   290,   20, ORD, Rou001},
+    { 3440,   290,   20, ORD, Rou001},
     // 2 swingers fall in, swaying after the nearer ship.
     { 3524,     0,  -32, SWI, nullptr},
     { 3534,     0,  -32, SWI, nullptr},
@@ -557,22 +558,22 @@ constexpr WaveStruct ApEne2[] = {
     { 3635,   140,  -28, SMA, nullptr},
     { 3639,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
-    { 3736,  1128,  100, BUG, Bug002},
-    { 3744,  1320,   20, BUG, Bug018},
+    { 3736,  1320,  100, BUG, Bug015},
+    { 3744,  1256,  100, BUG, Bug009},
     // 1 masked ordinaries, all but invisible, home in.
     { 3840,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 3943,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 4044,   290,   80, ORD, Rou007},
-    { 4050,   290,   80, ORD, Rou007},
-    { 4056,   290,   80, ORD, Rou007},
-    { 4062,   290,   80, ORD, Rou007},
-    { 4068,   290,   80, ORD, Rou007},
+    { 4044,   290,   40, ORD, Rou001},
+    { 4050,   290,   40, ORD, Rou001},
+    { 4056,   290,   40, ORD, Rou001},
+    { 4062,   290,   40, ORD, Rou001},
+    { 4068,   290,   40, ORD, Rou001},
     // 3 bugs crawl out of their holes.
-    { 4144,  1320,   60, BUG, Bug003},
-    { 4152,  1128,   20, BUG, Bug008},
-    { 4160,  1256,   60, BUG, Bug012},
+    { 4144,  1128,   60, BUG, Bug013},
+    { 4152,  1256,   60, BUG, Bug019},
+    { 4160,  1256,   20, BUG, Bug012},
     // 3 small divers drop and turn on the ships.
     { 4243,    40,  -28, SMA, nullptr},
     { 4247,   140,  -28, SMA, nullptr},
@@ -585,15 +586,15 @@ constexpr WaveStruct ApEne2[] = {
     { 4437,     0,  -32, MSK, nullptr},
     { 4457,     0,  -32, MSK, nullptr},
     // 3 bugs crawl out of their holes.
-    { 4532,  1320,   60, BUG, Bug000},
-    { 4540,  1256,   60, BUG, Bug018},
-    { 4548,  1064,  100, BUG, Bug001},
-    // 5 ordinaries sweep in from the left.
-    { 4626,   -30,   60, ORD, Rou004},
-    { 4632,   -30,   60, ORD, Rou004},
-    { 4638,   -30,   60, ORD, Rou004},
-    { 4644,   -30,   60, ORD, Rou004},
-    { 4650,   -30,   60, ORD, Rou004},
+    { 4532,  1192,  100, BUG, Bug002},
+    { 4540,  1064,   60, BUG, Bug011},
+    { 4548,  1192,   60, BUG, Bug011},
+    // 5 ordinaries sweep in from the right.
+    { 4626,   290,   40, ORD, Rou007},
+    { 4632,   290,   40, ORD, Rou007},
+    { 4638,   290,   40, ORD, Rou007},
+    { 4644,   290,   40, ORD, Rou007},
+    { 4650,   290,   40, ORD, Rou007},
     // 3 swingers fall in, swaying after the nearer ship.
     { 4719,     0,  -32, SWI, nullptr},
     { 4729,     0,  -32, SWI, nullptr},
@@ -603,25 +604,25 @@ constexpr WaveStruct ApEne2[] = {
     { 4814,   140,  -28, SMA, nullptr},
     { 4818,   240,  -28, SMA, nullptr},
     // 3 bugs crawl out of their holes.
-    { 4900,  1192,   60, BUG, Bug011},
-    { 4908,  1256,  100, BUG, Bug004},
-    { 4916,  1320,   60, BUG, Bug012},
+    { 4900,  1320,   60, BUG, Bug012},
+    { 4908,  1256,   60, BUG, Bug010},
+    { 4916,  1320,  100, BUG, Bug002},
     // 2 masked ordinaries, all but invisible, home in.
     { 4989,     0,  -32, MSK, nullptr},
     { 5009,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 5077,     0,  -44, SHP, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 5164,   290,   80, ORD, Rou007},
-    { 5170,   290,   80, ORD, Rou007},
-    { 5176,   290,   80, ORD, Rou007},
-    { 5182,   290,   80, ORD, Rou007},
-    { 5188,   290,   80, ORD, Rou007},
-    { 5194,   290,   80, ORD, Rou007},
+    // 6 ordinaries sweep in from the left.
+    { 5164,   -30,   60, ORD, Rou004},
+    { 5170,   -30,   60, ORD, Rou004},
+    { 5176,   -30,   60, ORD, Rou004},
+    { 5182,   -30,   60, ORD, Rou004},
+    { 5188,   -30,   60, ORD, Rou004},
+    { 5194,   -30,   60, ORD, Rou004},
     // 3 bugs crawl out of their holes.
-    { 5250,  1192,  100, BUG, Bug002},
-    { 5258,  1192,   60, BUG, Bug009},
-    { 5266,  1128,   60, BUG, Bug014},
+    { 5250,  1192,   20, BUG, Bug009},
+    { 5258,  1256,   60, BUG, Bug013},
+    { 5266,  1192,  100, BUG, Bug005},
     // 4 small divers drop and turn on the ships.
     { 5335,    40,  -28, SMA, nullptr},
     { 5339,   106,  -28, SMA, nullptr},
@@ -635,16 +636,16 @@ constexpr WaveStruct ApEne2[] = {
     { 5501,     0,  -32, MSK, nullptr},
     { 5521,     0,  -32, MSK, nullptr},
     // 3 bugs crawl out of their holes.
-    { 5582,  1256,   60, BUG, Bug010},
-    { 5590,  1128,   20, BUG, Bug013},
-    { 5598,  1256,   60, BUG, Bug015},
+    { 5582,  1064,   60, BUG, Bug013},
+    { 5590,  1256,  100, BUG, Bug015},
+    { 5598,  1192,   60, BUG, Bug013},
     // 6 ordinaries sweep in from the left.
-    { 5662,   -30,   80, ORD, Rou004},
-    { 5668,   -30,   80, ORD, Rou004},
-    { 5674,   -30,   80, ORD, Rou004},
-    { 5680,   -30,   80, ORD, Rou004},
-    { 5686,   -30,   80, ORD, Rou004},
-    { 5692,   -30,   80, ORD, Rou004},
+    { 5662,   -30,   60, ORD, Rou004},
+    { 5668,   -30,   60, ORD, Rou004},
+    { 5674,   -30,   60, ORD, Rou004},
+    { 5680,   -30,   60, ORD, Rou004},
+    { 5686,   -30,   60, ORD, Rou004},
+    { 5692,   -30,   60, ORD, Rou004},
     // 3 swingers fall in, swaying after the nearer ship.
     { 5741,     0,  -32, SWI, nullptr},
     { 5751,     0,  -32, SWI, nullptr},
@@ -655,25 +656,25 @@ constexpr WaveStruct ApEne2[] = {
     { 5827,   173,  -28, SMA, nullptr},
     { 5831,   240,  -28, SMA, nullptr},
     // 3 bugs crawl out of their holes.
-    { 5896,  1256,   60, BUG, Bug016},
-    { 5904,  1320,   60, BUG, Bug007},
-    { 5912,  1256,  100, BUG, Bug001},
+    { 5896,  1128,   60, BUG, Bug017},
+    { 5904,  1064,  100, BUG, Bug009},
+    { 5912,  1320,  100, BUG, Bug008},
     // 2 masked ordinaries, all but invisible, home in.
     { 5972,     0,  -32, MSK, nullptr},
     { 5992,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
     { 6047,     0,  -44, SHP, nullptr},
-    // 6 ordinaries sweep in from the left.
-    { 6121,   -30,   60, ORD, Rou004},
-    { 6127,   -30,   60, ORD, Rou004},
-    { 6133,   -30,   60, ORD, Rou004},
-    { 6139,   -30,   60, ORD, Rou004},
-    { 6145,   -30,   60, ORD, Rou004},
-    { 6151,   -30,   60, ORD, Rou004},
+    // 6 ordinaries sweep in from the right.
+    { 6121,   290,   60, ORD, Rou005},
+    { 6127,   290,   60, ORD, Rou005},
+    { 6133,   290,   60, ORD, Rou005},
+    { 6139,   290,   60, ORD, Rou005},
+    { 6145,   290,   60, ORD, Rou005},
+    { 6151,   290,   60, ORD, Rou005},
     // 3 bugs crawl out of their holes.
-    { 6194,  1320,  100, BUG, Bug010},
-    { 6202,  1192,   60, BUG, Bug017},
-    { 6210,  1256,   20, BUG, Bug001},
+    { 6194,  1256,  100, BUG, Bug017},
+    { 6202,  1256,   20, BUG, Bug001},
+    { 6210,  1192,   60, BUG, Bug011},
     // 3 small divers drop and turn on the ships.
     { 6267,    40,  -28, SMA, nullptr},
     { 6271,   140,  -28, SMA, nullptr},
@@ -692,11 +693,11 @@ static_assert(ListEndsAtItsLastEntry(ApEne2, sizeof ApEne2 / sizeof ApEne2[0]), 
 // Underworld level 3: the densest air waves, masked ordinaries among them, and
 // the puff drawers of the ground boss.
 constexpr WaveStruct ApEne3[] = {
-    // 4 ordinaries sweep in from the right.
-    {  200,   290,   80, ORD, Rou005},
-    {  206,   290,   80, ORD, Rou005},
-    {  212,   290,   80, ORD, Rou005},
-    {  218,   290,   80, ORD, Rou005},
+    // 4 ordinaries sweep in from the left.
+    {  200,   -30,   20, ORD, Rou000},
+    {  206,   -30,   20, ORD, Rou000},
+    {  212,   -30,   20, ORD, Rou000},
+    {  218,   -30,   20, ORD, Rou000},
     // 1 masked ordinaries, all but invisible, home in.
     {  350,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
@@ -706,10 +707,10 @@ constexpr WaveStruct ApEne3[] = {
     {  642,     0,  -32, SWI, nullptr},
     {  652,     0,  -32, SWI, nullptr},
     // 4 ordinaries sweep in from the right.
-    {  785,   290,   20, ORD, Rou005},
-    {  791,   290,   20, ORD, Rou005},
-    {  797,   290,   20, ORD, Rou005},
-    {  803,   290,   20, ORD, Rou005},
+    {  785,   290,   80, ORD, Rou003},
+    {  791,   290,   80, ORD, Rou003},
+    {  797,   290,   80, ORD, Rou003},
+    {  803,   290,   80, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
     {  926,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
@@ -717,19 +718,19 @@ constexpr WaveStruct ApEne3[] = {
     // 2 small divers drop and turn on the ships.
     { 1202,    40,  -28, SMA, nullptr},
     { 1206,   240,  -28, SMA, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 1337,   -30,   40, ORD, Rou000},
-    { 1343,   -30,   40, ORD, Rou000},
-    { 1349,   -30,   40, ORD, Rou000},
-    { 1355,   -30,   40, ORD, Rou000},
+    // 4 ordinaries sweep in from the right.
+    { 1337,   290,   20, ORD, Rou005},
+    { 1343,   290,   20, ORD, Rou005},
+    { 1349,   290,   20, ORD, Rou005},
+    { 1355,   290,   20, ORD, Rou005},
     // 2 swingers fall in, swaying after the nearer ship.
     { 1470,     0,  -32, SWI, nullptr},
     { 1480,     0,  -32, SWI, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 1601,   -30,   60, ORD, Rou006},
-    { 1607,   -30,   60, ORD, Rou006},
-    { 1613,   -30,   60, ORD, Rou006},
-    { 1619,   -30,   60, ORD, Rou006},
+    // 4 ordinaries sweep in from the right.
+    { 1601,   290,   40, ORD, Rou005},
+    { 1607,   290,   40, ORD, Rou005},
+    { 1613,   290,   40, ORD, Rou005},
+    { 1619,   290,   40, ORD, Rou005},
     // 1 masked ordinaries, all but invisible, home in.
     { 1730,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
@@ -738,11 +739,11 @@ constexpr WaveStruct ApEne3[] = {
     // 2 swingers fall in, swaying after the nearer ship.
     { 1983,     0,  -32, SWI, nullptr},
     { 1993,     0,  -32, SWI, nullptr},
-    // 4 ordinaries sweep in from the left.
-    { 2107,   -30,   60, ORD, Rou000},
-    { 2113,   -30,   60, ORD, Rou000},
-    { 2119,   -30,   60, ORD, Rou000},
-    { 2125,   -30,   60, ORD, Rou000},
+    // 4 ordinaries sweep in from the right.
+    { 2107,   290,   40, ORD, Rou003},
+    { 2113,   290,   40, ORD, Rou003},
+    { 2119,   290,   40, ORD, Rou003},
+    { 2125,   290,   40, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
     { 2229,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
@@ -752,20 +753,20 @@ constexpr WaveStruct ApEne3[] = {
     { 2472,   140,  -28, SMA, nullptr},
     { 2476,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 2585,   290,   40, ORD, Rou003},
-    { 2591,   290,   40, ORD, Rou003},
-    { 2597,   290,   40, ORD, Rou003},
-    { 2603,   290,   40, ORD, Rou003},
-    { 2609,   290,   40, ORD, Rou003},
+    { 2585,   290,   60, ORD, Rou005},
+    { 2591,   290,   60, ORD, Rou005},
+    { 2597,   290,   60, ORD, Rou005},
+    { 2603,   290,   60, ORD, Rou005},
+    { 2609,   290,   60, ORD, Rou005},
     // 2 swingers fall in, swaying after the nearer ship.
     { 2700,     0,  -32, SWI, nullptr},
     { 2710,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 2814,   290,   60, ORD, Rou003},
-    { 2820,   290,   60, ORD, Rou003},
-    { 2826,   290,   60, ORD, Rou003},
-    { 2832,   290,   60, ORD, Rou003},
-    { 2838,   290,   60, ORD, Rou003},
+    { 2814,   290,   80, ORD, Rou003},
+    { 2820,   290,   80, ORD, Rou003},
+    { 2826,   290,   80, ORD, Rou003},
+    { 2832,   290,   80, ORD, Rou003},
+    { 2838,   290,   80, ORD, Rou003},
     // 1 masked ordinaries, all but invisible, home in.
     { 2926,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
@@ -775,12 +776,12 @@ constexpr WaveStruct ApEne3[] = {
     // 2 swingers fall in, swaying after the nearer ship.
     { 3145,     0,  -32, SWI, nullptr},
     { 3155,     0,  -32, SWI, nullptr},
-    // 5 ordinaries sweep in from the left.
-    { 3252,   -30,   40, ORD, Rou004},
-    { 3258,   -30,   40, ORD, Rou004},
-    { 3264,   -30,   40, ORD, Rou004},
-    { 3270,   -30,   40, ORD, Rou004},
-    { 3276,   -30,   40, ORD, Rou004},
+    // 5 ordinaries sweep in from the right.
+    { 3252,   290,   60, ORD, Rou001},
+    { 3258,   290,   60, ORD, Rou001},
+    { 3264,   290,   60, ORD, Rou001},
+    { 3270,   290,   60, ORD, Rou001},
+    { 3276,   290,   60, ORD, Rou001},
     // A weapon ship: shoot it for a weapon box.
     { 3358,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
@@ -790,21 +791,21 @@ constexpr WaveStruct ApEne3[] = {
     { 3569,   140,  -28, SMA, nullptr},
     { 3573,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 3666,   290,   20, ORD, Rou007},
-    { 3672,   290,   20, ORD, Rou007},
-    { 3678,   290,   20, ORD, Rou007},
-    { 3684,   290,   20, ORD, Rou007},
-    { 3690,   290,   20, ORD, Rou007},
+    { 3666,   290,   20, ORD, Rou003},
+    { 3672,   290,   20, ORD, Rou003},
+    { 3678,   290,   20, ORD, Rou003},
+    { 3684,   290,   20, ORD, Rou003},
+    { 3690,   290,   20, ORD, Rou003},
     // 3 swingers fall in, swaying after the nearer ship.
     { 3766,     0,  -32, SWI, nullptr},
     { 3776,     0,  -32, SWI, nullptr},
     { 3786,     0,  -32, SWI, nullptr},
-    // 5 ordinaries sweep in from the left.
-    { 3864,   -30,   40, ORD, Rou004},
-    { 3870,   -30,   40, ORD, Rou004},
-    { 3876,   -30,   40, ORD, Rou004},
-    { 3882,   -30,   40, ORD, Rou004},
-    { 3888,   -30,   40, ORD, Rou004},
+    // 5 ordinaries sweep in from the right.
+    { 3864,   290,   40, ORD, Rou005},
+    { 3870,   290,   40, ORD, Rou005},
+    { 3876,   290,   40, ORD, Rou005},
+    { 3882,   290,   40, ORD, Rou005},
+    { 3888,   290,   40, ORD, Rou005},
     // 2 masked ordinaries, all but invisible, home in.
     { 3961,     0,  -32, MSK, nullptr},
     { 3981,     0,  -32, MSK, nullptr},
@@ -817,11 +818,11 @@ constexpr WaveStruct ApEne3[] = {
     { 4160,     0,  -32, SWI, nullptr},
     { 4170,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 4243,   290,   60, ORD, Rou001},
-    { 4249,   290,   60, ORD, Rou001},
-    { 4255,   290,   60, ORD, Rou001},
-    { 4261,   290,   60, ORD, Rou001},
-    { 4267,   290,   60, ORD, Rou001},
+    { 4243,   290,   80, ORD, Rou005},
+    { 4249,   290,   80, ORD, Rou005},
+    { 4255,   290,   80, ORD, Rou005},
+    { 4261,   290,   80, ORD, Rou005},
+    { 4267,   290,   80, ORD, Rou005},
     // A weapon ship: shoot it for a weapon box.
     { 4334,     0,  -44, SHP, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
@@ -831,24 +832,24 @@ constexpr WaveStruct ApEne3[] = {
     { 4513,    40,  -28, SMA, nullptr},
     { 4517,   140,  -28, SMA, nullptr},
     { 4521,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the left.
-    { 4600,   -30,   60, ORD, Rou002},
-    { 4606,   -30,   60, ORD, Rou002},
-    { 4612,   -30,   60, ORD, Rou002},
-    { 4618,   -30,   60, ORD, Rou002},
-    { 4624,   -30,   60, ORD, Rou002},
-    { 4630,   -30,   60, ORD, Rou002},
+    // 6 ordinaries sweep in from the right.
+    { 4600,   290,   60, ORD, Rou001},
+    { 4606,   290,   60, ORD, Rou001},
+    { 4612,   290,   60, ORD, Rou001},
+    { 4618,   290,   60, ORD, Rou001},
+    { 4624,   290,   60, ORD, Rou001},
+    { 4630,   290,   60, ORD, Rou001},
     // 3 swingers fall in, swaying after the nearer ship.
     { 4686,     0,  -32, SWI, nullptr},
     { 4696,     0,  -32, SWI, nullptr},
     { 4706,     0,  -32, SWI, nullptr},
-    // 6 ordinaries sweep in from the left.
-    { 4771,   -30,   20, ORD, Rou006},
-    { 4777,   -30,   20, ORD, Rou006},
-    { 4783,   -30,   20, ORD, Rou006},
-    { 4789,   -30,   20, ORD, Rou006},
-    { 4795,   -30,   20, ORD, Rou006},
-    { 4801,   -30,   20, ORD, Rou006},
+    // 6 ordinaries sweep in from the right.
+    { 4771,   290,   60, ORD, Rou003},
+    { 4777,   290,   60, ORD, Rou003},
+    { 4783,   290,   60, ORD, Rou003},
+    { 4789,   290,   60, ORD, Rou003},
+    { 4795,   290,   60, ORD, Rou003},
+    { 4801,   290,   60, ORD, Rou003},
     // 2 masked ordinaries, all but invisible, home in.
     { 4855,     0,  -32, MSK, nullptr},
     { 4875,     0,  -32, MSK, nullptr},
@@ -862,12 +863,12 @@ constexpr WaveStruct ApEne3[] = {
     { 5028,     0,  -32, SWI, nullptr},
     { 5038,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 5098,   290,   40, ORD, Rou005},
-    { 5104,   290,   40, ORD, Rou005},
-    { 5110,   290,   40, ORD, Rou005},
-    { 5116,   290,   40, ORD, Rou005},
-    { 5122,   290,   40, ORD, Rou005},
-    { 5128,   290,   40, ORD, Rou005},
+    { 5098,   290,   60, ORD, Rou001},
+    { 5104,   290,   60, ORD, Rou001},
+    { 5110,   290,   60, ORD, Rou001},
+    { 5116,   290,   60, ORD, Rou001},
+    { 5122,   290,   60, ORD, Rou001},
+    { 5128,   290,   60, ORD, Rou001},
     // A weapon ship: shoot it for a weapon box.
     { 5177,     0,  -44, SHP, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
@@ -879,12 +880,12 @@ constexpr WaveStruct ApEne3[] = {
     { 5340,   173,  -28, SMA, nullptr},
     { 5344,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 5408,   290,   20, ORD, Rou005},
-    { 5414,   290,   20, ORD, Rou005},
-    { 5420,   290,   20, ORD, Rou005},
-    { 5426,   290,   20, ORD, Rou005},
-    { 5432,   290,   20, ORD, Rou005},
-    { 5438,   290,   20, ORD, Rou005},
+    { 5408,   290,   40, ORD, Rou007},
+    { 5414,   290,   40, ORD, Rou007},
+    { 5420,   290,   40, ORD, Rou007},
+    { 5426,   290,   40, ORD, Rou007},
+    { 5432,   290,   40, ORD, Rou007},
+    { 5438,   290,   40, ORD, Rou007},
     // 3 swingers fall in, swaying after the nearer ship.
     { 5483,     0,  -32, SWI, nullptr},
     { 5493,     0,  -32, SWI, nullptr},
@@ -909,12 +910,12 @@ constexpr WaveStruct ApEne3[] = {
     { 5779,     0,  -32, SWI, nullptr},
     { 5789,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 5838,   -30,   60, ORD, Rou002},
-    { 5844,   -30,   60, ORD, Rou002},
-    { 5850,   -30,   60, ORD, Rou002},
-    { 5856,   -30,   60, ORD, Rou002},
-    { 5862,   -30,   60, ORD, Rou002},
-    { 5868,   -30,   60, ORD, Rou002},
+    { 5838,   -30,   20, ORD, Rou000},
+    { 5844,   -30,   20, ORD, Rou000},
+    { 5850,   -30,   20, ORD, Rou000},
+    { 5856,   -30,   20, ORD, Rou000},
+    { 5862,   -30,   20, ORD, Rou000},
+    { 5868,   -30,   20, ORD, Rou000},
     // A weapon ship: shoot it for a weapon box.
     { 5906,     0,  -44, SHP, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
@@ -926,23 +927,23 @@ constexpr WaveStruct ApEne3[] = {
     { 6047,   173,  -28, SMA, nullptr},
     { 6051,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 6104,   290,   20, ORD, Rou007},
-    { 6110,   290,   20, ORD, Rou007},
-    { 6116,   290,   20, ORD, Rou007},
-    { 6122,   290,   20, ORD, Rou007},
-    { 6128,   290,   20, ORD, Rou007},
-    { 6134,   290,   20, ORD, Rou007},
+    { 6104,   290,   40, ORD, Rou007},
+    { 6110,   290,   40, ORD, Rou007},
+    { 6116,   290,   40, ORD, Rou007},
+    { 6122,   290,   40, ORD, Rou007},
+    { 6128,   290,   40, ORD, Rou007},
+    { 6134,   290,   40, ORD, Rou007},
     // 3 swingers fall in, swaying after the nearer ship.
     { 6169,     0,  -32, SWI, nullptr},
     { 6179,     0,  -32, SWI, nullptr},
     { 6189,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 6233,   290,   80, ORD, Rou001},
-    { 6239,   290,   80, ORD, Rou001},
-    { 6245,   290,   80, ORD, Rou001},
-    { 6251,   290,   80, ORD, Rou001},
-    { 6257,   290,   80, ORD, Rou001},
-    { 6263,   290,   80, ORD, Rou001},
+    { 6233,   290,   60, ORD, Rou001},
+    { 6239,   290,   60, ORD, Rou001},
+    { 6245,   290,   60, ORD, Rou001},
+    { 6251,   290,   60, ORD, Rou001},
+    { 6257,   290,   60, ORD, Rou001},
+    { 6263,   290,   60, ORD, Rou001},
     // 2 masked ordinaries, all but invisible, home in.
     { 6296,     0,  -32, MSK, nullptr},
     { 6316,     0,  -32, MSK, nullptr},
@@ -955,10 +956,10 @@ constexpr WaveStruct ApEne3[] = {
     { 6419,     0,  -32, SWI, nullptr},
     { 6429,     0,  -32, SWI, nullptr},
     { 6439,     0,  -32, SWI, nullptr},
-    // 3 ordinaries sweep in from the left.
-    { 6479,   -30,   20, ORD, Rou002},
-    { 6485,   -30,   20, ORD, Rou002},
-    { 6491,   -30,   20, ORD, Rou002},
+    // 3 ordinaries sweep in from the right.
+    { 6479,   290,   20, ORD, Rou005},
+    { 6485,   290,   20, ORD, Rou005},
+    { 6491,   290,   20, ORD, Rou005},
     // The ground boss: the sky is cleared and its two puff drawers come.
     { 6894,    -1,    0, ORD, nullptr},
     { 6896,    80,   50, EXP, nullptr},
