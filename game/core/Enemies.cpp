@@ -136,7 +136,6 @@ bool InUnderworldHard() { return Stagen != 0 && optionDifficulty >= 2; }
 const int32_t* SwingTable() { return InUnderworldHard() ? Swing1 : Swing0; }
 const int32_t* SerchTable() { return InUnderworldHard() ? Serch1 : Serch0; }
 
-PlayerStruct* const kPlayers[2] = {&Pl1Dat, &Pl2Dat};
 
 // The player with the smaller horizontal distance to x; player 2 on a tie.
 PlayerStruct* NearerAcross(int x) {
