@@ -23,3 +23,4 @@ set(ZEPH_BENCH_PEERS_scaler2x PkgConfig::PIXMAN)
 set(ZEPH_BENCH_PEERS_polygon_renderer PkgConfig::PIXMAN)
 # Frames of both programs: the compositing back end is the GL back end's peer.
 set(ZEPH_BENCH_VARIANTS_ral_frames os4 mos)
+set(ZEPH_BENCH_PEERS_drawing PkgConfig::PIXMAN)
