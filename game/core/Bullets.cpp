@@ -42,6 +42,9 @@ constexpr int kSeekerSetBytes = 12288;
 constexpr int kFragmentFrameBytes = 512;
 constexpr uint8_t kLargeEnemyKind = EnemyKind_Large;
 constexpr int kSeekerMuzzleRow = 38;      // a large enemy's seeker leaves 38 rows below its top
+constexpr uint8_t kGroundFire = 0x20;     // a ground target's shot request
+constexpr uint8_t kGunLeft = 0x25;        // the gun emplacements fire seekers
+constexpr uint8_t kGunRight = 0x26;
 
 bool InPlay(const PlayerStruct& p) { return static_cast<int8_t>(p.state) >= 0; }
 
@@ -255,8 +258,8 @@ void ConBul() {
         }
     }
     for (GroundStruct& g : GroDat) {
-        if (!(g.flags & 0x20) || g.x == 0) continue;
-        if (g.type == 0x25 || g.type == 0x26) {
+        if (!(g.flags & kGroundFire) || g.x == 0) continue;
+        if (g.type == kGunLeft || g.type == kGunRight) {
             if (Jukebox) Jukebox->PlaySoundFX(16, g);
             StrBul(g.fireX, g.fireY, 1, 0);
         } else {

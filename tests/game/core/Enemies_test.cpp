@@ -294,3 +294,16 @@ TEST(EnemyHits, AnExplodingEnemyIgnoresItsKindEvenTheScroll) {
     EXPECT_EQ(EneDat[23].x, x);
     EXPECT_EQ(EneDat[23].y, y);
 }
+
+TEST(EnemyMovement, APassEndEntryStopsTheRestOfThisFrameOnly) {
+    static constexpr int16_t path[] = {-1, 0, 0, 0, 5, 232, 0, 0, -1, 1};
+    ResetWorld();
+    PuttIn(100, 50, EnemyKind_Ordinary, 0, 10, path);
+    PuttIn(100, 80, EnemyKind_Swinger, 0, 12, nullptr);
+    const int32_t swingerY = EneDat[12].y;
+    EnemyFrame();
+    EXPECT_EQ(EneDat[12].y, swingerY);   // later slots wait for the next frame
+    EnemyFrame();
+    EXPECT_EQ(WholeX(10), 100 + XCoord + 4);
+    EXPECT_NE(EneDat[12].y, swingerY);
+}

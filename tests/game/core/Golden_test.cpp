@@ -35,8 +35,12 @@ struct Checkpoint {
 std::vector<Checkpoint> RunScript() {
     std::vector<Checkpoint> out;
     auto record = [&out](const char* run, int tick) { out.push_back({run, tick, GameStateDigest(), GameStateItems()}); };
+    // The achievement values a new game starts from (the front end clears
+    // them when a game begins), so every run starts alike.
+    auto newGame = [] { counterTanksDestroyed = counterTrainsDestroyed = counterScarpiosDestroyed = 0; };
     {
         core_test::ManagerHolder manager(StateId_InGame);
+        newGame();
         manager->SetDifficulty(1);
         manager->Game(true, false);
         for (int t = 1; t <= 3072; ++t) {
@@ -52,6 +56,7 @@ std::vector<Checkpoint> RunScript() {
     // shots destroy (bottom piece first), on to the level's end.
     for (int level : {1, 2}) {
         core_test::ManagerHolder manager(StateId_InGame);
+        newGame();
         manager->SetDifficulty(1);
         manager->Game(false, false);
         const std::string run = "level" + std::to_string(level);
@@ -76,6 +81,7 @@ std::vector<Checkpoint> RunScript() {
     // enemy destroyed piece by piece and the ending count to the slides.
     {
         core_test::ManagerHolder manager(StateId_InGame);
+        newGame();
         manager->SetDifficulty(1);
         manager->Game(false, false);
         for (int t = 1; t <= 40000; ++t) {
