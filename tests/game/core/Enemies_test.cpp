@@ -186,7 +186,15 @@ TEST(EnemyMovement, TanksDriveOnlyOnTheRoadColour) {
     DoePut(1100, 100, EnemyKind_Tank, 0, nullptr);
     EnemyFrame();
     EXPECT_EQ(WholeY(23), 357);
+    // With the polygon renderer alone, a tile colour of 0 counts as road.
+    MORVANE::PolygonRenderer::enable_state = 1;
+    FrameCallType = FrameCall_Game;
+    ResetWorld();
+    DoePut(1100, 100, EnemyKind_Tank, 0, nullptr);
+    EnemyFrame();
+    EXPECT_EQ(WholeY(23), 356);
     MORVANE::PolygonRenderer::enable_state = -1;
+    FrameCallType = FrameCall_None;
 }
 
 TEST(EnemyMovement, PitchFramesFollowTheDirectionOfFlight) {
