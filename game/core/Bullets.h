@@ -27,10 +27,16 @@ extern uint16_t* SeakerPtr;
 extern uint16_t* SmartBombPtr;
 extern uint16_t* SmartBombMisPtr;
 
-// Distances from (x, y) to both players' centres, their sums and the
-// direction bits (1 player 1 left, 2 player 1 above, 4 and 8 player 2).
-void BulPla(int x, int y, int* dx1, int* dy1, int* dx2, int* dy2, int* sum1, int* sum2, int* bits);
+// Picture codes of BulletStruct::spriteCode.
+enum : int8_t {
+    BulletCode_Aimed = 0x58,    // and 0x59, its second picture
+    BulletCode_Seeker = 0x60,   // + direction 0 to 31
+};
+extern const uint8_t SeakerFrame[32];
+
 void InitBullets();
 void FreeBullets();
+void StrBul(int x, int y, char seeker, char target);
 void ConBul();
 void MovBul();
+void BulPla(int x, int y, int* dx1, int* dy1, int* dx2, int* dy2, int* sum1, int* sum2, int* bits);

@@ -9,6 +9,7 @@
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Grounds.h"
+#include "game/core/Paths.h"
 #include "game/core/Players.h"
 #include "game/core/Slides.h"
 #include "game/core/Weapons.h"
@@ -34,6 +35,8 @@ const StaticTable kStaticTables[] = {
     {"ApEne2", ApEne2, ApEne2Count * sizeof(WaveStruct)},
     {"ApEne3", ApEne3, ApEne3Count * sizeof(WaveStruct)},
     {"ApeFin", ApeFin, ApeFinCount * sizeof(WaveStruct)},
+    {"ApeAir", ApeAir, ApeAirCount * sizeof(WaveStruct)},
+    {"Apenes", Apenes, ApenesCount * sizeof(WaveStruct)},
     {"StoTxt", StoTxt, sizeof StoTxt},
     {"FinTxt", FinTxt, sizeof FinTxt},
     {"Compl0", Compl0, 8 * kListRowBytes},
@@ -64,6 +67,11 @@ uint64_t PointerValue(const void* p) {
         ++n;
         const uint8_t* start = static_cast<const uint8_t*>(t.start);
         if (b >= start && b <= start + t.bytes) return (uint64_t(0x1000 + n) << 32) | uint64_t(b - start);
+    }
+    for (int i = 0; i < PathTableCount; ++i) {
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(PathTables[i].start);
+        if (b >= start && b <= start + PathTables[i].words * sizeof(int16_t))
+            return (uint64_t(0x2000 + i) << 32) | uint64_t(b - start);
     }
     return 0xFFFFFFFFFFFFFFFFull;   // somewhere else: the same in every run
 }

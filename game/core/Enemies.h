@@ -43,7 +43,13 @@ struct EnemyStruct {
 
 // Bits of EnemyStruct::flags.
 enum : uint8_t {
+    EnemyFlag_FirstShot = 0x01,    // also: turn away left (masked ordinary)
+    EnemyFlag_SecondShot = 0x02,   // also: climb (masked ordinary)
+    EnemyFlag_Started = 0x04,      // top piece of the level-2 large enemy
+    EnemyFlag_Ground = 0x08,       // the ships fly over it
+    EnemyFlag_Fire = 0x20,         // a shot is requested from (fireX, fireY)
     EnemyFlag_Processed = 0x40,
+    EnemyFlag_Unshootable = 0x80,
 };
 
 constexpr int kEnemySlots = 24;
@@ -94,14 +100,22 @@ struct WaveStruct {
 };
 constexpr int16_t kWaveEnd = 32767;
 
+// A wave entry whose x is this clears all 24 slots.
+constexpr int16_t kWaveClearAll = -1;
+// Wave x at and above this is a background column + kWaveBackgroundBase.
+constexpr int16_t kWaveBackgroundX = 800;
+constexpr int16_t kWaveBackgroundBase = 744;   // world x = x - 744
+
 constexpr int kSurfaceWaves = 175;
 extern const WaveStruct PrEne0[kSurfaceWaves];
 extern const WaveStruct ApEne1[];
 extern const WaveStruct ApEne2[];
 extern const WaveStruct ApEne3[];
+extern const WaveStruct ApeAir[];
+extern const WaveStruct Apenes[];
 extern const WaveStruct ApeFin[];
 // Entries of the level lists.
-extern const int ApEne1Count, ApEne2Count, ApEne3Count, ApeFinCount;
+extern const int ApEne1Count, ApEne2Count, ApEne3Count, ApeAirCount, ApenesCount, ApeFinCount;
 // Resume points inside PrEne0 (entries 5, 84, 119, 166).
 extern const WaveStruct* ApEne0;
 extern const WaveStruct* FrStg1;
@@ -139,14 +153,39 @@ extern uint16_t* FinalBotPtr;
 extern uint16_t* FinalWingPtr;
 extern uint8_t* EllipseAdr;
 
-// Places an enemy of the kind into the highest free slot (x below 800 a
-// screen column); param 16.16; path null for none.
-void DoePut(int16_t x, int16_t y, int16_t kind, int32_t param, const int16_t* path);
-// Explosion puffs: at (x, y), or near ground target groundSlot.
-void AftPuf(int16_t x, int16_t y);
-void PutPuf(int groundSlot);
+// Slots of the pieces of a large enemy or of the final enemy.
+constexpr int kSlotTop = 20;        // large enemy's top piece, final enemy's body
+constexpr int kSlotBottom = 21;     // large enemy's bottom piece, final enemy's left wing
+constexpr int kSlotPuffB = 22;      // puff drawer B, final enemy's right wing
+constexpr int kSlotPuffA = 23;      // puff drawer A, final enemy's bottom
+
+// The colour tanks drive on (RGB565).
+constexpr uint16_t kRoadColour = 0x410A;
+
+struct PlayerStruct;
+
 void InitEnemies();
 // Frees all 24 records (their first field set to 0).
 void FreeEnemies();
+void PuttIn(short x, short y, short kind, int param, int slot, const int16_t* path);
+void DoePut(short x, short y, short kind, int param, const int16_t* path);
 void ConEne();
+void StrBox(int weapon, int slot);
+void AftPuf(short x, short y);
+void PutPuf(int groundSlot);
+void Flickr(int slot, int oldHitPoints, int y, int lift, int xBase);
+void CPitch(int slot);
+void BulHed(char sideShots, int slot);
+void MovFin(unsigned char step, int slot);
+void OvrEnt(PlayerStruct* player, unsigned short left, unsigned short top, unsigned short right,
+            unsigned short bottom, unsigned short* counter);
 void PriEne();
+
+// Shared by the enemy families: the hit-point rule of a placement, a shot
+// request from a muzzle, and the sound of an effect at an enemy.
+int8_t PlacedHitPoints(int tableValue);
+void RequestShot(EnemyStruct& e, int x, int y);
+void EnemySound(int number, const EnemyStruct& e);
+// Whole pixels of a 16.16 position.
+inline int Whole(int32_t v) { return v >> 16; }
+constexpr int32_t kOne = 65536;

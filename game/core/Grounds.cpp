@@ -821,14 +821,6 @@ void FreeGrounds() {
     PriTab[0].x = 0;
 }
 
-// Hit points at placement, as for the air enemies: doubled on difficulty 3
-// (at most 127), then lowered unless two players play.
-static int8_t PlacedHitPoints(int v) {
-    if (optionDifficulty == 3) v = v * 2 > 127 ? 127 : v * 2;
-    if (!TwoPla) v = v == 127 ? 96 : v - ((v + 1) >> 2);
-    return static_cast<int8_t>(v);
-}
-
 void StartNewGroundEnemy(const GroundStruct* tmpl, int column) {
     for (GroundStruct& g : GroDat) {
         if (g.x != 0) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/Digest.h"
+#include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kEvery = 64;
+constexpr int kLongEvery = 1024;   // the runs through whole levels
 
 struct Checkpoint {
     std::string run;
@@ -33,8 +35,12 @@ struct Checkpoint {
 std::vector<Checkpoint> RunScript() {
     std::vector<Checkpoint> out;
     auto record = [&out](const char* run, int tick) { out.push_back({run, tick, GameStateDigest(), GameStateItems()}); };
+    // The achievement values a new game starts from (the front end clears
+    // them when a game begins), so every run starts alike.
+    auto newGame = [] { counterTanksDestroyed = counterTrainsDestroyed = counterScarpiosDestroyed = 0; };
     {
         core_test::ManagerHolder manager(StateId_InGame);
+        newGame();
         manager->SetDifficulty(1);
         manager->Game(true, false);
         for (int t = 1; t <= 3072; ++t) {
@@ -44,6 +50,56 @@ std::vector<Checkpoint> RunScript() {
             if (t == 2000) NextSt = 0xFF;   // a stage ends here
             manager->FrameCallFuncMain();
             if (t % kEvery == 0) record("game", t);
+        }
+    }
+    // Through an underworld level to its large enemy, which the script's
+    // shots destroy (bottom piece first), on to the level's end.
+    for (int level : {1, 2}) {
+        core_test::ManagerHolder manager(StateId_InGame);
+        newGame();
+        manager->SetDifficulty(1);
+        manager->Game(false, false);
+        const std::string run = "level" + std::to_string(level);
+        bool entered = false;
+        for (int t = 1; t <= 40000; ++t) {
+            if (t == 300) EnterUnderworld(level);
+            if (Stagen == level) entered = true;
+            if (BigEne < 0 && t % 16 == 0) {
+                EnemyStruct& bottom = EneDat[kSlotBottom];
+                bool bottomDown = (bottom.flags & EnemyFlag_Unshootable) != 0;
+                EneDat[bottomDown ? kSlotTop : kSlotBottom].damage = 16;
+            }
+            manager->FrameCallFuncMain();
+            if (t % kLongEvery == 0) record(run.c_str(), t);
+            if (entered && Stagen == 0 && FrameCallType == FrameCall_Game) {
+                record(run.c_str(), t);
+                break;
+            }
+        }
+    }
+    // The last lap with every level completed: the final wave, the final
+    // enemy destroyed piece by piece and the ending count to the slides.
+    {
+        core_test::ManagerHolder manager(StateId_InGame);
+        newGame();
+        manager->SetDifficulty(1);
+        manager->Game(false, false);
+        for (int t = 1; t <= 40000; ++t) {
+            if (t == 1000) Complt = 14;   // as after the third level, well past the final enemy's place
+            if (FinLod && t % 8 == 0) {
+                const EnemyStruct& bottom = EneDat[kSlotPuffA];
+                int slot = EneDat[kSlotBottom].frame < 3 ? kSlotBottom
+                           : EneDat[kSlotPuffB].frame < 3 ? kSlotPuffB
+                                                          : kSlotPuffA;
+                if (bottom.timer != 0 && static_cast<uint8_t>(bottom.timer) < 250) slot = -1;
+                if (slot >= 0) EneDat[slot].damage = 12;
+            }
+            manager->FrameCallFuncMain();
+            if (t % kLongEvery == 0) record("final", t);
+            if (FrameCallType == FrameCall_Story) {
+                record("final", t);
+                break;
+            }
         }
     }
     {
