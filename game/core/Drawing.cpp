@@ -15,6 +15,9 @@ uint16_t* SomeShip2Ptr;
 uint16_t* SmartBombIcon1Ptr;
 uint16_t* SmartBombIcon2Ptr;
 
+// The drawing calls come with the drawing layer.
+void PrintSprite2(const uint16_t*, int, int, int, int, int8_t) {}
+
 void FlushPrintLater() {
     PrintLaterCount[0] = 0;
     PrintLaterCount[1] = 0;

@@ -19,4 +19,6 @@ extern uint16_t* SomeShip2Ptr;
 extern uint16_t* SmartBombIcon1Ptr;
 extern uint16_t* SmartBombIcon2Ptr;
 
+// Into the active buffer, or shadow (kinds above 0) and queue.
+void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, int8_t kind);
 void FlushPrintLater();

@@ -61,6 +61,8 @@ uint8_t BonTab[] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // end
 };
 
+uint8_t HiTabl[kHiTablRows * kListRowBytes];
+
 uint8_t EndLis;
 int32_t LisCnt;
 const uint8_t* Tables;

@@ -26,6 +26,9 @@ extern const uint8_t Compl0[];
 extern const uint8_t Compl9[];
 extern const uint8_t GoFinl[];
 extern uint8_t BonTab[];   // the bonus table; the count rewrites its digits
+// The high-score list, 15 rows, written by the front end's high-score handler.
+constexpr int kHiTablRows = 15;
+extern uint8_t HiTabl[kHiTablRows * kListRowBytes];
 
 extern uint8_t EndLis;
 extern int32_t LisCnt;
