@@ -359,7 +359,7 @@ void HanExt(PlayerStruct* p) {
         due = d[0] != l[0] || d[1] != l[1];
     if (due && p->lives < kMaxLivesForExtra) {
         p->lives += 1;
-        PlaySfx(25, p);
+        PlaySfx(25);
     }
     std::memcpy(p->lastExtra, p->score, sizeof p->lastExtra);
 }
