@@ -21,5 +21,6 @@ set(ZEPH_BENCH_PEERS_wavefront PkgConfig::TINYOBJLOADER)
 set(ZEPH_BENCH_PEERS_layout_menu PkgConfig::EXPAT)
 set(ZEPH_BENCH_PEERS_scaler2x PkgConfig::PIXMAN)
 set(ZEPH_BENCH_PEERS_polygon_renderer PkgConfig::PIXMAN)
+set(ZEPH_BENCH_PEERS_drawing PkgConfig::PIXMAN)
 # Frames of both programs: the compositing back end is the GL back end's peer.
 set(ZEPH_BENCH_VARIANTS_ral_frames os4 mos)

@@ -159,7 +159,7 @@ const char* OwnedBufferName(int i) { return kOwned[i].name; }
 const void* OwnedBufferStart(int i) { return kOwned[i].get(); }
 
 void InitAmigaToPC() {
-    PrintLaterCount[0] = PrintLaterCount[1] = 0;
+    ResetDrawing();
     for (const OwnedBuffer& b : kOwned) b.clear();
 }
 

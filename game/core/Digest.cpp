@@ -5,6 +5,7 @@
 
 #include "game/core/Bullets.h"
 #include "game/core/DataFiles.h"
+#include "game/core/Drawing.h"
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Grounds.h"
@@ -188,6 +189,24 @@ void AddSlides(Builder& b) {
     b.Bytes("BonTab[]", BonTab, 7 * kListRowBytes);
 }
 
+void AddDrawing(Builder& b) {
+    b.Value("print_later_info_bob_count", print_later_info_bob_count);
+    b.Value("print_later_info_sprite_count", print_later_info_sprite_count);
+    b.Value("GetBobTrembleCount", GetBobTrembleCount);
+    const struct {
+        const char* name;
+        const PrintLaterInfo* queue;
+        int32_t count;
+    } queues[2] = {{"print_later_info_bobs[", print_later_info_bobs, print_later_info_bob_count},
+                   {"print_later_info_sprites[", print_later_info_sprites, print_later_info_sprite_count}};
+    for (const auto& q : queues)
+        for (int i = 0; i < q.count && i < kPrintLaterEntries; ++i) {
+            const PrintLaterInfo& r = q.queue[i];
+            const std::string prefix = q.name + std::to_string(i) + "].";
+            V(picture); V(x); V(y); V(width); V(height); V(clipLeft); V(clipRight);
+        }
+}
+
 #undef V
 
 }  // namespace
@@ -202,6 +221,7 @@ std::vector<DigestItem> GameStateItems() {
     AddBullets(b);
     AddWeapons(b);
     AddSlides(b);
+    AddDrawing(b);
     return items;
 }
 

@@ -85,6 +85,8 @@ SlideStruct FinTxt[kEndingSlides + 1] = {
     {nullptr, kSlideText}, {nullptr, kSlideText}, {nullptr, kSlideText}, {nullptr, nullptr},
 };
 SlideStruct* SlidePtr;
+SlideStruct* const PicXTx = &FinTxt[kEndingSlides - 1];
+int32_t ActiveLine;
 
 void InitLists() {
     static uint8_t l_bonus_table[sizeof BonTab];

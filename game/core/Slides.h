@@ -17,6 +17,10 @@ constexpr int kEndingSlides = 7;
 extern SlideStruct StoTxt[kStorySlides + 1];
 extern SlideStruct FinTxt[kEndingSlides + 1];
 extern SlideStruct* SlidePtr;
+// The ending slide under which the group picture is shown, and the text row
+// being typed (the picture shows while fewer than 5 rows are out).
+extern SlideStruct* const PicXTx;
+extern int32_t ActiveLine;
 
 // List rows: 30 bytes (big-endian x, big-endian y, 26 text bytes); a row
 // whose x is 0 ends the list.

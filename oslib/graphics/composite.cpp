@@ -121,6 +121,8 @@ COMPOSITE_INLINE void Put(uint8* p, uint32 texel, uint32 alpha)
 
 // Texels are gathered into runs of this many and then blended together.
 constexpr int32 kRun = 256;
+// Texels of one row a magnified R5G6B5 span widens ahead at most.
+constexpr int32 kWideTexels = 1024;
 
 #if defined(__SSE2__)
 
@@ -247,6 +249,34 @@ void SpanNearest(const Source& s, const Span& a)
             }
             if (op == kOpSrc && kDst565 && a.alpha == 256) {
                 std::memcpy(d, row + 2 * x, size_t(a.n) * 2);
+                return;
+            }
+        }
+        if constexpr (kSrc565) {
+            // A magnified R5G6B5 row: each texel is widened once, not once per pixel.
+            const int32 end0 = Clamp(u >> 32, s.width), end1 = Clamp((u + a.du * (a.n - 1)) >> 32, s.width);
+            const int32 lo = end0 < end1 ? end0 : end1, count = (end0 < end1 ? end1 : end0) - lo + 1;
+            if (count <= kWideTexels && count < a.n) {
+                uint32 wide[kWideTexels];
+                for (int32 x = 0; x < count; ++x)
+                    wide[x] = Texel<true>(row, lo + x);
+                const bool inside = (u >> 32) >= 0 && (u >> 32) < s.width &&
+                                    ((u + a.du * (a.n - 1)) >> 32) >= 0 && ((u + a.du * (a.n - 1)) >> 32) < s.width;
+                if constexpr (op == kOpSrc && !kDst565) {
+                    // Widened texels are opaque: a full-alpha copy stores them as they are.
+                    if (inside && a.alpha == 256) {
+                        uint32* out = reinterpret_cast<uint32*>(d);
+                        for (int32 i = 0; i < a.n; ++i, u += a.du)
+                            out[i] = wide[(u >> 32) - lo];
+                        return;
+                    }
+                }
+                for (int32 done = 0; done < a.n; done += kRun, d += kRun * kStep) {
+                    int32 m = a.n - done < kRun ? a.n - done : kRun;
+                    for (int32 i = 0; i < m; ++i, u += a.du)
+                        run[i] = wide[Clamp(u >> 32, s.width) - lo];
+                    BlendRun<op, kDst565>(d, run, m, a.alpha);
+                }
                 return;
             }
         }

@@ -129,10 +129,10 @@ TEST(DataLoader, ReleaseTwiceAndForgetWithoutFreeing) {
     EXPECT_EQ(kReleaseListCount, 83);
     uint16_t kept = 0;
     CharactersetPtr = &kept;
-    PrintLaterCount[0] = 5;
+    print_later_info_bob_count = 5;
     InitAmigaToPC();
     EXPECT_EQ(CharactersetPtr, nullptr);
-    EXPECT_EQ(PrintLaterCount[0], 0);
+    EXPECT_EQ(print_later_info_bob_count, 0);
 }
 
 TEST(DataLoader, EmptyResFolderStillConvertsWithClearedBuffers) {

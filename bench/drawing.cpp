@@ -1,0 +1,287 @@
+// The drawing layer beside pixman on the same work, RGB565 throughout:
+// - a busy stage's objects: 24 enemy and 24 ground bobs of 32 x 32 into both
+//   screen buffers, 32 bullets of 8 x 7 and 4 ship halves of 16 x 27 into the
+//   active one, colour 0 transparent; pixman composites the same pictures
+//   OVER through an a1 mask of their opaque pixels;
+// - the 256 background lines of a half-frame from the 384-wide ring into
+//   both buffers; pixman copies the same two rectangles (the ring wraps) into
+//   each buffer;
+// - one whole software tick of the game plus the composition of its picture
+//   on a 1024 x 768 display, as a share of a 20 ms frame; pixman's peer is
+//   the picture scaled (nearest) onto the display.
+#include <benchmark/benchmark.h>
+
+#include <pixman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/BestTimes.h"
+#include "engine/core/Display.h"
+#include "engine/core/GameManager.h"
+#include "engine/media/RAL.h"
+#include "game/core/Convert.h"
+#include "game/core/Drawing.h"
+#include "game/core/Flow.h"
+#include "game/core/Manager.h"
+#include "game/core/PolygonRenderer.h"
+#include "game/core/Tiles.h"
+#include "platform/amigaos4/OS4_Window.h"
+
+namespace RAL = QM::RAL;
+
+namespace {
+
+void UseBuildTreeData() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe(buf, n > 0 ? size_t(n) : 0);
+    std::string dir = exe.substr(0, exe.rfind('/'));
+    std::string root = dir.substr(0, dir.rfind('/'));
+    setenv("ZEPH_PROGDIR", root.c_str(), 1);
+    std::string volumes = root + "/bench-volumes";
+    std::string make = "mkdir -p '" + volumes + "/ENVARC' '" + volumes + "/ENV' '" + volumes + "/T'";
+    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", volumes.c_str());
+    setenv("ZEPH_ENVARC", (volumes + "/ENVARC").c_str(), 1);
+    setenv("ZEPH_ENV", (volumes + "/ENV").c_str(), 1);
+    setenv("ZEPH_T", (volumes + "/T").c_str(), 1);
+}
+
+auto Min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+
+// A picture with a round-ish outline: about a third of it is colour 0.
+struct Picture565 {
+    int w, h;
+    std::vector<uint16_t> pixels;
+    std::vector<uint32_t> maskBits;  // a1, rows of 32-bit words
+    pixman_image_t* src = nullptr;
+    pixman_image_t* mask = nullptr;
+
+    Picture565(int width, int height, uint16_t seed) : w(width), h(height), pixels(size_t(w) * h) {
+        const int stride = (w + 31) / 32;
+        maskBits.assign(size_t(stride) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int dx = 2 * x - w + 1, dy = 2 * y - h + 1;
+                const bool in = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+                const uint16_t v = in ? uint16_t(seed + x * 33 + y * 7) | 1 : 0;
+                pixels[size_t(y) * w + x] = v;
+                // a1: pixel x is bit x mod 32 of its word on this little-endian host.
+                if (v) maskBits[size_t(y) * stride + size_t(x / 32)] |= 1u << (x % 32);
+            }
+        src = pixman_image_create_bits(PIXMAN_r5g6b5, w, h, reinterpret_cast<uint32_t*>(pixels.data()),
+                                       ((w * 2 + 3) / 4) * 4);
+        mask = pixman_image_create_bits(PIXMAN_a1, w, h, maskBits.data(), stride * 4);
+    }
+    ~Picture565() {
+        pixman_image_unref(src);
+        pixman_image_unref(mask);
+    }
+};
+
+struct Placed {
+    const Picture565* picture;
+    int x, y;  // screen column and line
+};
+
+// A busy stage's objects, placed over the screen and partly over its edges.
+struct Stage {
+    std::vector<Picture565*> pictures;
+    std::vector<Placed> bobs, sprites;
+    Stage() {
+        for (int i = 0; i < 48; ++i) {
+            pictures.push_back(new Picture565(32, 32, uint16_t(0x1000 + i * 97)));
+            bobs.push_back({pictures.back(), (i * 53) % 300 - 6, (i * 37) % 260 - 2});
+        }
+        for (int i = 0; i < 32; ++i) {
+            pictures.push_back(new Picture565(8, 7, uint16_t(0xF800 + i)));
+            sprites.push_back({pictures.back(), (i * 71) % 280, (i * 43) % 250});
+        }
+        for (int i = 0; i < 4; ++i) {
+            pictures.push_back(new Picture565(16, 27, uint16_t(0x07E0 + i * 5)));
+            sprites.push_back({pictures.back(), 100 + 16 * i, 200});
+        }
+    }
+    ~Stage() {
+        for (Picture565* p : pictures) delete p;
+    }
+};
+
+struct Screens {
+    std::vector<uint16_t> s0 = std::vector<uint16_t>(288 * 256, 0x4208), s1 = std::vector<uint16_t>(288 * 256, 0x4208);
+    std::vector<uint16_t> ring = std::vector<uint16_t>(384 * 256, 0x2104);
+    Screens() {
+        ScreenPtr0 = s0.data();
+        ScreenPtr1 = s1.data();
+        ActiveScreenPtr = ScreenPtr0;
+        ActiveScreenNum = 0;
+        BackgroundPtr = ring.data();
+        PxShWdGL = 288;
+        use_256_texture = 0;
+        XCoordShake = 300;
+        YCoCnt = 100;
+        MORVANE::PolygonRenderer::enable_state = 0;
+    }
+    ~Screens() { ScreenPtr0 = ScreenPtr1 = ActiveScreenPtr = BackgroundPtr = nullptr; }
+};
+
+void BM_Objects_Ours(benchmark::State& state) {
+    Stage stage;
+    Screens screens;
+    for (auto _ : state) {
+        for (const Placed& b : stage.bobs)
+            PrintBob2(b.picture->pixels.data(), b.x + 256, b.y + 256, b.picture->w, b.picture->h, 0, 0, -1);
+        for (const Placed& s : stage.sprites)
+            PrintSprite2(s.picture->pixels.data(), s.x + 256, s.y + 256, s.picture->w, s.picture->h, -1);
+        benchmark::DoNotOptimize(ScreenPtr0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Objects_Ours)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+
+void BM_Objects_Pixman(benchmark::State& state) {
+    Stage stage;
+    Screens screens;
+    pixman_image_t* d0 = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(ScreenPtr0), 576);
+    pixman_image_t* d1 = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(ScreenPtr1), 576);
+    for (auto _ : state) {
+        for (const Placed& b : stage.bobs)
+            for (pixman_image_t* d : {d0, d1})
+                pixman_image_composite32(PIXMAN_OP_OVER, b.picture->src, b.picture->mask, d, 0, 0, 0, 0, b.x, b.y,
+                                         b.picture->w, b.picture->h);
+        for (const Placed& s : stage.sprites)
+            pixman_image_composite32(PIXMAN_OP_OVER, s.picture->src, s.picture->mask, d0, 0, 0, 0, 0, s.x, s.y,
+                                     s.picture->w, s.picture->h);
+        benchmark::DoNotOptimize(ScreenPtr0);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(d0);
+    pixman_image_unref(d1);
+}
+BENCHMARK(BM_Objects_Pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+
+void BM_BackgroundLines_Ours(benchmark::State& state) {
+    Screens screens;
+    use_256_texture = uint8_t(state.range(0));
+    PxShWdGL = state.range(0) ? 256 : 288;
+    for (auto _ : state) {
+        const int column = WindowColumn();
+        for (int k = 0; k < kScreenLines; ++k)
+            PrintScreenLineDouble2(BackgroundLine(YCoCnt + k) + column, ScreenPtr0 + k * PxShWdGL,
+                                   ScreenPtr1 + k * PxShWdGL, 0);
+        benchmark::DoNotOptimize(ScreenPtr1);
+        benchmark::ClobberMemory();
+    }
+    use_256_texture = 0;
+    PxShWdGL = 288;
+}
+BENCHMARK(BM_BackgroundLines_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+
+void BM_BackgroundLines_Pixman(benchmark::State& state) {
+    Screens screens;
+    pixman_image_t* ring = pixman_image_create_bits(PIXMAN_r5g6b5, 384, 256, reinterpret_cast<uint32_t*>(BackgroundPtr), 768);
+    pixman_image_t* d0 = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(ScreenPtr0), 576);
+    pixman_image_t* d1 = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(ScreenPtr1), 576);
+    for (auto _ : state) {
+        const int column = WindowColumn();
+        const int first = 256 - YCoCnt;  // lines before the ring wraps
+        for (pixman_image_t* d : {d0, d1}) {
+            pixman_image_composite32(PIXMAN_OP_SRC, ring, nullptr, d, column, YCoCnt, 0, 0, 0, 0, 288, first);
+            pixman_image_composite32(PIXMAN_OP_SRC, ring, nullptr, d, column, 0, 0, 0, 0, first, 288, 256 - first);
+        }
+        benchmark::DoNotOptimize(ScreenPtr1);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(ring);
+    pixman_image_unref(d0);
+    pixman_image_unref(d1);
+}
+BENCHMARK(BM_BackgroundLines_Pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+
+constexpr int kDisplayWidth = 1024, kDisplayHeight = 768;
+
+void BM_TickAndComposition(benchmark::State& state) {
+    OS4Window window;
+    window.buffer_width = kDisplayWidth;
+    window.buffer_height = kDisplayHeight;
+    window.screen_depth = 32;
+    window.CreateRenderBuffers(1);
+    QM::window_width = kDisplayWidth;
+    QM::window_height = kDisplayHeight;
+    RAL::InitRAL(&window);
+    RAL::Viewport(0, 0, kDisplayWidth, kDisplayHeight);
+    RAL::MatrixMode(RAL::MatrixType_Projection);
+    RAL::LoadIdentity();
+    RAL::Ortho(0, kDisplayWidth, kDisplayHeight, 0, -1, 1);
+    RAL::MatrixMode(RAL::MatrixType_ModelView);
+    RAL::LoadIdentity();
+    MORVANE::PolygonRenderer::enable_state = 0;
+    {
+        MORVANE::Manager manager(QM::GameManager::Access(), StateId_InGame);
+        MORVANE::HandleManager = &manager;
+        manager.gfxfilter = int32_t(state.range(0));
+        const float rect[4] = {80, 0, 944, 768};
+        std::memcpy(manager.screenRect[0], rect, sizeof rect);
+        manager.Game(true, false);
+        for (int i = 0; i < 200; ++i) manager.FrameCallFuncMain();
+        for (auto _ : state) {
+            if (FrameCallType != FrameCall_Game) manager.Game(true, false);
+            manager.FrameCallFuncMain();
+            RAL::Clear(RAL::ClearBuffer_Color);
+            manager.SetupStates();
+            manager.MakeFrameBufferReadyForPrinting();
+            benchmark::ClobberMemory();
+        }
+        MORVANE::HandleManager = nullptr;
+    }
+    RAL::DestroyRAL();
+    RAL::InitRAL(nullptr);
+}
+BENCHMARK(BM_TickAndComposition)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+
+// The picture's way onto the display alone, by pixman: 288 x 256 RGB565
+// scaled nearest to 864 x 768 on a 32-bit display.
+void BM_PictureToDisplay_Pixman(benchmark::State& state) {
+    std::vector<uint16_t> frame(288 * 256, 0x1234);
+    std::vector<uint32_t> display(size_t(kDisplayWidth) * kDisplayHeight);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(frame.data()), 576);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kDisplayWidth, kDisplayHeight, display.data(),
+                                                   kDisplayWidth * 4);
+    pixman_transform_t m;
+    pixman_transform_init_scale(&m, pixman_double_to_fixed(288.0 / 864.0), pixman_double_to_fixed(256.0 / 768.0));
+    pixman_image_set_transform(src, &m);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 80, 0, 864, 768);
+        benchmark::DoNotOptimize(display.data());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PictureToDisplay_Pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    UseBuildTreeData();
+    benchmark::Initialize(&argc, argv);
+    BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nobjects: pixman / ours %.2f\n",
+                reporter.Ratio("BM_Objects_Pixman/repeats:5", "BM_Objects_Ours/repeats:5"));
+    std::printf("background lines: pixman / ours %.2f (full width), %.2f (256 wide)\n",
+                reporter.Ratio("BM_BackgroundLines_Pixman/repeats:5", "BM_BackgroundLines_Ours/0/repeats:5"),
+                reporter.Ratio("BM_BackgroundLines_Pixman/repeats:5", "BM_BackgroundLines_Ours/1/repeats:5"));
+    for (const char* name : {"BM_TickAndComposition/0/repeats:5", "BM_TickAndComposition/1/repeats:5"}) {
+        const double t = reporter.Time(name);
+        std::printf("%s: %.1f us = %.2f%% of a 20 ms frame\n", name, t, t / 20000.0 * 100.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

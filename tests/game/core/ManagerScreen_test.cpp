@@ -1,0 +1,265 @@
+#include "game/core/ManagerScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/core/Display.h"
+#include "engine/media/RAL.h"
+#include "game/core/Flow.h"
+#include "game/core/Manager.h"
+#include "game/core/PolygonRenderer.h"
+#include "game/core/Scaler2x.h"
+#include "game/core/Slides.h"
+#include "tests/game/core/CoreTestSupport.h"
+#include "tests/support/Picture.h"
+
+#if QM_TARGET_OS4
+#include "engine/media/RAL_Composite.h"
+#include "platform/amigaos4/OS4_Window.h"
+#endif
+
+#if !defined(ZEPH_SANITIZED)
+namespace zeph_test {
+extern int failing_reallocs;  // tests/support/FailingRealloc.h, in Scaler2x_test.cpp
+}
+#endif
+
+namespace RAL = QM::RAL;
+using MORVANE::PolygonRenderer;
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+// The hosting state's part, as the game screens will do it: a 1024 x 768
+// display in pixels, the game picture in the largest 288:256 rectangle, then
+// SetupStates and MakeFrameBufferReadyForPrinting once per render.
+class Composition : public testing::Test {
+protected:
+    void SetUp() override {
+        PolygonRenderer::enable_state = 0;
+        use_256_texture = 0;
+#if QM_TARGET_OS4
+        window.buffer_width = kWidth;
+        window.buffer_height = kHeight;
+        window.screen_depth = 32;
+        window.CreateRenderBuffers(1);
+        QM::window_width = kWidth;
+        QM::window_height = kHeight;
+        RAL::InitRAL(&window);
+#endif
+        RAL::Viewport(0, 0, kWidth, kHeight);
+        RAL::MatrixMode(RAL::MatrixType_Projection);
+        RAL::LoadIdentity();
+        RAL::Ortho(0, float(kWidth), float(kHeight), 0, -1, 1);
+        RAL::MatrixMode(RAL::MatrixType_ModelView);
+        RAL::LoadIdentity();
+        manager.reset(new core_test::ManagerHolder(StateId_InGame));
+        PolygonRenderer::enable_state = 0;
+        Host().screenRect[0][0] = 80;
+        Host().screenRect[0][1] = 0;
+        Host().screenRect[0][2] = 80 + 864;
+        Host().screenRect[0][3] = 768;
+    }
+    void TearDown() override {
+        manager.reset();
+        PolygonRenderer::enable_state = -1;
+        use_256_texture = 0;
+#if QM_TARGET_OS4
+        RAL::DestroyRAL();
+        RAL::InitRAL(nullptr);
+        QM::window_width = 1024;
+        QM::window_height = 768;
+#endif
+    }
+
+    MORVANE::Manager& Host() { return **manager; }
+
+    // The sample surface just after the scroll-in.
+    void PlayIntoTheGame() {
+        Host().Game(false, false);
+        while (IntroScrollCounter > 0) Host().FrameCallFuncMain();
+        Host().FrameCallFuncMain();
+    }
+    void Render() {
+        RAL::ClearColor4f(0, 0, 0, 1);
+        RAL::Clear(RAL::ClearBuffer_Color);
+        Host().SetupStates();
+        Host().MakeFrameBufferReadyForPrinting();
+    }
+    void Uniform(uint16_t v) {
+        for (int i = 0; i < 288 * 256; ++i) ScreenPtr0[i] = v;
+        Host().lastFrame = ScreenPtr0;
+        if (Host().screenTexture) RAL::DeleteTextures(1, &Host().screenTexture);
+    }
+
+#if QM_TARGET_OS4
+    zeph_test::Picture Picture() { return zeph_test::PictureOf(window.GetCurrentRenderBuffer()); }
+    // The composed pixel in the middle of the game picture.
+    uint32_t Middle() { return Picture().At(512, 384); }
+    static int Red(uint32_t p) { return int(p >> 16 & 255); }
+    static int Green(uint32_t p) { return int(p >> 8 & 255); }
+    OS4Window window;
+#endif
+    std::unique_ptr<core_test::ManagerHolder> manager;
+};
+
+}  // namespace
+
+TEST_F(Composition, SkipUploadsEverySecondTickUnlessTheTextureIsNew) {
+    Host().skip = true;
+    Host().uploadCount = 0;
+    Host().UpdateGameScreenTexture(nullptr);  // new: uploads although the count is odd
+    ASSERT_TRUE(Host().screenTexture);
+#if QM_TARGET_OS4
+    const RAL::TextureHandle texture = Host().screenTexture;
+    ASSERT_NE(texture->bitmap, nullptr);
+    auto red = [&] { return Red(zeph_test::PictureOf(texture->bitmap).At(5, 5)); };
+#else
+    auto red = [] { return -1; };
+#endif
+    const int before = red();
+    for (int i = 0; i < 288 * 256; ++i) ScreenPtr0[i] = 0xF800;
+    Host().UpdateGameScreenTexture(nullptr);  // count 2: nothing
+    EXPECT_EQ(red(), before);
+    Host().UpdateGameScreenTexture(nullptr);  // count 3
+#if QM_TARGET_OS4
+    EXPECT_EQ(red(), 255);
+#endif
+    EXPECT_EQ(Host().uploadCount, 3u);
+}
+
+TEST_F(Composition, PowerOfTwoTexturesMoveTheRightEdgeIn) {
+    Host().npotSupported = false;
+    Host().UpdateGameScreenTexture(nullptr);
+    EXPECT_FLOAT_EQ(squareTexCoords[2], 288.0f / 512.0f);
+    EXPECT_FLOAT_EQ(squareTexCoords[22], 288.0f / 512.0f);
+#if QM_TARGET_OS4
+    EXPECT_EQ(Host().screenTexture->width, 512u);
+#endif
+    Host().npotSupported = true;
+    Host().UpdateGameScreenTexture(nullptr);
+    EXPECT_FLOAT_EQ(squareTexCoords[2], 1.0f);
+}
+
+#if !defined(ZEPH_SANITIZED)
+TEST_F(Composition, AFailingScalerLowersTheFilterToBilinear) {
+    PlayIntoTheGame();
+    Host().gfxfilter = 3;
+    MORVANE::scale_Free();
+    zeph_test::failing_reallocs = 1;
+    Host().lastGfxfilter = 3;
+    if (Host().screenTexture) RAL::DeleteTextures(1, &Host().screenTexture);
+    Render();
+    zeph_test::failing_reallocs = 0;
+    EXPECT_EQ(Host().gfxfilter, 1);
+#if QM_TARGET_OS4
+    EXPECT_EQ(Host().screenTexture->width, 288u) << "the frame went up undoubled";
+    EXPECT_NE(Middle() & 0xFFFFFFu, 0u) << "and was drawn";
+#endif
+    Render();
+    EXPECT_EQ(Host().lastGfxfilter, 1);
+#if QM_TARGET_OS4
+    EXPECT_EQ(Host().screenTexture->mag_filter, RAL::TextureFilter_Linear);
+#endif
+}
+#endif
+
+TEST_F(Composition, TheGroupPictureShowsUnderItsEndingSlide) {
+    FrameCallType = FrameCall_Story;
+    FramePrintType = 3;
+    SlidePtr = FinTxt;
+    Countr = 6;
+    ActiveLine = 0;
+    Render();
+    EXPECT_FALSE(Host().teamTexture) << "another slide";
+    SlidePtr = PicXTx;
+    Countr = 5;
+    Render();
+    EXPECT_FALSE(Host().teamTexture) << "too early in the slide";
+    Countr = 6;
+    ActiveLine = 5;
+    Render();
+    EXPECT_FALSE(Host().teamTexture) << "too many lines out";
+    ActiveLine = 4;
+    Render();
+    ASSERT_TRUE(Host().teamTexture);
+#if QM_TARGET_OS4
+    EXPECT_EQ(Host().teamTexture->width, 640u);
+    EXPECT_EQ(Host().teamTexture->height, 200u);
+#endif
+    EXPECT_EQ(RAL::matrix_stack_count[RAL::MatrixType_ModelView], 0u);
+    EXPECT_FLOAT_EQ(squareTexCoords[2], 1.0f);
+    SlidePtr = nullptr;
+    FrameCallType = FrameCall_Game;
+}
+
+#if QM_TARGET_OS4
+
+TEST_F(Composition, FiltersMatchGolden) {
+    PlayIntoTheGame();
+    const char* const names[3] = {"compose_filter0", "compose_filter1", "compose_filter2"};
+    for (int filter = 0; filter < 3; ++filter) {
+        Host().gfxfilter = filter;
+        Render();
+        EXPECT_EQ(Host().lastGfxfilter, filter);
+        EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), names[filter]));
+    }
+}
+
+TEST_F(Composition, OverlaysMatchGolden) {
+    PlayIntoTheGame();
+    FlkCnt = 3;
+    Render();
+    EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), "compose_hit_flash"));
+    FlkCnt = 0;
+    Host().scanline = true;
+    Render();
+    EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), "compose_scanlines"));
+    Host().scanline = false;
+    ComGamCounter = 125;
+    Render();
+    EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), "compose_ending_fade"));
+    ComGamCounter = 0;
+}
+
+TEST_F(Composition, StartFadeFlashAndEndingFadeAlphas) {
+    Host().Game(false, false);
+    // The start of a game: the screen quad's alpha follows the scroll-in.
+    const struct {
+        int counter;
+        int green;  // of a white frame over black
+    } intro[] = {{126, 0}, {109, 0}, {77, 129}, {46, 255}, {45, 255}, {0, 255}};
+    for (const auto& c : intro) {
+        Uniform(0xFFFF);
+        IntroScrollCounter = c.counter;
+        Render();
+        EXPECT_NEAR(Green(Middle()), c.green, 2) << "IntroScrollCounter " << c.counter;
+    }
+    IntroScrollCounter = 0;
+    // The hit flash on odd counts only.
+    Uniform(0x0000);
+    FlkCnt = 2;
+    Render();
+    EXPECT_EQ(Red(Middle()), 0);
+    FlkCnt = 3;
+    Render();
+    EXPECT_NEAR(Red(Middle()), 128, 2);
+    FlkCnt = 0;
+    // The ending whitens and clears again (the frame is black from 150 on).
+    const struct {
+        int counter;
+        int green;
+    } ending[] = {{103, 0}, {125, 128}, {150, 255}, {185, 179}, {220, 0}, {300, 0}};
+    for (const auto& c : ending) {
+        Uniform(0x0000);
+        ComGamCounter = c.counter;
+        Render();
+        EXPECT_NEAR(Green(Middle()), c.green, 2) << "ComGamCounter " << c.counter;
+    }
+    ComGamCounter = 0;
+}
+
+#endif
