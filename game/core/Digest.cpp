@@ -193,6 +193,11 @@ void AddBullets(Builder& b) {
     b.Value("SmrCnt", SmrCnt);
 }
 
+void AddWeapons(Builder& b) {
+    b.Value("ValAdr", ValAdr);
+    b.Value("flagNovaMissileFired", flagNovaMissileFired);
+}
+
 void AddSlides(Builder& b) {
     b.Value("SlidePtr", SlidePtr);
     b.Value("EndLis", EndLis);
@@ -240,6 +245,7 @@ std::vector<DigestItem> GameStateItems() {
     AddEnemies(b);
     AddGrounds(b);
     AddBullets(b);
+    AddWeapons(b);
     AddSlides(b);
     AddDrawing(b);
     return items;
