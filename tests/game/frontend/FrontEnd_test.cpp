@@ -95,8 +95,14 @@ TEST_F(SaveData, LeaderboardsFileIsAPackedContainer)
     QM::TextCrypt::key = "QUILLMARK ZEPHYR";
     QM::Settings settings;
     QM::Leaderboards boards(&settings);
-    EXPECT_EQ(settings.Count(), 5u);
-    EXPECT_STREQ(settings.Value(4)->name.c_str(), "online_score_mail");
+    // The store's own keys ("language" too in zephyrant-mos), then the mail.
+#if QM_TARGET_MOS
+    const unsigned int own = 5;
+#else
+    const unsigned int own = 4;
+#endif
+    EXPECT_EQ(settings.Count(), own + 1);
+    EXPECT_STREQ(settings.Value(own)->name.c_str(), "online_score_mail");
     EXPECT_FALSE(boards.IsConnectedToOnlineService());
 
     boards.player_name = "Ann & <Bob>";
