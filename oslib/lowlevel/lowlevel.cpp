@@ -37,6 +37,8 @@ uint32 ReadJoyPort(uint32 port)
         return JP_TYPE_NOTAVAIL;
     if (!l_initialised) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A port is read as the hardware stands, whichever window has the focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return JP_TYPE_NOTAVAIL;
         l_initialised = true;
