@@ -88,7 +88,7 @@ void Layout_Item::RenderAsset(Layout_Values& v)
         v.Render(this, nullptr, font);
     } else if (model != nullptr) {
         SetBlendMode(blend_mode, false);
-        v.Render(this, nullptr, nullptr);
+        v.Render(this, nullptr, nullptr, model);
     } else {
         // The asset may appear for the next frame.
         RetryAsset();
