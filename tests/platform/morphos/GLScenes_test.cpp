@@ -240,6 +240,65 @@ TEST_F(GLLayoutPictures, MenuPage)
     QM::Resources::Access().PurgeUnused();
 }
 
+
+// Each line of a right-aligned text ends at the item's x; a closing line
+// feed draws no empty line (the text takes the height of its lines only).
+TEST_F(GLLayoutPictures, RightAlignedLinesEndAtTheSameX)
+{
+    zeph_test::GLCanvas canvas(480, 320);
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(layout_test::LoadText(layout, "<layout><coords value=\"0,0,480,320\"/>"
+                                              "<item id=\"t\"><font value=\"sans\"/><halign value=\"right\"/>"
+                                              "<text value=\"WWWWWWWW&#10;II&#10;\"/><position value=\"300,40\"/></item>"
+                                              "<animation><item value=\"t\"><key value=\"0\"/></item></animation>"
+                                              "</layout>"));
+    QM::viewport[0] = 0;
+    QM::viewport[1] = 0;
+    QM::viewport[2] = 480;
+    QM::viewport[3] = 320;
+    RAL::Viewport(0, 0, 480, 320);
+    RAL::ClearColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    RAL::Clear(RAL::ClearBuffer_Color);
+    layout.Update(0.0f, nullptr);
+    EXPECT_TRUE(layout.Render());
+    zeph_test::Picture p = canvas.Picture();
+    auto lit = [&](int x, int y) { return (p.pixels[size_t(y) * p.width + x] & 0xFF) > 0x80; };
+    // The lit rows; a gap between them parts the two lines.
+    std::vector<int> rows;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (lit(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(rows.empty());
+    int split = -1;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i] > rows[i - 1] + 1)
+            split = rows[i];
+    }
+    ASSERT_GT(split, 0) << "two lines";
+    auto extent = [&](int y0, int y1, bool right) {
+        int best = right ? -1 : p.width;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (lit(x, y))
+                    best = right ? std::max(best, x) : std::min(best, x);
+            }
+        }
+        return best;
+    };
+    const int first_right = extent(rows.front(), split, true), second_right = extent(split, rows.back() + 1, true);
+    EXPECT_LE(std::abs(first_right - second_right), 3) << first_right << " " << second_right;
+    EXPECT_LE(first_right, 300);
+    EXPECT_GT(extent(split, rows.back() + 1, false), extent(rows.front(), split, false) + 20)
+        << "the short line is not drawn from the long one's start";
+    layout.Purge();
+    QM::Resources::Access().PurgeUnused();
+}
+
 }  // namespace
 
 
