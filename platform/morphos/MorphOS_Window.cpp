@@ -676,8 +676,8 @@ void OS4Window::HandleMouseEvent(struct IntuiMessage* message, int32 phase)
     }
     float x = float(message->MouseX - window->BorderLeft);
     float y = float(message->MouseY - window->BorderTop);
-    last_pointer_x = message->MouseX;
-    last_pointer_y = message->MouseY;
+    last_pointer_x = int32(x);
+    last_pointer_y = int32(y);
     if ((message->Qualifier & IEQUALIFIER_LEFTBUTTON) != 0) {
         touch.x = x;
         touch.y = y;
