@@ -932,11 +932,8 @@ void SetWindowPointerA(struct Window* window, const struct TagItem* tags)
     if (window == nullptr)
         return;
     window->pointer_type = uint32(GetTagData(WA_PointerType, window->pointer_type, tags));
-    if (window->osl_host != nullptr) {
-        bool none = window->pointer_type == POINTERTYPE_NONE;
-        SDL_ShowCursor(none ? SDL_DISABLE : SDL_ENABLE);
-        SDL_SetWindowGrab(window->osl_host->sdl, none ? SDL_TRUE : SDL_FALSE);
-    }
+    if (window->osl_host != nullptr)
+        SDL_ShowCursor(window->pointer_type == POINTERTYPE_NONE ? SDL_DISABLE : SDL_ENABLE);
 }
 
 BOOL ModifyIDCMP(struct Window* window, uint32 flags)

@@ -217,8 +217,7 @@ void SetPointer(struct Window* window, const uint16* image, int16 height, int16 
                 int16 x_offset, int16 y_offset);
 // Gives the window the system's pointer again.
 void ClearPointer(struct Window* window);
-// WA_PointerType: the pointer shown over the window (none also confines the
-// host's pointer to the window and reports its raw motion).
+// WA_PointerType: the pointer shown over the window.
 void SetWindowPointerA(struct Window* window, const struct TagItem* tags);
 template <typename... Args>
 void SetWindowPointer(struct Window* window, Args... tags)
