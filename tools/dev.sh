@@ -1,7 +1,8 @@
 #!/bin/sh
 # Set-up and build driver. Installs what is missing (apt-get, as root or
 # through sudo), then:
-#   tools/dev.sh play    build and start the game
+#   tools/dev.sh play    build and start the game (zephyrant-os4)
+#   tools/dev.sh play-mos  the same with zephyrant-mos
 #   tools/dev.sh test    build and run every test: release, sanitizers, threads, fuzzing
 #   tools/dev.sh bench   build and run the benchmarks
 set -eu
@@ -63,15 +64,18 @@ run_fuzzers() {
 mkdir -p "$root/build"
 cmd=${1:-}
 case "$cmd" in
-play)
+play|play-mos)
     install_packages
     configure release -DCMAKE_BUILD_TYPE=Release -DZEPH_TESTS=OFF
     build release
-    if [ -x "$root/build/release/zephyrant-os4" ]; then
+    program=zephyrant-os4
+    [ "$cmd" = play-mos ] && program=zephyrant-mos
+    if [ -x "$root/build/release/$program" ]; then
         # SDL picks the desktop's own display (X11 or Wayland); arguments
-        # are passed on as tool types (FASTWINDOW=1, FULLSCREENNAME=...).
+        # are passed on as tool types (FASTWINDOW=1, FULLSCREENNAME=...,
+        # SOFT_VSYNC=1 for zephyrant-mos).
         shift
-        exec "$root/build/release/zephyrant-os4" "$@"
+        exec "$root/build/release/$program" "$@"
     fi
     echo "The engine is built; the game programs are not part of the tree yet."
     ;;
@@ -95,7 +99,7 @@ test)
     thread_tests=$(ninja -C "$root/build/ci-thread" -t targets all |
         sed -n 's/^\(platform_amigaos4_os4\|platform_morphos_mos\|oslib_os4\): .*/\1/p' | sort -u)
     # shellcheck disable=SC2086
-    ninja -C "$root/build/ci-thread" -j "$jobs" zephyrant-os4 $thread_tests
+    ninja -C "$root/build/ci-thread" -j "$jobs" zephyrant-os4 zephyrant-mos $thread_tests
     ( cd "$root/build/ci-thread" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp} \
         ctest -j "$jobs" --output-on-failure --timeout 600 -R '^(os4\.(OS4|Joysticks|KeyTable|Exec|ScreenModeRequester)|mos\.(MorphOS|OS4))' )
     run_fuzzers ci-sanitize

@@ -61,6 +61,7 @@ GameManager::GameManager()
 #if QM_TARGET_MOS
     locale_manager = &LocaleManager::Access();
     locale_manager->game_manager = this;
+    settings->game_manager = this;
 #endif
 }
 
@@ -69,6 +70,7 @@ GameManager::~GameManager()
     EnableScreenSaver(true);
 #if QM_TARGET_MOS
     locale_manager->game_manager = nullptr;
+    settings->game_manager = nullptr;
 #endif
     states.Clear();
     delete ad;

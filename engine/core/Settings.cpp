@@ -3,9 +3,16 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Hash.h"
+#if QM_TARGET_MOS
+#include "engine/core/GameManager.h"
+#include "engine/media/Music.h"
+#include "engine/media/RAL.h"
+#include "platform/morphos/LocaleXML.h"
+#endif
 
 namespace QM {
 
@@ -14,6 +21,19 @@ namespace {
 constexpr uint32_t kHashSettings = GenerateHashFromString("settings");
 constexpr uint32_t kHashSound = GenerateHashFromString("sound");
 constexpr uint32_t kHashMusic = GenerateHashFromString("music");
+#if QM_TARGET_MOS
+constexpr uint32_t kHashFullscreen = GenerateHashFromString("fullscreen");
+constexpr uint32_t kHashLanguage = GenerateHashFromString("language");
+
+// The engine's yes/no text: "J", "j", "Y", "y" or "1" first, or "true" in any case.
+bool ReadBooleanText(const TString& text)
+{
+    const char c = text.IsEmpty() ? 0 : text[0];
+    if (c == 'J' || c == 'j' || c == 'Y' || c == 'y' || c == '1')
+        return true;
+    return text.Length() == 4 && strncasecmp(text.c_str(), "true", 4) == 0;
+}
+#endif
 
 const char* const l_file_name = "settings.dat";
 
@@ -82,6 +102,9 @@ Settings::Settings()
     RegisterValue("music", "1");
     RegisterValue("fullscreen", "1");
     RegisterValue("display_mode_id", "0");
+#if QM_TARGET_MOS
+    RegisterValue("language", "en");
+#endif
     Defaults();
 }
 
@@ -141,6 +164,9 @@ bool Settings::Set(const char* name, const char* value)
     if (value != nullptr && entry->value.Equals(value))
         return false;
     Store(*entry, value);
+#if QM_TARGET_MOS
+    ApplyStandardSettings(entry);
+#endif
     return true;
 }
 
@@ -200,7 +226,40 @@ void Settings::Load()
         Parse(text.c_str());
     UpdateQuickAccessSettings();
     loaded = true;
+#if QM_TARGET_MOS
+    ApplyStandardSettings(nullptr);
+#endif
 }
+
+#if QM_TARGET_MOS
+void Settings::ApplyStandardSettings(Settings_Value* value)
+{
+    if (value == nullptr) {
+        // By index: applying a value never adds one, but stays safe if it did.
+        for (unsigned int i = 0; i < values.Count(); ++i)
+            ApplyStandardSettings(values[i]);
+        return;
+    }
+    switch (value->hash) {
+    case kHashFullscreen:
+        RAL::Fullscreen(ReadBooleanText(value->value));
+        break;
+    case kHashMusic:
+        if (game_manager != nullptr && game_manager->music_manager != nullptr)
+            game_manager->music_manager->UpdateVolume();
+        break;
+    case kHashSound:
+        if (game_manager != nullptr && game_manager->sound_manager != nullptr)
+            game_manager->sound_manager->UpdateVolume();
+        break;
+    case kHashLanguage:
+        LocaleManager::Access().Refresh();
+        break;
+    default:
+        break;
+    }
+}
+#endif
 
 bool Settings::DoStartElement(const TString& name, const StringPairs& attributes)
 {

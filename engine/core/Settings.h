@@ -25,12 +25,14 @@ struct Settings_Value {
 // character references for & < > " ', for control bytes and for bytes above
 // 127, so every value reads back as it was; numbers are written and read in
 // the C locale whatever the process's locale is.
+class GameManager;
+
 class Settings : public SimpleXML {
 public:
     static Settings& Access();
 
     // The store's own keys: "sound" "1", "music" "1", "fullscreen" "1",
-    // "display_mode_id" "0".
+    // "display_mode_id" "0" (and in zephyrant-mos "language" "en").
     Settings();
     ~Settings() override;
 
@@ -61,6 +63,15 @@ public:
     void ToXML(TString& text) const;
 
     bool DoStartElement(const TString& name, const StringPairs& attributes) override;
+
+#if QM_TARGET_MOS
+    // Puts "fullscreen", "music", "sound" and "language" into effect: one
+    // value, or every value in registration order for null. Set calls it for
+    // a changed value, Load for all.
+    void ApplyStandardSettings(Settings_Value* value);
+    // Set by the game manager while it exists; the volumes need it.
+    GameManager* game_manager = nullptr;
+#endif
 
     unsigned int Count() const { return values.Count(); }
     const Settings_Value* Value(unsigned int index) const { return values[index]; }

@@ -112,6 +112,11 @@ public:
     // result the default.
     void SetVariable(uint32_t name_hash, const TString& text, bool make_default);
     bool CompareVariable(uint32_t name_hash, const TString& text, LayoutIfComparism comparison);
+    // The value of the variable of that name, created empty when missing.
+    TString& GetVariable(const char* name);
+    // The value becomes the number's decimal text ("%d"), no operator read;
+    // the default stays.
+    void SetVariable(const char* name, int value);
     void ClearVariables();
     void ResetVariables();
     void CopyVariablesFrom(const Layout* other);

@@ -1,5 +1,7 @@
 // What a document asks of the media units (textures, fonts and models from
 // the resource catalogue, sound effects, music): every call into them is here.
+#include <cstring>
+
 #include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
@@ -88,7 +90,7 @@ void Layout_Item::RenderAsset(Layout_Values& v)
         v.Render(this, nullptr, font);
     } else if (model != nullptr) {
         SetBlendMode(blend_mode, false);
-        v.Render(this, nullptr, nullptr);
+        v.Render(this, nullptr, nullptr, model);
     } else {
         // The asset may appear for the next frame.
         RetryAsset();
@@ -111,6 +113,9 @@ void DrawItemText(const Layout_ItemDraw& d, Font* font)
     const bool editing = animation != nullptr && animation->edited_item != nullptr &&
                          animation->edited_item->layout_item == item;
     float x = d.px, y = d.py, width = 0.0f;
+#if QM_TARGET_MOS
+    float last_line_y = y, last_line_width = 0.0f, text_height = d.h;
+#endif
     if (text[0] != 0) {
         font->scale = d.s;
         font->char_width = item->char_width;
@@ -152,17 +157,69 @@ void DrawItemText(const Layout_ItemDraw& d, Font* font)
         default:
             break;
         }
+#if QM_TARGET_MOS
+        // Line by line, each aligned on its own; the cursor follows the last.
+        RAL::Color4fv(d.color);
+        TString line;
+        const char* start = text;
+        float line_y = y;
+        for (;;) {
+            const char* end = std::strchr(start, '\n');
+            line.Set(start, end != nullptr ? unsigned(end - start) : unsigned(std::strlen(start)));
+            float line_width = 0.0f;
+            font->Text(line.c_str(), limit, true, &line_width, -1.0f);
+            float line_x = d.px;
+            switch (item->halign) {
+            case GenerateHashFromString("right"):
+                line_x -= line_width;
+                break;
+            case GenerateHashFromString("center"):
+                line_x -= line_width / 2.0f;
+                break;
+            case GenerateHashFromString("overflow"): {
+                const float room = editing ? d.w - 4.0f : d.w;
+                if (line_width > room)
+                    line_x += room - line_width;
+                break;
+            }
+            default:
+                break;
+            }
+            font->position = {line_x - d.ax + item->text_offset[0], line_y - d.ay + item->text_offset[1],
+                              d.pz - d.az + item->text_offset[2]};
+            const float drawn = font->Text(line.c_str(), limit, false, nullptr, -1.0f);
+            x = line_x;
+            last_line_y = line_y;
+            last_line_width = line_width;
+            // A text ending in a line feed draws no empty last line.
+            if (end == nullptr || end[1] == 0)
+                break;
+            start = end + 1;
+            line_y += drawn;
+        }
+        text_height = height;
+#else
         font->position = {x - d.ax + item->text_offset[0], y - d.ay + item->text_offset[1],
                           d.pz - d.az + item->text_offset[2]};
         RAL::Color4fv(d.color);
         font->Text(text, limit, false, nullptr, -1.0f);
+#endif
         item->text_size[0] = width;
         item->text_size[1] = height;
     }
+#if QM_TARGET_MOS
+    if (editing && CursorShown(layout->clock)) {
+        // From the end of the last line, 4 units wide, from its y + 13 - h to
+        // its y + 13 (h the whole text's height, the item's for an empty text).
+        const float left = x - d.ax + last_line_width, base = last_line_y - d.ay + 13.0f;
+        DrawSolidQuad(d, left, base - text_height, left + 4.0f, base);
+    }
+#else
     if (editing && CursorShown(layout->clock)) {
         const float left = x - d.ax + width + 2.0f, top = y - d.ay;
         DrawSolidQuad(d, left, top, left + 4.0f, top + d.h);
     }
+#endif
 }
 
 void Layout_Item::Purge()

@@ -8,6 +8,7 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Keyboard.h"
 #include "engine/layout/Layout.h"
+#include "engine/media/Model.h"
 #include "engine/media/OpenGLES.h"
 #include "engine/media/RAL.h"
 #include "engine/media/VertexList.h"
@@ -370,7 +371,45 @@ void Layout_Item::Render(Layout_AnimationItem* animation_item, Layout_Values& v,
     v.alpha.value = alpha;
 }
 
-void Layout_Values::Render(Layout_Item* item, Texture2D* texture, Font* font)
+#if QM_TARGET_MOS
+namespace {
+
+// A model at the item's final position in a perspective of the layout's
+// rectangle (60 degrees high, planes at 1 and 1000); the layout's view
+// matrices do not apply. Its materials give its colour.
+void DrawItemModel(const Layout* layout, Model* model, float x, float y, float z)
+{
+    const float* r = layout->virtual_coords;
+    RAL::MatrixMode(RAL::MatrixType_Projection);
+    RAL::PushMatrix();
+    RAL::LoadIdentity();
+    RAL::Perspective(r[2] - r[0], r[3] - r[1], 60.0f, 1.0f, 1000.0f, -1.0f);
+    RAL::MatrixMode(RAL::MatrixType_ModelView);
+    RAL::EnableRenderFlag(RAL::RenderFlag_Lighting);
+    RAL::EnableRenderFlag(RAL::RenderFlag_Light0);
+    RAL::EnableRenderFlag(RAL::RenderFlag_DepthTest);
+    RAL::DepthMask(true);
+    RAL::EnableRenderFlag(RAL::RenderFlag_CullFace);
+    RAL::ShadeModel(RAL::ShadeModel_Smooth);
+    RAL::PushMatrix();
+    RAL::LoadIdentity();
+    RAL::Translate3f(x, y, z);
+    model->Render();
+    RAL::PopMatrix();
+    RAL::DisableRenderFlag(RAL::RenderFlag_DepthTest);
+    RAL::DepthMask(false);
+    RAL::DisableRenderFlag(RAL::RenderFlag_Lighting);
+    RAL::DisableRenderFlag(RAL::RenderFlag_Light0);
+    RAL::DisableRenderFlag(RAL::RenderFlag_CullFace);
+    RAL::MatrixMode(RAL::MatrixType_Projection);
+    RAL::PopMatrix();
+    RAL::MatrixMode(RAL::MatrixType_ModelView);
+}
+
+}  // namespace
+#endif
+
+void Layout_Values::Render(Layout_Item* item, Texture2D* texture, Font* font, Model* model)
 {
     if (!(alpha.value > 0.0f))
         return;
@@ -456,6 +495,13 @@ void Layout_Values::Render(Layout_Item* item, Texture2D* texture, Font* font)
             } else if (font != nullptr) {
                 DrawItemText(d, font);
             }
+#if QM_TARGET_MOS
+            else if (model != nullptr) {
+                DrawItemModel(layout, model, d.px, d.py, d.pz);
+            }
+#else
+            (void)model;
+#endif
         } else {
             // The bound texture, whatever the item's asset.
             const unsigned int n = FillArc(d, start_angle.value, end_angle.value);

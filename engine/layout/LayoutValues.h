@@ -8,6 +8,7 @@
 namespace QM {
 
 class Font;
+class Model;
 class Layout;
 class Layout_Item;
 class Layout_Key;
@@ -102,9 +103,10 @@ public:
     // alpha <= 0. rect, when given, receives the rectangle on a hit.
     bool HitTest(float x, float y, float* rect) const;
 
-    // Draws these values of the item with the texture or the font given (at
-    // most one): a quad, custom vertices, an arc or a text, with the scissor.
-    void Render(Layout_Item* item, Texture2D* texture, Font* font);
+    // Draws these values of the item with the texture, the font or (in
+    // zephyrant-mos) the model given, at most one: a quad, custom vertices, an
+    // arc, a text or the model under a perspective projection, with the scissor.
+    void Render(Layout_Item* item, Texture2D* texture, Font* font, Model* model = nullptr);
 
     uint32_t set_mask = 0;
     Vector3D<Layout_Value> anchor;

@@ -203,6 +203,16 @@ int Layout::SearchVariable(uint32_t name_hash)
     return -1;
 }
 
+TString& Layout::GetVariable(const char* name)
+{
+    return FindVariable(GenerateHashFromString(name != nullptr ? name : ""))->value;
+}
+
+void Layout::SetVariable(const char* name, int value)
+{
+    GetVariable(name).Printf("%d", value);
+}
+
 Layout_Variable* Layout::FindVariable(uint32_t name_hash)
 {
     int found = SearchVariable(name_hash);

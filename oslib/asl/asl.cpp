@@ -12,6 +12,7 @@ struct HostRequester {
     int min_width = 0;
     int min_height = 0;
     int min_depth = 0;
+    struct Hook* filter = nullptr;
 };
 
 bool l_scripted = false;
@@ -21,8 +22,11 @@ unsigned int l_shows = 0;
 bool Fits(const HostRequester* r, uint32 mode)
 {
     int w = 0, h = 0, d = 0;
-    return osl::DecodeModeID(mode, &w, &h, &d) && osl::IsDisplayMode(mode) && w >= r->min_width &&
-           h >= r->min_height && d >= r->min_depth;
+    if (!osl::DecodeModeID(mode, &w, &h, &d) || !osl::IsDisplayMode(mode) || w < r->min_width ||
+        h < r->min_height || d < r->min_depth)
+        return false;
+    return r->filter == nullptr ||
+           CallHookPkt(r->filter, const_cast<HostRequester*>(r), reinterpret_cast<APTR>(uintptr_t(mode))) != 0;
 }
 
 }  // namespace
@@ -36,6 +40,7 @@ APTR AllocAslRequest(uint32 type, const struct TagItem* tags)
     r->min_width = int(GetTagData(ASLSM_MinWidth, 0, tags));
     r->min_height = int(GetTagData(ASLSM_MinHeight, 0, tags));
     r->min_depth = int(GetTagData(ASLSM_MinDepth, 0, tags));
+    r->filter = reinterpret_cast<struct Hook*>(GetTagData(ASLSM_FilterFunc, 0, tags));
     return r;
 }
 

@@ -27,6 +27,9 @@ enum : Tag {
     ASLSM_MinHeight,
     ASLSM_MinDepth,
     ASLSM_DoDepth,
+    // A Hook called with the requester and the mode id (as the message) for
+    // each mode; 0 hides the mode.
+    ASLSM_FilterFunc,
 };
 
 APTR AllocAslRequest(uint32 type, const struct TagItem* tags);

@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "oslib/intuition/intuition.h"
+
 struct Task {
     struct Node tc_Node;
     std::string name = "main";
@@ -98,7 +100,8 @@ std::map<std::string, KnownLibrary>& Libraries()
     static std::map<std::string, KnownLibrary> l_libraries = [] {
         std::map<std::string, KnownLibrary> m;
         for (const char* name : {"AmigaInput.library", "application.library", "icon.library", "asl.library",
-                                 "keymap.library", "graphics.library", "intuition.library", "Picasso96API.library"}) {
+                                 "keymap.library", "graphics.library", "intuition.library", "Picasso96API.library",
+                                 "cybergraphics.library", "utility.library", "tinygl.library", "lowlevel.library"}) {
             KnownLibrary& lib = m[name];
             lib.base.lib_Version = 53;
             lib.base.lib_Revision = 1;
@@ -314,10 +317,35 @@ struct Library* OpenLibrary(CONST_STRPTR name, uint32 version)
     auto it = Libraries().find(name);
     if (it == Libraries().end() || !it->second.available || it->second.base.lib_Version < version)
         return nullptr;
+    if (it->first == "tinygl.library")
+        osl::UseGLWindows(true);
     return &it->second.base;
 }
 
-void CloseLibrary(struct Library*) {}
+void CloseLibrary(struct Library* library)
+{
+    if (library != nullptr && library->lib_Node.ln_Name != nullptr &&
+        std::strcmp(library->lib_Node.ln_Name, "tinygl.library") == 0)
+        osl::UseGLWindows(false);
+}
+
+namespace {
+
+std::map<std::string, Resident>& Residents()
+{
+    static std::map<std::string, Resident> l_residents;
+    return l_residents;
+}
+
+}  // namespace
+
+struct Resident* FindResident(CONST_STRPTR name)
+{
+    if (name == nullptr)
+        return nullptr;
+    auto it = Residents().find(name);
+    return it != Residents().end() ? &it->second : nullptr;
+}
 
 struct Interface* GetInterface(struct Library* library, CONST_STRPTR name, uint32 version,
                                const struct TagItem*)
@@ -413,6 +441,19 @@ void SetLibraryAvailable(const char* name, bool available)
     auto it = Libraries().find(name);
     if (it != Libraries().end())
         it->second.available = available;
+}
+
+void SetResident(const char* name, uint8 flags, uint8 version, uint16 revision)
+{
+    if (version == 0) {
+        Residents().erase(name);
+        return;
+    }
+    Resident& r = Residents()[name];
+    r.rt_Flags = flags;
+    r.rt_Version = version;
+    r.rt_Revision = revision;
+    r.rt_Name = Residents().find(name)->first.c_str();
 }
 
 void SetExecVersion(uint16 version, uint16 revision)

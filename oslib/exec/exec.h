@@ -125,6 +125,32 @@ struct Task* CreateTaskTags(CONST_STRPTR name, int32 priority, void (*entry)(), 
 // returns right after it, which ends the host thread.
 void DeleteTask(struct Task* task);
 
+// A module resident in the system. With RTF_EXTENDED in its flags it also
+// carries a revision.
+struct Resident {
+    uint16 rt_MatchWord = 0x4AFC;
+    uint8 rt_Flags = 0;
+    uint8 rt_Version = 0;
+    uint8 rt_Type = 0;
+    int8 rt_Pri = 0;
+    const char* rt_Name = nullptr;
+    const char* rt_IdString = nullptr;
+    APTR rt_Init = nullptr;
+    uint16 rt_Revision = 0;
+};
+enum : uint8 { RTF_EXTENDED = 0x40 };
+// Null for a module the system does not have.
+struct Resident* FindResident(CONST_STRPTR name);
+
+// An interrupt (or input-handler) record: the code called with is_Data.
+struct Interrupt {
+    struct Node is_Node;
+    APTR is_Data = nullptr;
+    void (*is_Code)() = nullptr;
+};
+enum : uint8 { NT_INTERRUPT = 2 };
+
+// Opening "tinygl.library" makes intuition's windows GL drawables.
 struct Library* OpenLibrary(CONST_STRPTR name, uint32 version);
 void CloseLibrary(struct Library* library);
 struct Interface* GetInterface(struct Library* library, CONST_STRPTR name, uint32 version,
@@ -151,6 +177,8 @@ unsigned int RunningTasks();
 // Test seams: a library that cannot be opened; the exec version reported.
 void SetLibraryAvailable(const char* name, bool available);
 void SetExecVersion(uint16 version, uint16 revision);
+// The resident module of that name (version 0: none).
+void SetResident(const char* name, uint8 flags, uint8 version, uint16 revision);
 
 // The libraries hand in their host work here: the pumps run on the main
 // thread when it looks at its signals; a device handler serves DoIO.

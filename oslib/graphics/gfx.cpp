@@ -90,6 +90,13 @@ void WaitTOF()
     ++l_blank_waits;
 }
 
+void WaitBOVP(struct ViewPort* view_port)
+{
+    // The beam passes the bottom of every view port once a frame.
+    if (view_port != nullptr)
+        WaitTOF();
+}
+
 void BltBitMapRastPort(const struct BitMap* source, int16 source_x, int16 source_y, struct RastPort* destination,
                        int16 destination_x, int16 destination_y, int16 width, int16 height, uint8 /*minterm*/)
 {

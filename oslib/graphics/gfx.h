@@ -48,6 +48,9 @@ void ChangeVPBitMap(struct ViewPort* view_port, struct BitMap* bitmap, struct DB
 
 // Waits for the next vertical blank of the display.
 void WaitTOF();
+// Waits until the display has passed the bottom of the view port (on the
+// host: the next vertical blank, counted as one).
+void WaitBOVP(struct ViewPort* view_port);
 
 // Copies a rectangle of the bitmap into the rast port (minterm 0xC0, a
 // plain copy). Into a window's rast port it is what the window shows.

@@ -1,17 +1,22 @@
 #include "oslib/intuition/intuition.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "oslib/devices/inputevent.h"
 #include "oslib/host/Video.h"
 #include "oslib/keymap/keymap.h"
 #include "oslib/picasso96/picasso96.h"
+#include "oslib/tinygl/tinygl.h"
 
 // The host side of a window: the SDL window, the frame it shows (0xAARRGGBB,
 // written by blits from any task under the lock, put on the display by the
@@ -28,11 +33,14 @@ struct HostWindow {
     unsigned long presents = 0;
     bool fullscreen = false;
     std::set<uint8> held_keys;
+    // Drawn by tinygl.library: the GL shows the frames, not the frame above.
+    bool gl = false;
 };
 
 namespace {
 
 int l_video_users = 0;
+bool l_gl_windows = false;
 Screen l_public;
 std::vector<Window*> l_windows;
 
@@ -101,11 +109,151 @@ uint16 ButtonQualifier(uint32 buttons)
     return q;
 }
 
+// input.device's task: the handlers added with IND_ADDHANDLER, called on a
+// thread of their own for every raw mouse motion the host reports. What a
+// handler leaves of a motion goes back to the main task, which posts it as
+// a mouse-move message to a window that takes movements.
+struct RawMotion {
+    Window* window;
+    int16 dx, dy;
+};
+
+struct InputTask {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::vector<Interrupt*> handlers;
+    std::deque<RawMotion> pending;
+    std::deque<RawMotion> returned;
+    bool busy = false;
+    bool quit = false;
+    std::thread thread;
+};
+
+InputTask& Input()
+{
+    static InputTask l_input;
+    return l_input;
+}
+
+void InputTaskLoop()
+{
+    InputTask& in = Input();
+    std::unique_lock<std::mutex> hold(in.lock);
+    for (;;) {
+        in.wake.wait(hold, [&] { return in.quit || !in.pending.empty(); });
+        if (in.quit)
+            break;
+        RawMotion motion = in.pending.front();
+        in.pending.pop_front();
+        in.busy = true;
+        InputEvent event;
+        event.ie_Class = IECLASS_RAWMOUSE;
+        event.ie_Code = IECODE_NOBUTTON;
+        event.ie_X = motion.dx;
+        event.ie_Y = motion.dy;
+        InputEvent* chain = &event;
+        // Handlers run under the task's lock: a handler being removed is not
+        // running, and what they read of a window the main task changes under it.
+        for (Interrupt* handler : in.handlers) {
+            if (chain == nullptr)
+                break;
+            chain = reinterpret_cast<InputHandlerCode>(handler->is_Code)(chain, handler->is_Data);
+        }
+        if (chain != nullptr && (event.ie_X != 0 || event.ie_Y != 0))
+            in.returned.push_back(RawMotion{motion.window, event.ie_X, event.ie_Y});
+        in.busy = false;
+        if (in.pending.empty())
+            in.idle.notify_all();
+    }
+}
+
+void AddInputHandler(Interrupt* handler)
+{
+    InputTask& in = Input();
+    std::lock_guard<std::mutex> hold(in.lock);
+    if (std::find(in.handlers.begin(), in.handlers.end(), handler) != in.handlers.end())
+        return;
+    auto at = std::find_if(in.handlers.begin(), in.handlers.end(),
+                           [&](const Interrupt* h) { return h->is_Node.ln_Pri < handler->is_Node.ln_Pri; });
+    in.handlers.insert(at, handler);
+    if (!in.thread.joinable()) {
+        in.quit = false;
+        in.thread = std::thread(InputTaskLoop);
+    }
+}
+
+void RemoveInputHandler(Interrupt* handler)
+{
+    InputTask& in = Input();
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> hold(in.lock);
+        in.handlers.erase(std::remove(in.handlers.begin(), in.handlers.end(), handler), in.handlers.end());
+        if (!in.handlers.empty())
+            return;
+        in.pending.clear();
+        in.quit = true;
+        ending.swap(in.thread);
+    }
+    in.wake.notify_all();
+    if (ending.joinable())
+        ending.join();
+}
+
+bool TakesMovements(const Window* w)
+{
+    return (w->IDCMPFlags & IDCMP_DELTAMOVE) != 0;
+}
+
+// A host motion: through the handlers when there are any; a window that
+// takes movements gets what they leave, others their position at once.
+void RawMouseMotion(Window* w, int dx, int dy)
+{
+    InputTask& in = Input();
+    bool handled = false;
+    {
+        std::lock_guard<std::mutex> hold(in.lock);
+        if (!in.handlers.empty() && (dx != 0 || dy != 0)) {
+            in.pending.push_back(RawMotion{w, int16(dx), int16(dy)});
+            handled = true;
+        }
+    }
+    if (handled)
+        in.wake.notify_all();
+    else if (TakesMovements(w) && (dx != 0 || dy != 0))
+        Post(w, IDCMP_MOUSEMOVE, IECODE_NOBUTTON, ButtonQualifier(SDL_GetMouseState(nullptr, nullptr)), dx, dy);
+}
+
+void PostReturnedMotion()
+{
+    InputTask& in = Input();
+    std::deque<RawMotion> returned;
+    {
+        std::lock_guard<std::mutex> hold(in.lock);
+        returned.swap(in.returned);
+    }
+    for (const RawMotion& m : returned) {
+        if (std::find(l_windows.begin(), l_windows.end(), m.window) != l_windows.end() && TakesMovements(m.window))
+            Post(m.window, IDCMP_MOUSEMOVE, IECODE_NOBUTTON, ButtonQualifier(SDL_GetMouseState(nullptr, nullptr)),
+                 m.dx, m.dy);
+    }
+}
+
+void SetActive(Window* w, bool active)
+{
+    std::lock_guard<std::mutex> hold(Input().lock);
+    if (active)
+        w->Flags |= WFLG_WINDOWACTIVE;
+    else
+        w->Flags &= ~uint32(WFLG_WINDOWACTIVE);
+}
+
 void Flush(Window* w)
 {
     HostWindow* h = w->osl_host;
     std::lock_guard<std::mutex> hold(h->lock);
-    if (!h->dirty)
+    if (!h->dirty || h->gl)
         return;
     h->dirty = false;
     SDL_Surface* surface = SDL_GetWindowSurface(h->sdl);
@@ -137,6 +285,21 @@ void ResizeFrame(HostWindow* h, int width, int height)
     h->dirty = true;
 }
 
+// A window of a program that opened tinygl.library: its GL context draws
+// into the host window's own GL surface, or, where the host window has none,
+// into an off-screen buffer of the window's size. An own screen is the same
+// drawable as the window that fills it.
+void DeclareGLDrawable(Window* w)
+{
+    HostWindow* h = w->osl_host;
+    if (!l_gl_windows)
+        return;
+    void* host = h->gl ? static_cast<void*>(h->sdl) : nullptr;
+    osl::SetGLDrawable(w, host, w->Width, w->Height);
+    if (w->WScreen != nullptr && !w->WScreen->osl_public)
+        osl::SetGLDrawable(w->WScreen, host, w->Width, w->Height);
+}
+
 void ReleaseKeys(Window* w)
 {
     for (uint8 key : w->osl_host->held_keys)
@@ -156,6 +319,7 @@ void HandleWindowEvent(Window* w, const SDL_WindowEvent& e)
         w->Width = int16(e.data1);
         w->Height = int16(e.data2);
         ResizeFrame(w->osl_host, e.data1, e.data2);
+        DeclareGLDrawable(w);
         Post(w, IDCMP_NEWSIZE, 0, 0, 0, 0);
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -166,11 +330,13 @@ void HandleWindowEvent(Window* w, const SDL_WindowEvent& e)
         Post(w, IDCMP_CHANGEWINDOW, 0, 0, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SetActive(w, true);
         Post(w, IDCMP_ACTIVEWINDOW, 0, 0, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // The host sends no key releases to a window without focus.
         ReleaseKeys(w);
+        SetActive(w, false);
         Post(w, IDCMP_INACTIVEWINDOW, 0, 0, 0, 0);
         break;
     case SDL_WINDOWEVENT_EXPOSED: {
@@ -232,6 +398,9 @@ void PumpEvents()
             Window* w = FindWindow(e.motion.windowID);
             if (w == nullptr)
                 break;
+            RawMouseMotion(w, e.motion.xrel, e.motion.yrel);
+            if (TakesMovements(w))
+                break;
             Post(w, IDCMP_MOUSEMOVE, IECODE_NOBUTTON, ButtonQualifier(e.motion.state), e.motion.x + w->BorderLeft,
                  e.motion.y + w->BorderTop);
             break;
@@ -241,6 +410,16 @@ void PumpEvents()
             if (w == nullptr)
                 break;
             int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            // A window without wheel messages gets each notch as a raw key.
+            if ((w->IDCMPFlags & IDCMP_EXTENDEDMOUSE) == 0) {
+                int steps = sign * (e.wheel.y != 0 ? e.wheel.y : e.wheel.x);
+                uint16 key = steps > 0 ? RAWKEY_NM_WHEEL_UP : RAWKEY_NM_WHEEL_DOWN;
+                for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) {
+                    Post(w, IDCMP_RAWKEY, key, 0, 0, 0);
+                    Post(w, IDCMP_RAWKEY, uint16(key | IECODE_UP_PREFIX), 0, 0, 0);
+                }
+                break;
+            }
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             if (HostIntuiMessage* m = Post(w, IDCMP_EXTENDEDMOUSE, IMSGCODE_INTUIWHEELDATA, 0, x, y)) {
@@ -255,6 +434,7 @@ void PumpEvents()
             break;
         }
     }
+    PostReturnedMotion();
     for (Window* w : l_windows)
         Flush(w);
 }
@@ -262,6 +442,16 @@ void PumpEvents()
 int8 InputDevice(IORequest* request)
 {
     IOStdReq* io = reinterpret_cast<IOStdReq*>(request);
+    if ((request->io_Command == IND_ADDHANDLER || request->io_Command == IND_REMHANDLER) && io->io_Data != nullptr) {
+        Interrupt* handler = static_cast<Interrupt*>(io->io_Data);
+        if (request->io_Command == IND_REMHANDLER)
+            RemoveInputHandler(handler);
+        else if (handler->is_Code != nullptr)
+            AddInputHandler(handler);
+        else
+            return IOERR_NOCMD;
+        return 0;
+    }
     if (request->io_Command != IND_WRITEEVENT || io->io_Data == nullptr)
         return IOERR_NOCMD;
     const InputEvent* event = static_cast<const InputEvent*>(io->io_Data);
@@ -280,6 +470,7 @@ int8 InputDevice(IORequest* request)
     }
     return 0;
 }
+
 
 void FillPublicScreen()
 {
@@ -424,6 +615,72 @@ void PumpHostEvents()
     PumpEvents();
 }
 
+uint32 WindowPointerType(const struct Window* window)
+{
+    return window != nullptr ? window->pointer_type : 0;
+}
+
+void PostRawMouseMotion(struct Window* window, int dx, int dy)
+{
+    if (window != nullptr)
+        RawMouseMotion(window, dx, dy);
+}
+
+void SettleInputHandlers()
+{
+    InputTask& in = Input();
+    std::unique_lock<std::mutex> hold(in.lock);
+    in.idle.wait(hold, [&] { return (in.pending.empty() && !in.busy) || !in.thread.joinable(); });
+}
+
+// A program of tinygl.library has no application registration: the host's
+// quit signals close its windows (a close message at the next pump; kept
+// while no window is open).
+static volatile sig_atomic_t l_close_signals = 0;
+static struct sigaction l_old_int, l_old_term;
+static bool l_signals_installed = false;
+static bool l_signal_pump_added = false;
+
+static void OnCloseSignal(int)
+{
+    l_close_signals = l_close_signals + 1;
+}
+
+static void PumpCloseSignals()
+{
+    while (l_close_signals > 0 && !l_windows.empty()) {
+        l_close_signals = l_close_signals - 1;
+        for (Window* w : l_windows)
+            Post(w, IDCMP_CLOSEWINDOW, 0, 0, 0, 0);
+    }
+}
+
+void UseGLWindows(bool on)
+{
+    l_gl_windows = on;
+    if (on && !l_signals_installed) {
+        struct sigaction quit{};
+        quit.sa_handler = OnCloseSignal;
+        sigemptyset(&quit.sa_mask);
+        sigaction(SIGINT, &quit, &l_old_int);
+        sigaction(SIGTERM, &quit, &l_old_term);
+        l_signals_installed = true;
+        if (!l_signal_pump_added) {
+            AddHostPump(PumpCloseSignals);
+            l_signal_pump_added = true;
+        }
+    } else if (!on && l_signals_installed) {
+        sigaction(SIGINT, &l_old_int, nullptr);
+        sigaction(SIGTERM, &l_old_term, nullptr);
+        l_signals_installed = false;
+    }
+}
+
+bool IsGLWindow(const struct Window* window)
+{
+    return window != nullptr && window->osl_host != nullptr && window->osl_host->gl;
+}
+
 }  // namespace osl
 
 struct Screen* LockPubScreen(CONST_STRPTR name)
@@ -465,11 +722,19 @@ uint32 GetScreenAttr(struct Screen* screen, uint32 attribute, APTR storage, uint
 struct Screen* OpenScreenTagList(const void*, const struct TagItem* tags)
 {
     uint32 mode = uint32(GetTagData(SA_DisplayID, INVALID_ID, tags));
-    int width = 0, height = 0, depth = 0;
-    if (!osl::DecodeModeID(mode, &width, &height, &depth))
-        return nullptr;
+    const char* pub_name = reinterpret_cast<const char*>(GetTagData(SA_PubName, 0, tags));
     if (!osl::AcquireVideo())
         return nullptr;
+    // A new public screen without a mode of its own opens in the desktop's.
+    if (mode == INVALID_ID && pub_name != nullptr) {
+        FillPublicScreen();
+        mode = l_public.osl_mode_id;
+    }
+    int width = 0, height = 0, depth = 0;
+    if (!osl::DecodeModeID(mode, &width, &height, &depth)) {
+        osl::ReleaseVideo();
+        return nullptr;
+    }
     if (!osl::IsDisplayMode(mode)) {
         osl::ReleaseVideo();
         return nullptr;
@@ -479,6 +744,8 @@ struct Screen* OpenScreenTagList(const void*, const struct TagItem* tags)
     screen->Height = int16(GetTagData(SA_Height, uintptr_t(height), tags));
     screen->osl_depth = GetTagData(SA_Depth, uintptr_t(depth), tags) == 16 ? 16 : 32;
     screen->osl_mode_id = mode;
+    if (pub_name != nullptr)
+        screen->osl_name = pub_name;
     screen->ViewPort.osl_screen = screen;
     return screen;
 }
@@ -531,7 +798,14 @@ struct Window* OpenWindowTagList(const void*, const struct TagItem* tags)
     // A window at the screen's corner is left to the desktop to place.
     int x = left == 0 && top == 0 && !fullscreen ? int(SDL_WINDOWPOS_CENTERED) : left;
     int y = left == 0 && top == 0 && !fullscreen ? int(SDL_WINDOWPOS_CENTERED) : top;
-    SDL_Window* sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, sdl_flags);
+    SDL_Window* sdl = nullptr;
+    bool gl = false;
+    if (l_gl_windows) {
+        sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, sdl_flags | SDL_WINDOW_OPENGL);
+        gl = sdl != nullptr;
+    }
+    if (sdl == nullptr)
+        sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, sdl_flags);
     if (sdl == nullptr) {
         osl::ReleaseVideo();
         return nullptr;
@@ -553,12 +827,16 @@ struct Window* OpenWindowTagList(const void*, const struct TagItem* tags)
     w->osl_host->sdl = sdl;
     w->osl_host->id = SDL_GetWindowID(sdl);
     w->osl_host->fullscreen = fullscreen;
+    w->osl_host->gl = gl;
     InitRastPort(&w->osl_host->rast_port);
     w->osl_host->rast_port.osl_window = w;
     w->RPort = &w->osl_host->rast_port;
     w->WScreen = screen;
     w->Flags = flags;
     w->IDCMPFlags = uint32(GetTagData(WA_IDCMP, 0, tags));
+    if ((flags & WFLG_ACTIVATE) != 0 || GetTagData(WA_Activate, 0, tags) != 0)
+        w->Flags |= WFLG_WINDOWACTIVE;
+    w->pointer_type = uint32(GetTagData(WA_PointerType, POINTERTYPE_NORMAL, tags));
     w->UserPort = CreateMsgPort();
     int actual_w = width, actual_h = height, actual_x = 0, actual_y = 0;
     SDL_GetWindowSize(sdl, &actual_w, &actual_h);
@@ -569,6 +847,7 @@ struct Window* OpenWindowTagList(const void*, const struct TagItem* tags)
     w->LeftEdge = int16(actual_x);
     w->TopEdge = int16(actual_y);
     ResizeFrame(w->osl_host, actual_w, actual_h);
+    DeclareGLDrawable(w);
     l_windows.push_back(w);
     return w;
 }
@@ -581,6 +860,9 @@ void CloseWindow(struct Window* window)
     auto it = std::find(l_windows.begin(), l_windows.end(), window);
     if (it != l_windows.end())
         l_windows.erase(it);
+    osl::ForgetGLDrawable(window);
+    if (window->WScreen != nullptr && !window->WScreen->osl_public)
+        osl::ForgetGLDrawable(window->WScreen);
     SDL_DestroyWindow(window->osl_host->sdl);
     delete window->osl_host;
     osl::ReleaseVideo();
@@ -604,6 +886,7 @@ void ChangeWindowBox(struct Window* window, int16 left, int16 top, int16 width, 
         window->Width = int16(w);
         window->Height = int16(h);
         ResizeFrame(window->osl_host, w, h);
+        DeclareGLDrawable(window);
         Post(window, IDCMP_NEWSIZE, 0, 0, 0, 0);
     }
     if (x != window->LeftEdge || y != window->TopEdge) {
@@ -642,6 +925,27 @@ void SetPointer(struct Window* window, const uint16* image, int16 height, int16 
     ++window->set_pointer_calls;
     if (window->osl_host != nullptr)
         SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SetWindowPointerA(struct Window* window, const struct TagItem* tags)
+{
+    if (window == nullptr)
+        return;
+    window->pointer_type = uint32(GetTagData(WA_PointerType, window->pointer_type, tags));
+    if (window->osl_host != nullptr)
+        SDL_ShowCursor(window->pointer_type == POINTERTYPE_NONE ? SDL_DISABLE : SDL_ENABLE);
+}
+
+BOOL ModifyIDCMP(struct Window* window, uint32 flags)
+{
+    if (window == nullptr)
+        return FALSE;
+    window->IDCMPFlags = flags;
+    // Movements are the host's relative motion: the pointer stays put and
+    // the motion is not cut at the window's edge.
+    if (window->osl_host != nullptr)
+        SDL_SetRelativeMouseMode((flags & IDCMP_DELTAMOVE) != 0 ? SDL_TRUE : SDL_FALSE);
+    return TRUE;
 }
 
 void ClearPointer(struct Window* window)

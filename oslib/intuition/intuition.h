@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "oslib/exec/exec.h"
@@ -22,6 +23,7 @@ struct Screen {
     struct ViewPort ViewPort;
     // Stand-in: how the screen was opened.
     uint32 osl_mode_id = 0;
+    std::string osl_name;
     uint32 osl_depth = 32;
     bool osl_public = false;
     uint32 osl_locks = 0;
@@ -50,6 +52,7 @@ struct Window {
     // Test seam: how often each call reached this window.
     uint32 set_pointer_calls = 0;
     uint32 clear_pointer_calls = 0;
+    uint32 pointer_type = 0;
     struct HostWindow* osl_host = nullptr;
 };
 
@@ -87,6 +90,8 @@ enum : uint32 {
     IDCMP_RAWKEY = 0x00000400,
     IDCMP_ACTIVEWINDOW = 0x00040000,
     IDCMP_INACTIVEWINDOW = 0x00080000,
+    // Not a message: mouse-move messages then carry the movement, not the position.
+    IDCMP_DELTAMOVE = 0x00100000,
     IDCMP_CHANGEWINDOW = 0x02000000,
     IDCMP_EXTENDEDMOUSE = 0x08000000,
 };
@@ -116,6 +121,8 @@ enum : uint16 {
     IEQUALIFIER_LEFTBUTTON = 0x4000,
 };
 
+// The raw keys of the wheel's notches (windows without IDCMP_EXTENDEDMOUSE).
+enum : uint16 { RAWKEY_NM_WHEEL_UP = 0x7A, RAWKEY_NM_WHEEL_DOWN = 0x7B };
 // Window flags.
 enum : uint32 {
     WFLG_SIZEGADGET = 0x00000001,
@@ -126,6 +133,8 @@ enum : uint32 {
     WFLG_BACKDROP = 0x00000100,
     WFLG_BORDERLESS = 0x00000800,
     WFLG_ACTIVATE = 0x00001000,
+    // Set by the system while the window has the input focus.
+    WFLG_WINDOWACTIVE = 0x00002000,
     WFLG_RMBTRAP = 0x00010000,
 };
 
@@ -146,9 +155,14 @@ enum : Tag {
     WA_NoCareRefresh,
     WA_AutoAdjust,
     WA_BackFill,
+    WA_Activate,
+    WA_RMBTrap,
+    // The window's pointer: POINTERTYPE_NORMAL or POINTERTYPE_NONE.
+    WA_PointerType = TAG_USER + 263,
     // The window's opacity on a compositing screen; 0 is the system's default.
     WA_Opaqueness = 0x8000009F,
 };
+enum : uint32 { POINTERTYPE_NORMAL = 0, POINTERTYPE_NONE = 2 };
 // WA_BackFill: no backfill.
 enum : uintptr_t { LAYERS_NOBACKFILL = 1 };
 
@@ -162,6 +176,8 @@ enum : Tag {
     SA_Type,
     SA_ShowTitle,
     SA_Pens,
+    SA_PubName,
+    SA_Quiet,
 };
 enum : uint32 { PUBLICSCREEN = 2, CUSTOMSCREEN = 15 };
 
@@ -201,6 +217,15 @@ void SetPointer(struct Window* window, const uint16* image, int16 height, int16 
                 int16 x_offset, int16 y_offset);
 // Gives the window the system's pointer again.
 void ClearPointer(struct Window* window);
+// WA_PointerType: the pointer shown over the window.
+void SetWindowPointerA(struct Window* window, const struct TagItem* tags);
+template <typename... Args>
+void SetWindowPointer(struct Window* window, Args... tags)
+{
+    SetWindowPointerA(window, osl::MakeTagList(tags...).data());
+}
+// The window's message classes (IDCMP_DELTAMOVE among them) from now on.
+BOOL ModifyIDCMP(struct Window* window, uint32 flags);
 
 namespace osl {
 
@@ -213,6 +238,18 @@ unsigned long WindowPresents(const struct Window* window);
 bool IsHostFullscreen(const struct Window* window);
 // The host window's id (SDL), so tests can address events to it; 0 without one.
 uint32 HostWindowID(const struct Window* window);
+// Windows opened from now on are tinygl.library's drawables (opening that
+// library turns this on): an SDL window with a GL surface, else an
+// off-screen GL buffer of the window's size.
+void UseGLWindows(bool on);
+bool IsGLWindow(const struct Window* window);
+// The window's pointer type as last set (WA_PointerType).
+uint32 WindowPointerType(const struct Window* window);
+// Test seam: a raw mouse motion as the host reports it, through the input
+// handlers (on input.device's task) as every host motion goes.
+void PostRawMouseMotion(struct Window* window, int dx, int dy);
+// Waits until input.device's task has passed on every motion posted so far.
+void SettleInputHandlers();
 // Takes in the host's pending events now (the main task's signal calls do
 // this themselves).
 void PumpHostEvents();

@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,32 @@ std::vector<std::string> l_calls;
 int l_texture_limit = 0;
 bool l_extensions_overridden = false;
 std::string l_extensions;
+
+// Mesa's modules that SDL's GL brings in stay loaded for the rest of the
+// process: a GL window comes and goes, and a module unloaded under the
+// sanitizers turns what it made into nameless reports.
+int PinModule(struct dl_phdr_info* info, size_t, void*)
+{
+    const char* path = info->dlpi_name;
+    if (path == nullptr || path[0] == 0)
+        return 0;
+    for (const char* part : {"mesa", "_dri.so", "gallium", "glapi", "LLVM"}) {
+        if (std::strstr(path, part) != nullptr) {
+            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    }
+    return 0;
+}
+
+void PinHostGLModules()
+{
+    static bool l_pinned = false;
+    if (l_pinned)
+        return;
+    l_pinned = true;
+    dl_iterate_phdr(PinModule, nullptr);
+}
 
 }  // namespace
 
@@ -220,6 +248,7 @@ BOOL GLAttachTagList(GLContext* c, const TagItem* tags)
             c->window = nullptr;
             return FALSE;
         }
+        PinHostGLModules();
         l_current = c;
         if (!LoadEntryPoints(c->gl, [](const char* name) { return SDL_GL_GetProcAddress(name); })) {
             SDL_GL_DeleteContext(c->sdl);

@@ -8,3 +8,8 @@ uintptr_t GetTagData(Tag tag, uintptr_t default_value, const struct TagItem* tag
     }
     return default_value;
 }
+
+uint32 CallHookPkt(struct Hook* hook, APTR object, APTR message)
+{
+    return hook != nullptr && hook->h_Entry != nullptr ? hook->h_Entry(hook, object, message) : 0;
+}

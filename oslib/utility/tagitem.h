@@ -63,3 +63,11 @@ std::array<TagItem, sizeof...(Args) / 2 + 1> MakeTagArray(Args... args)
 }
 
 }  // namespace osl
+
+// A call-back record: h_Entry is called with the hook, an object and a message.
+struct Hook {
+    uint32 (*h_Entry)(struct Hook* hook, APTR object, APTR message) = nullptr;
+    APTR h_SubEntry = nullptr;
+    APTR h_Data = nullptr;
+};
+uint32 CallHookPkt(struct Hook* hook, APTR object, APTR message);

@@ -45,7 +45,7 @@ unsigned char custom_screen_context = 0;
 u32 special_flags = 0;
 int g_supports_non_pot_textures = -1;
 int g_supports_non_square_mipmaps = -1;
-u32 mouse_pointer_mode = MousePointerMode_Shown;
+std::atomic<u32> mouse_pointer_mode{MousePointerMode_Shown};
 
 namespace {
 
@@ -567,19 +567,19 @@ void Fullscreen(bool on)
 
 void SetMousePointerMode(MousePointerMode mode)
 {
-    if (u32(mode) == mouse_pointer_mode)
+    if (u32(mode) == mouse_pointer_mode.load())
         return;
     if (mode != MousePointerMode_Reapply)
-        mouse_pointer_mode = mode;
+        mouse_pointer_mode.store(mode);
     if (morphos_window == nullptr || morphos_window->window == nullptr)
         return;
-    morphos_window->SetPointerMode(mouse_pointer_mode == MousePointerMode_Shown ? 0 : 2,
-                                   mouse_pointer_mode == MousePointerMode_Relative);
+    const u32 now = mouse_pointer_mode.load();
+    morphos_window->SetPointerMode(now == MousePointerMode_Shown ? 0 : 2, now == MousePointerMode_Relative);
 }
 
 MousePointerMode GetMousePointerMode()
 {
-    return MousePointerMode(mouse_pointer_mode);
+    return MousePointerMode(mouse_pointer_mode.load());
 }
 
 }  // namespace RAL

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/media/RAL.h"
 
 class OS4Window;
@@ -13,7 +15,8 @@ extern unsigned char custom_screen_context;  // 1: the context is on the own scr
 // The texture sizes the GL takes, probed once: -1 not yet, 0 no, 1 yes.
 extern int g_supports_non_pot_textures;
 extern int g_supports_non_square_mipmaps;
-extern u32 mouse_pointer_mode;  // MousePointerMode, never Reapply
+// MousePointerMode, never Reapply; the input handler reads it on its own task.
+extern std::atomic<u32> mouse_pointer_mode;
 
 }  // namespace RAL
 }  // namespace QM

@@ -13,6 +13,15 @@
 using QM::Settings;
 using QM::TString;
 
+// zephyrant-mos registers "language" after the store's other own keys.
+#if QM_TARGET_MOS
+#define OWN_KEYS_AFTER_MODE "<language value=\"en\"/>"
+constexpr unsigned int kOwnKeys = 5;
+#else
+#define OWN_KEYS_AFTER_MODE ""
+constexpr unsigned int kOwnKeys = 4;
+#endif
+
 namespace {
 
 class SettingsFile : public ::testing::Test {
@@ -61,7 +70,7 @@ TEST_F(SettingsFile, FreshStartWritesTheOwnKeysOnOneLine)
     ASSERT_TRUE(settings.Save());
     EXPECT_EQ(File(),
               "<settings><sound value=\"1\"/><music value=\"1\"/><fullscreen value=\"1\"/>"
-              "<display_mode_id value=\"0\"/></settings>");
+              "<display_mode_id value=\"0\"/>" OWN_KEYS_AFTER_MODE "</settings>");
     EXPECT_EQ(&Settings::Access(), &Settings::Access());
     EXPECT_STREQ(Settings::Access().Get("display_mode_id").c_str(), "0");
 }
@@ -78,7 +87,7 @@ TEST_F(SettingsFile, KeysNobodyRegisteredSurviveAfterTheRegisteredOnes)
     ASSERT_TRUE(settings.Save());
     EXPECT_EQ(File(),
               "<settings><sound value=\"1\"/><music value=\"0.5\"/><fullscreen value=\"1\"/>"
-              "<display_mode_id value=\"0\"/><p1up value=\"76-1-2-3-Cursor Up\"/><later value=\"x\"/></settings>");
+              "<display_mode_id value=\"0\"/>" OWN_KEYS_AFTER_MODE "<p1up value=\"76-1-2-3-Cursor Up\"/><later value=\"x\"/></settings>");
 }
 
 TEST_F(SettingsFile, LoadTakesEveryElementAsASetting)
@@ -179,7 +188,7 @@ TEST_F(SettingsFile, HostileValuesRoundTripInWellFormedXML)
         std::string key = "key" + std::to_string(i);
         EXPECT_EQ(std::string(settings.Get(key.c_str()).c_str()), hostile[i]) << key;
     }
-    EXPECT_EQ(settings.Count(), 4 + std::size(hostile));
+    EXPECT_EQ(settings.Count(), kOwnKeys + std::size(hostile));
 }
 
 TEST_F(SettingsFile, NumbersIgnoreTheProcessLocale)

@@ -324,4 +324,21 @@ TEST(LayoutVariableTable, TextsOrVariables)
     EXPECT_EQ(Get(copy, "name"), "Ann");
 }
 
+// The states' two operations: a number as its decimal text, no operator
+// read and the default kept; a name never set reads empty and then exists.
+TEST(LayoutVariables, StatesSetNumbersAndReadTexts)
+{
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    Set(layout, "lives", "3", true);
+    layout.SetVariable("lives", -5);
+    EXPECT_EQ(Get(layout, "lives"), "-5");
+    layout.ResetVariables();
+    EXPECT_EQ(Get(layout, "lives"), "3") << "the default stays";
+    EXPECT_FALSE(layout.ExistsVariable("never"));
+    EXPECT_STREQ(layout.GetVariable("never").c_str(), "");
+    EXPECT_TRUE(layout.ExistsVariable("never"));
+    layout.GetVariable("never").Set("+2");
+    EXPECT_EQ(Get(layout, "never"), "+2");
+}
+
 }  // namespace

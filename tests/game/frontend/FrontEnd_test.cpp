@@ -95,9 +95,16 @@ TEST_F(SaveData, LeaderboardsFileIsAPackedContainer)
     QM::TextCrypt::key = "QUILLMARK ZEPHYR";
     QM::Settings settings;
     QM::Leaderboards boards(&settings);
-    EXPECT_EQ(settings.Count(), 6u);
-    EXPECT_STREQ(settings.Value(4)->name.c_str(), "online_score_mail");
-    EXPECT_STREQ(settings.Value(5)->name.c_str(), "online_score_host");
+    // The store's own keys ("language" too in zephyrant-mos), then the mail
+    // and the score server's host.
+#if QM_TARGET_MOS
+    const unsigned int own = 5;
+#else
+    const unsigned int own = 4;
+#endif
+    EXPECT_EQ(settings.Count(), own + 2);
+    EXPECT_STREQ(settings.Value(own)->name.c_str(), "online_score_mail");
+    EXPECT_STREQ(settings.Value(own + 1)->name.c_str(), "online_score_host");
     EXPECT_FALSE(boards.IsConnectedToOnlineService());
 
     boards.player_name = "Ann & <Bob>";

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,8 +20,10 @@
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutFromXML.h"
 #include "engine/media/Font.h"
+#include "engine/media/Model.h"
 #include "engine/media/OpenGLES.h"
 #include "engine/media/Texture.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/platform/morphos/GLCanvas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RenderScenes.h"
@@ -235,6 +238,117 @@ TEST_F(GLLayoutPictures, MenuPage)
     // Release the page's textures while the context is there.
     layout.Purge();
     QM::Resources::Access().PurgeUnused();
+}
+
+
+// Each line of a right-aligned text ends at the item's x; a closing line
+// feed draws no empty line (the text takes the height of its lines only).
+TEST_F(GLLayoutPictures, RightAlignedLinesEndAtTheSameX)
+{
+    zeph_test::GLCanvas canvas(480, 320);
+    QM::Layout layout(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(layout_test::LoadText(layout, "<layout><coords value=\"0,0,480,320\"/>"
+                                              "<item id=\"t\"><font value=\"sans\"/><halign value=\"right\"/>"
+                                              "<text value=\"WWWWWWWW&#10;II&#10;\"/><position value=\"300,40\"/></item>"
+                                              "<animation><item value=\"t\"><key value=\"0\"/></item></animation>"
+                                              "</layout>"));
+    QM::viewport[0] = 0;
+    QM::viewport[1] = 0;
+    QM::viewport[2] = 480;
+    QM::viewport[3] = 320;
+    RAL::Viewport(0, 0, 480, 320);
+    RAL::ClearColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    RAL::Clear(RAL::ClearBuffer_Color);
+    layout.Update(0.0f, nullptr);
+    EXPECT_TRUE(layout.Render());
+    zeph_test::Picture p = canvas.Picture();
+    auto lit = [&](int x, int y) { return (p.pixels[size_t(y) * p.width + x] & 0xFF) > 0x80; };
+    // The lit rows; a gap between them parts the two lines.
+    std::vector<int> rows;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (lit(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(rows.empty());
+    int split = -1;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i] > rows[i - 1] + 1)
+            split = rows[i];
+    }
+    ASSERT_GT(split, 0) << "two lines";
+    auto extent = [&](int y0, int y1, bool right) {
+        int best = right ? -1 : p.width;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (lit(x, y))
+                    best = right ? std::max(best, x) : std::min(best, x);
+            }
+        }
+        return best;
+    };
+    const int first_right = extent(rows.front(), split, true), second_right = extent(split, rows.back() + 1, true);
+    EXPECT_LE(std::abs(first_right - second_right), 3) << first_right << " " << second_right;
+    EXPECT_LE(first_right, 300);
+    EXPECT_GT(extent(split, rows.back() + 1, false), extent(rows.front(), split, false) + 20)
+        << "the short line is not drawn from the long one's start";
+    layout.Purge();
+    QM::Resources::Access().PurgeUnused();
+}
+
+}  // namespace
+
+
+namespace {
+
+// A layout item with a model: a lit triangle three units across at (0, 0, -10)
+// in the layout's perspective, drawn through the GL into an off-screen
+// buffer. Items with a picture or a font beside their model show only those.
+TEST(GLLayoutModels, AModelItemIsDrawnInPerspectiveAtItsPosition)
+{
+    zeph_test::PrivateVolumes();
+    std::string res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
+    QM::mkpath(res.c_str(), 0777);
+    zeph_test::WriteFile(res + "tri.obj", "v -1.5 -1.5 0\nv 1.5 -1.5 0\nv 0 1.5 0\nvn 0 0 1\nf 1//1 2//1 3//1\n");
+    zeph_test::WriteFile(res + "res.xml", "<res><models><item id=\"tri\" value=\"tri.obj\"/></models></res>");
+    QM::Resources::Access().Clear();
+    QM::RegisterModelResources();
+    ASSERT_TRUE(QM::Resources::Access().Initialize());
+    {
+        zeph_test::GLCanvas canvas(240, 160);
+        QM::Layout layout(nullptr, nullptr, nullptr);
+        ASSERT_TRUE(layout_test::LoadText(layout, "<layout><coords value=\"0,0,480,320\"/>"
+                                                  "<item id=\"m\"><model value=\"tri\"/></item><animation>"
+                                                  "<item value=\"m\"><key value=\"0\"><position value=\"0,0,-10\"/>"
+                                                  "</key></item></animation></layout>"));
+        QM::viewport[0] = 0;
+        QM::viewport[1] = 0;
+        QM::viewport[2] = 240;
+        QM::viewport[3] = 160;
+        RAL::Viewport(0, 0, 240, 160);
+        RAL::ClearColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        RAL::Clear(RAL::ClearBuffer_Color | RAL::ClearBuffer_Depth);
+        layout.Update(0.0f, nullptr);
+        ASSERT_NE(layout.GetItemByName("m")->model, nullptr);
+        osl::RecordGLCalls(true);
+        EXPECT_TRUE(layout.Render());
+        const std::vector<std::string> calls = osl::TakeGLCalls();
+        osl::RecordGLCalls(false);
+        zeph_test::Picture ours = canvas.Picture();
+        EXPECT_EQ(RAL::GetError(), 0u);
+        // The model's origin at the viewport's centre, its corners outside.
+        EXPECT_NE(ours.pixels[size_t(80) * 240 + 120] & 0xFFFFFFu, 0u);
+        EXPECT_EQ(ours.pixels[0] & 0xFFFFFFu, 0u);
+        EXPECT_TRUE(zeph_test::MatchesGolden(ours, "gl_layout_model"));
+        // The model is drawn with depth testing and lighting.
+        EXPECT_NE(std::find(calls.begin(), calls.end(), zeph_test::Call("glEnable", GL_DEPTH_TEST)), calls.end());
+        EXPECT_NE(std::find(calls.begin(), calls.end(), zeph_test::Call("glEnable", GL_LIGHTING)), calls.end());
+        layout.Purge();
+    }
+    QM::Resources::Access().Clear();
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ TEST_F(LocaleFiles, TheLanguageFileOrElseEnglish)
     locale.Refresh();
     EXPECT_EQ(Title(), "");
     EXPECT_EQ(locale.Count(), 0u);
-    EXPECT_FALSE(locale.TakeLayoutReloadRequest());  // no game manager linked
+    // The layouts are reloaded only by a game manager, when one is linked.
+    EXPECT_EQ(locale.TakeLayoutReloadRequest(), locale.game_manager != nullptr);
 }
 
 TEST_F(LocaleFiles, LayoutTextsAreLookedUpWhenLoaded)

@@ -578,19 +578,19 @@ TEST(TinyGLRequests, VerticalSyncFullscreenAndPointerGoToTheWindow)
         RAL::fullscreen = 0;
 
         RAL::SetMousePointerMode(RAL::MousePointerMode_Relative);
-        EXPECT_EQ(w.pointer_type, 2u);
-        EXPECT_TRUE(w.delta_move);
+        EXPECT_EQ(osl::WindowPointerType(w.window), 2u);
+        EXPECT_NE(w.window->IDCMPFlags & IDCMP_DELTAMOVE, 0u);
         RAL::SetMousePointerMode(RAL::MousePointerMode_Hidden);
-        EXPECT_EQ(w.pointer_type, 2u);
-        EXPECT_FALSE(w.delta_move);
+        EXPECT_EQ(osl::WindowPointerType(w.window), 2u);
+        EXPECT_EQ(w.window->IDCMPFlags & IDCMP_DELTAMOVE, 0u);
         // Reapply is never stored, so it applies the mode again every time.
         w.SetPointerMode(0, true);
         RAL::SetMousePointerMode(RAL::MousePointerMode_Reapply);
-        EXPECT_EQ(w.pointer_type, 2u);
-        EXPECT_FALSE(w.delta_move);
+        EXPECT_EQ(osl::WindowPointerType(w.window), 2u);
+        EXPECT_EQ(w.window->IDCMPFlags & IDCMP_DELTAMOVE, 0u);
         EXPECT_EQ(RAL::GetMousePointerMode(), RAL::MousePointerMode_Hidden);
         RAL::SetMousePointerMode(RAL::MousePointerMode_Shown);
-        EXPECT_EQ(w.pointer_type, 0u);
+        EXPECT_EQ(osl::WindowPointerType(w.window), 0u);
     }
     {
         // A context on the own screen syncs with it from the start.
@@ -608,6 +608,9 @@ TEST(TinyGLRequests, VerticalSyncFullscreenAndPointerGoToTheWindow)
         RAL::DestroyRAL();
         RAL::InitRAL(nullptr);
         osl::ForgetGLDrawable(screen);
+        // Neither record is the system's: the window object must not close them.
+        w.own_screen = nullptr;
+        w.window = nullptr;
     }
     RAL::vsync = -1;
     RAL::fullscreen = -1;

@@ -1,0 +1,170 @@
+#pragma once
+
+// Starting a built program as a player does: a child process with its own
+// environment and volumes, and an X server of its own.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/FileIO.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace zeph_test {
+
+// A child process with its own environment; the volumes of the test are
+// not passed on (the program finds its data beside itself).
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& err_file = "")
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            if (entry.compare(0, 5, "ZEPH_") == 0 || entry.compare(0, 8, "DISPLAY=") == 0 ||
+                entry.compare(0, 16, "SDL_VIDEODRIVER=") == 0 || entry.compare(0, 13, "LSAN_OPTIONS=") == 0)
+                continue;
+            environment.push_back(entry);
+        }
+        environment.insert(environment.end(), env.begin(), env.end());
+        pid = fork();
+        if (pid == 0) {
+            std::vector<char*> a, e;
+            for (const std::string& s : argv)
+                a.push_back(const_cast<char*>(s.c_str()));
+            a.push_back(nullptr);
+            for (const std::string& s : environment)
+                e.push_back(const_cast<char*>(s.c_str()));
+            e.push_back(nullptr);
+            if (!err_file.empty())
+                (void)!freopen(err_file.c_str(), "w", stderr);
+            execve(a[0], a.data(), e.data());
+            _exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (pid > 0 && !done) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // The exit status within the time, -1 when still running.
+    int Wait(double seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                done = true;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return code;
+    }
+    void Signal(int s) { kill(pid, s); }
+
+    pid_t pid = -1;
+    bool done = false;
+    int code = -1;
+};
+
+// Saved-environment and temporary folders of one run of the program.
+struct ProgramVolumes {
+    zeph_test::TempDir dir;
+    std::vector<std::string> Env() const
+    {
+        for (const char* name : {"ENVARC", "ENV", "T"})
+            ::mkdir((dir / name).c_str(), 0700);
+        std::vector<std::string> env = {"ZEPH_ENVARC=" + (dir / "ENVARC"), "ZEPH_ENV=" + (dir / "ENV"),
+                                        "ZEPH_T=" + (dir / "T"), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
+#if ZEPH_SANITIZED
+        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZEPH_FIXTURES + "/../lsan.supp");
+#endif
+        return env;
+    }
+    std::string Saved(const char* name) const
+    {
+        return zeph_test::ReadFile(dir / (std::string("ENVARC/") + QM::company_name + "/" +
+                                          QM::application_name + "/" + name));
+    }
+};
+
+inline bool LooksLikeSettings(const std::string& text)
+{
+    return text.find("fullscreen") != std::string::npos || text.find("QMTXT1") != std::string::npos;
+}
+
+// An Xvfb of its own on a free display (1280 x 1024); display is empty when
+// none could be started.
+class XServer {
+public:
+    XServer()
+    {
+        // An X server of its own on a free display; servers started at the same
+        // moment by other tests may take a number first, so a few are tried.
+        for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
+            int number = 100 + (int(getpid()) * 7 + attempt * 131) % 800;
+            std::string candidate = ":" + std::to_string(number);
+            std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (access(lock.c_str(), F_OK) == 0)
+                continue;
+            xvfb = fork();
+            if (xvfb == 0) {
+                int null = open("/dev/null", O_WRONLY);
+                dup2(null, 2);
+                execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                       "-noreset", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 100; ++i) {
+                if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
+                    xvfb = -1;
+                    break;
+                }
+                // The server that answers must be ours: its lock file holds its pid.
+                int status = 1;
+                zeph_test::RunCommand("DISPLAY=" + candidate + " xdotool getdisplaygeometry 2>/dev/null", &status);
+                if (status == 0 && std::atoi(zeph_test::ReadFile(lock).c_str()) == int(xvfb)) {
+                    display = candidate;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (display.empty() && xvfb > 0) {
+                kill(xvfb, SIGTERM);
+                waitpid(xvfb, nullptr, 0);
+                xvfb = -1;
+            }
+        }
+    }
+    ~XServer()
+    {
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    pid_t xvfb = -1;
+    std::string display;
+};
+
+}  // namespace zeph_test
