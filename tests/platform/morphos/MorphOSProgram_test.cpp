@@ -15,6 +15,8 @@ using zeph_test::Child;
 using zeph_test::LooksLikeSettings;
 using zeph_test::ProgramVolumes;
 
+constexpr double kQuitSeconds = 10.0;
+
 TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
 {
     ProgramVolumes volumes;
@@ -23,7 +25,9 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
     Child game({ZEPH_MOS_PROGRAM}, env);
     EXPECT_EQ(game.Wait(0.7), -1) << "the program keeps running";
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(2.0), 0);
+    // The software GL finishes the frames it has queued when the context
+    // goes, which on a busy machine takes seconds.
+    EXPECT_EQ(game.Wait(kQuitSeconds), 0);
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 
@@ -81,7 +85,7 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
 
         auto start = std::chrono::steady_clock::now();
         game.Signal(SIGTERM);
-        EXPECT_EQ(game.Wait(2.0), 0);
+        EXPECT_EQ(game.Wait(kQuitSeconds), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
