@@ -1,7 +1,8 @@
 // Whole frames through each program's render back end, on the same scenes:
 // a menu page (tests/fixtures/layouts/layout_menu.xml with its pictures and
-// font) and a game frame (the 288 x 256 RGB565 screen uploaded and shown over
-// a 1024 x 768 window, then 256 translucent sprites of one atlas in one draw).
+// font) and a game frame (the Manager's composed game screen on a 1024 x 768
+// window: the tick's 288 x 256 RGB565 picture uploaded and drawn with each
+// filter the game offers).
 // Built twice: bench_ral_frames_os4 draws through the compositing back end,
 // bench_ral_frames_mos through the GL back end on Mesa's llvmpipe (OSMesa,
 // one thread, as the compositing runs on one). The GL program runs the
@@ -23,6 +24,7 @@
 #include "bench/BestTimes.h"
 #include "engine/core/Crypt.h"
 #include "engine/core/Display.h"
+#include "engine/core/GameManager.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
@@ -31,6 +33,10 @@
 #include "engine/media/OpenGLES.h"
 #include "engine/media/RAL.h"
 #include "engine/media/Texture.h"
+#include "game/core/Convert.h"
+#include "game/core/Flow.h"
+#include "game/core/Manager.h"
+#include "game/core/PolygonRenderer.h"
 #if QM_TARGET_MOS
 #include "oslib/intuition/intuition.h"
 #include "oslib/tinygl/tinygl.h"
@@ -92,6 +98,7 @@ struct Display {
 // pictures and font; the window and the render layer.
 struct Data {
     std::string menu_path;
+    bool game_data = false;
     Display display;
 
     Data()
@@ -121,6 +128,13 @@ struct Data {
         for (const char* name : {"bg", "button", "highlight", "panel", "knob", "checker"})
             WriteAll(res + name + ".png", ReadAll(std::string(ZEPH_FIXTURES) + "/resources/logo.png"));
         WriteAll(res + "sans.ttf", ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        // The game's sample data set, drawn once into the same folder.
+        const std::string stamp = res + ".makedata.stamp";
+        game_data = ::access(stamp.c_str(), F_OK) == 0;
+        if (!game_data) {
+            const std::string make = std::string("'") + ZEPH_MAKEDATA + "' '" + res + "' && touch '" + stamp + "'";
+            game_data = std::system(make.c_str()) == 0;
+        }
         QM::RegisterTextureResources();
         QM::RegisterFontResources();
         QM::Resources::Access().Initialize();
@@ -141,6 +155,24 @@ Data& TheData()
     return l_data;
 }
 
+#if QM_TARGET_MOS
+// What one steady frame hands to the GL.
+template <typename Frame>
+void CountGLCalls(benchmark::State& state, Frame& frame)
+{
+    frame();
+    osl::RecordGLCalls(true);
+    frame();
+    std::vector<std::string> calls = osl::TakeGLCalls();
+    osl::RecordGLCalls(false);
+    size_t draws = 0;
+    for (const std::string& call : calls)
+        draws += call.rfind("glDraw", 0) == 0 ? 1 : 0;
+    state.counters["GL calls/frame"] = double(calls.size());
+    state.counters["draws/frame"] = double(draws);
+}
+#endif
+
 void BM_MenuFrame(benchmark::State& state)
 {
     Data& data = TheData();
@@ -159,17 +191,7 @@ void BM_MenuFrame(benchmark::State& state)
         data.display.Present();
     };
 #if QM_TARGET_MOS
-    // What one steady frame hands to the GL.
-    frame();
-    osl::RecordGLCalls(true);
-    frame();
-    std::vector<std::string> calls = osl::TakeGLCalls();
-    osl::RecordGLCalls(false);
-    size_t draws = 0;
-    for (const std::string& call : calls)
-        draws += call.rfind("glDraw", 0) == 0 ? 1 : 0;
-    state.counters["GL calls/frame"] = double(calls.size());
-    state.counters["draws/frame"] = double(draws);
+    CountGLCalls(state, frame);
 #endif
     for (auto _ : state)
         frame();
@@ -177,43 +199,34 @@ void BM_MenuFrame(benchmark::State& state)
     QM::Resources::Access().PurgeUnused();
 }
 
-// The game's screen and an atlas of sprites.
-struct GameScene {
-    std::vector<uint16_t> screen;
-    std::vector<unsigned char> atlas;
-    std::vector<float> screen_quad, sprites;
-    RAL::TextureHandle textures[2] = {};
+// The game screen as the in-game state composes it: the Manager plays the
+// sample data set into a game past its scroll-in, then each frame uploads the
+// tick's picture (as every tick does) and composes it over the display with
+// the given filter (0 nearest, 1 bilinear, 2 doubled and smoothed, then
+// bilinear) in the largest 288:256 rectangle.
+struct GameScreen {
+    std::unique_ptr<MORVANE::Manager> manager;
 
-    GameScene()
+    explicit GameScreen(int filter)
     {
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 288; ++x)
-                screen.push_back(uint16_t(((x >> 3) << 11) | ((y >> 2) << 5) | ((x ^ y) & 31)));
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                double d = std::hypot(x - 31.5, y - 31.5);
-                atlas.insert(atlas.end(), {(unsigned char)(4 * x), (unsigned char)(4 * y), 200,
-                                           (unsigned char)(d > 30 ? 0 : d < 26 ? 255 : (30 - d) * 60)});
-            }
-        screen_quad = {0, 0, 0, 0, kWidth, 0, 1, 0, 0, kHeight, 0, 1, kWidth, kHeight, 1, 1};
-        for (int i = 0; i < 256; ++i) {
-            float x = float((i * 97) % (kWidth - 32)), y = float((i * 61) % (kHeight - 32));
-            const float corners[6][4] = {{x, y, 0, 0},          {x, y + 32, 0, 1}, {x + 32, y, 1, 0},
-                                         {x, y + 32, 0, 1},     {x + 32, y + 32, 1, 1}, {x + 32, y, 1, 0}};
-            for (const auto& c : corners)
-                sprites.insert(sprites.end(), c, c + 4);
-        }
-        RAL::GenTextures(2, textures);
-        RAL::TexBind2D(textures[1]);
-        RAL::TexFilter2D(RAL::TextureFilter_Linear);
-        RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
-        RAL::ConvertPixels(64, 64, RAL::TextureFormat_RGBA, RAL::TextureDataType_UnsignedByte, atlas.data());
-        RAL::TexImage2D(RAL::TextureFormat_RGBA, 64, 64, RAL::TextureDataType_UnsignedByte, atlas.data());
-        RAL::TexBind2D(textures[0]);
-        RAL::TexFilter2D(RAL::TextureFilter_Nearest);
-        RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
+        MORVANE::PolygonRenderer::enable_state = 0;
+        use_256_texture = 0;
+        manager.reset(new MORVANE::Manager(QM::GameManager::Access(), StateId_InGame));
+        MORVANE::HandleManager = manager.get();
+        MORVANE::PolygonRenderer::enable_state = 0;
+        manager->gfxfilter = filter;
+        const float rect[4] = {80, 0, 944, 768};
+        std::memcpy(manager->screenRect[0], rect, sizeof rect);
+        manager->Game(false, false);
+        for (int i = 0; i < 200; ++i)
+            manager->FrameCallFuncMain();
     }
-    ~GameScene() { RAL::DeleteTextures(2, textures); }
+    ~GameScreen()
+    {
+        MORVANE::HandleManager = nullptr;
+        manager.reset();
+        MORVANE::PolygonRenderer::enable_state = -1;
+    }
 
     void Frame()
     {
@@ -222,38 +235,39 @@ struct GameScene {
         RAL::Ortho(0, kWidth, kHeight, 0, -1, 1);
         RAL::MatrixMode(RAL::MatrixType_ModelView);
         RAL::LoadIdentity();
+        RAL::ClearColor4f(0, 0, 0, 1);
         RAL::Clear(RAL::ClearBuffer_Color);
-        RAL::EnableRenderFlag(RAL::RenderFlag_Texture2D);
-        RAL::EnableArray(RAL::VertexElement_TexCoord);
-        RAL::TexBind2D(textures[0]);
-        RAL::TexImage2D(RAL::TextureFormat_RGB, 288, 256, RAL::TextureDataType_RGB565, screen.data());
-        RAL::DisableRenderFlag(RAL::RenderFlag_Blend);
-        RAL::Color4f(1, 1, 1, 1);
-        RAL::VertexPointer(2, RAL::AttribType_Float, 16, screen_quad.data());
-        RAL::TexCoordPointer(2, RAL::AttribType_Float, 16, screen_quad.data() + 2);
-        RAL::DrawArrays(RAL::VertexMode_TriangleStrip, 0, 4);
-        RAL::TexBind2D(textures[1]);
-        RAL::EnableRenderFlag(RAL::RenderFlag_Blend);
-        RAL::BlendFunc(RAL::BlendFactor_SrcAlpha, RAL::BlendFactor_OneMinusSrcAlpha);
-        RAL::Color4f(1, 1, 1, 0.8f);
-        RAL::VertexPointer(2, RAL::AttribType_Float, 16, sprites.data());
-        RAL::TexCoordPointer(2, RAL::AttribType_Float, 16, sprites.data() + 2);
-        RAL::DrawArrays(RAL::VertexMode_Triangles, 0, RAL::u32(sprites.size() / 4));
+        manager->UpdateGameScreenTexture(manager->lastFrame);
+        manager->SetupStates();
+        manager->MakeFrameBufferReadyForPrinting();
     }
 };
 
 void BM_GameFrame(benchmark::State& state)
 {
     Data& data = TheData();
-    GameScene scene;
-    for (auto _ : state) {
-        scene.Frame();
-        data.display.Present();
+    if (!data.game_data) {
+        state.SkipWithError("no game data");
+        return;
     }
+    GameScreen screen(int(state.range(0)));
+    if (screen.manager->lastFrame == nullptr) {
+        state.SkipWithError("the game drew no picture");
+        return;
+    }
+    auto frame = [&]() {
+        screen.Frame();
+        data.display.Present();
+    };
+#if QM_TARGET_MOS
+    CountGLCalls(state, frame);
+#endif
+    for (auto _ : state)
+        frame();
 }
 
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -263,7 +277,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* names[] = {"BM_MenuFrame", "BM_GameFrame"};
+    const char* names[] = {"BM_MenuFrame", "BM_GameFrame/0", "BM_GameFrame/1", "BM_GameFrame/2"};
 #if QM_TARGET_MOS
     // The compositing back end on the same frames.
     std::string command = ZEPH_BENCH_PEER;

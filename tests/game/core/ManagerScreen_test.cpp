@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/core/Display.h"
 #include "engine/media/RAL.h"
@@ -18,6 +22,8 @@
 #if QM_TARGET_OS4
 #include "engine/media/RAL_Composite.h"
 #include "platform/amigaos4/OS4_Window.h"
+#else
+#include "tests/platform/morphos/GLCanvas.h"
 #endif
 
 #if !defined(ZEPH_SANITIZED)
@@ -35,7 +41,10 @@ constexpr int kWidth = 1024, kHeight = 768;
 
 // The hosting state's part, as the game screens will do it: a 1024 x 768
 // display in pixels, the game picture in the largest 288:256 rectangle, then
-// SetupStates and MakeFrameBufferReadyForPrinting once per render.
+// SetupStates and MakeFrameBufferReadyForPrinting once per render. The
+// display is a render buffer of the compositing back end in zephyrant-os4,
+// an OSMesa buffer of the GL back end in zephyrant-mos (made before the
+// Manager, whose textures must be the GL's).
 class Composition : public testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +58,9 @@ protected:
         QM::window_width = kWidth;
         QM::window_height = kHeight;
         RAL::InitRAL(&window);
+#else
+        canvas.reset(new zeph_test::GLCanvas(kWidth, kHeight));
+        ASSERT_NE(canvas->version, nullptr) << "no GL context on the OSMesa buffer";
 #endif
         RAL::Viewport(0, 0, kWidth, kHeight);
         RAL::MatrixMode(RAL::MatrixType_Projection);
@@ -72,6 +84,8 @@ protected:
         RAL::InitRAL(nullptr);
         QM::window_width = 1024;
         QM::window_height = 768;
+#else
+        canvas.reset();
 #endif
     }
 
@@ -97,12 +111,17 @@ protected:
 
 #if QM_TARGET_OS4
     zeph_test::Picture Picture() { return zeph_test::PictureOf(window.GetCurrentRenderBuffer()); }
+    OS4Window window;
+#else
+    zeph_test::Picture Picture() { return canvas->Picture(); }
+    std::unique_ptr<zeph_test::GLCanvas> canvas;
+#endif
     // The composed pixel in the middle of the game picture.
     uint32_t Middle() { return Picture().At(512, 384); }
     static int Red(uint32_t p) { return int(p >> 16 & 255); }
     static int Green(uint32_t p) { return int(p >> 8 & 255); }
-    OS4Window window;
-#endif
+    // The composed picture against compose_<name>.png; see ExpectComposed.
+    void ExpectComposed(const std::string& name);
     std::unique_ptr<core_test::ManagerHolder> manager;
 };
 
@@ -196,16 +215,90 @@ TEST_F(Composition, TheGroupPictureShowsUnderItsEndingSlide) {
     FrameCallType = FrameCall_Game;
 }
 
+#if QM_TARGET_MOS
+namespace {
+
+// The GL and the compositing back end sample the nearest texel alike at the
+// screen quad's whole 3 x magnification and widen RGB565 alike: with the
+// nearest filter (0), the hit flash and the ending fade every channel of
+// every pixel is within kNearestTolerance (8-bit rounding of the blends).
+// With the bilinear filter (1, and 2 over the doubled picture) and for the
+// scan lines (1024 texture rows onto 768 display rows, bilinear) they part in
+// where samples fall: the GL samples at pixel centres from the texture's
+// edge, the compositing back end spans a texture from its first to its last
+// texel centre, so sharp edges between texels move by up to a pixel and the
+// scan lines' darkening shifts between the rows of a game line. There the
+// mean channel difference over the picture is within kBilinearMeanDifference
+// and every channel within kBilinearNeighbourTolerance of the closest of the
+// compositing picture's pixel and its eight neighbours (measured: mean 2.8,
+// 1.6 and 1.8; closest 34, 41 and 39 for filters 1, 2 and the scan lines).
+constexpr int kNearestTolerance = 3;
+constexpr double kBilinearMeanDifference = 4.0;
+constexpr int kBilinearNeighbourTolerance = 48;
+
+double MeanDifference(const zeph_test::Picture& a, const zeph_test::Picture& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(int((a.pixels[i] >> shift) & 255) - int((b.pixels[i] >> shift) & 255));
+    return sum / (3.0 * double(a.pixels.size()));
+}
+
+// The largest channel difference of a pixel of a from the closest of b's
+// pixels at the same place and its eight neighbours, over the picture.
+int NeighbourDifference(const zeph_test::Picture& a, const zeph_test::Picture& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int closest = 256;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int bx = x + dx, by = y + dy;
+                    if (bx < 0 || by < 0 || bx >= b.width || by >= b.height) continue;
+                    int d = 0;
+                    for (int shift = 0; shift < 24; shift += 8)
+                        d = std::max(d, std::abs(int((a.At(x, y) >> shift) & 255) - int((b.At(bx, by) >> shift) & 255)));
+                    closest = std::min(closest, d);
+                }
+            largest = std::max(largest, closest);
+        }
+    return largest;
+}
+
+}  // namespace
+#endif
+
+// zephyrant-os4: compose_<name>.png exactly. zephyrant-mos: gl_compose_<name>.png
+// exactly, compose_<name>.png within the tolerances above, no GL error left.
+void Composition::ExpectComposed(const std::string& name) {
+    SCOPED_TRACE(name);
+    const zeph_test::Picture ours = Picture();
 #if QM_TARGET_OS4
+    EXPECT_TRUE(zeph_test::MatchesGolden(ours, "compose_" + name));
+#else
+    EXPECT_EQ(RAL::GetError(), 0u);
+    EXPECT_TRUE(zeph_test::MatchesGolden(ours, "gl_compose_" + name));
+    zeph_test::Picture theirs;
+    ASSERT_TRUE(zeph_test::ReadPNG(std::string(ZEPH_GOLDEN) + "/compose_" + name + ".png", theirs));
+    const zeph_test::PictureDifference d = zeph_test::ComparePictures(ours, theirs, kNearestTolerance, false);
+    ASSERT_TRUE(d.same_size);
+    if (Host().lastGfxfilter == 0 && !Host().scanline) {
+        EXPECT_EQ(d.pixels_over, 0) << "largest " << d.largest << ", first at " << d.first_x << ", " << d.first_y;
+        return;
+    }
+    EXPECT_LE(MeanDifference(ours, theirs), kBilinearMeanDifference);
+    EXPECT_LE(NeighbourDifference(ours, theirs), kBilinearNeighbourTolerance);
+#endif
+}
 
 TEST_F(Composition, FiltersMatchGolden) {
     PlayIntoTheGame();
-    const char* const names[3] = {"compose_filter0", "compose_filter1", "compose_filter2"};
+    const char* const names[3] = {"filter0", "filter1", "filter2"};
     for (int filter = 0; filter < 3; ++filter) {
         Host().gfxfilter = filter;
         Render();
         EXPECT_EQ(Host().lastGfxfilter, filter);
-        EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), names[filter]));
+        ExpectComposed(names[filter]);
     }
 }
 
@@ -213,15 +306,15 @@ TEST_F(Composition, OverlaysMatchGolden) {
     PlayIntoTheGame();
     FlkCnt = 3;
     Render();
-    EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), "compose_hit_flash"));
+    ExpectComposed("hit_flash");
     FlkCnt = 0;
     Host().scanline = true;
     Render();
-    EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), "compose_scanlines"));
+    ExpectComposed("scanlines");
     Host().scanline = false;
     ComGamCounter = 125;
     Render();
-    EXPECT_TRUE(zeph_test::MatchesGolden(Picture(), "compose_ending_fade"));
+    ExpectComposed("ending_fade");
     ComGamCounter = 0;
 }
 
@@ -261,5 +354,3 @@ TEST_F(Composition, StartFadeFlashAndEndingFadeAlphas) {
     }
     ComGamCounter = 0;
 }
-
-#endif
