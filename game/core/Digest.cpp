@@ -185,6 +185,11 @@ void AddBullets(Builder& b) {
     b.Value("SmrCnt", SmrCnt);
 }
 
+void AddWeapons(Builder& b) {
+    b.Value("ValAdr", ValAdr);
+    b.Value("flagNovaMissileFired", flagNovaMissileFired);
+}
+
 void AddSlides(Builder& b) {
     b.Value("SlidePtr", SlidePtr);
     b.Value("EndLis", EndLis);
@@ -232,6 +237,7 @@ std::vector<DigestItem> GameStateItems() {
     AddEnemies(b);
     AddGrounds(b);
     AddBullets(b);
+    AddWeapons(b);
     AddSlides(b);
     AddDrawing(b);
     return items;

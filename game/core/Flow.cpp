@@ -613,6 +613,10 @@ void ScrScr() {
         int k = SmrCnt & 255;
         int d = k > 185 ? 3 : (k - 138) >> 4;
         XCoordShake = XCoord < 350 ? XCoord + d : XCoord - d;
+        // Late in a nova d turns negative and would take the window off the
+        // background (left of it, or right of it near the right edge).
+        if (XCoordShake < 256) XCoordShake = 256;
+        if (XCoordShake > 256 + kMaxWindowColumn) XCoordShake = 256 + kMaxWindowColumn;
     }
     if (ended) EndStage();
     if (MORVANE::PolygonRenderer::IsUsedNow())

@@ -32,8 +32,8 @@ struct PlayerStruct {
     uint16_t fireInterval;
     uint16_t volleySize;
     uint16_t rearVolleySize;
-    uint16_t oldPhase[2];
-    uint16_t newPhase[2];
+    uint16_t oldPhase;       // wave phases of the sine weapon
+    uint16_t newPhase;
     uint8_t state;           // 0 play, 100 exploding, 150 entering, 200 game over, 255 out
     uint8_t present;
     uint8_t freeEntry;
@@ -113,8 +113,46 @@ extern uint16_t* SpBf2A;
 // Per player the left and the right half of the booster flame, 96 bytes each.
 extern uint16_t* Booster1Adr[2];
 extern uint16_t* Booster2Adr[2];
+// The two halves of the ship last drawn, by player (index 0 player 1):
+// Sprite1Adr the left half, Sprite2Adr the right one, whose shadow the
+// 256-wide screen corrects.
 extern uint16_t* Sprite1Adr[2];
 extern uint16_t* Sprite2Adr[2];
+
+// Picture layout of the ship, explosion and message images, in pixels.
+constexpr int kShipWidth = 16;
+constexpr int kShipPicturePixels = 16 * 30;                  // one tilt image
+constexpr int kShipVariantPixels = 14 * kShipPicturePixels;  // one brightness variant
+constexpr int kShipBodyRows = 27;                            // the flame takes rows 27 to 29
+constexpr int kFlameRows = 3;
+constexpr int kFlamePixels = kFlameRows * kShipWidth;
+constexpr int kExplosionHalfPixels = 16 * 60;
+constexpr int kPanelHalfPixels = 16 * 48;
+constexpr int kPanelRows = 36;
+constexpr int kPanelY = 281;
+
+// Ticks and counts of the player code.
+constexpr uint8_t kEntryTicks = 145;
+constexpr uint8_t kEntryRiseTicks = 59;   // the ship rises by itself from here
+constexpr int32_t kEntryShieldTicks = 300;
+constexpr int32_t kBlinkTicks = 49;
+constexpr uint8_t kExplosionTicks = 70;
+constexpr int32_t kExplodingTimer = 9999;
+constexpr int kHitLift = 12;
+constexpr uint16_t kReadyPanelTicks = 128;
+constexpr uint16_t kOverPanelTicks = 300;
+constexpr uint16_t kContinuePanelTicks = 999;
+constexpr uint8_t kMaxLivesForExtra = 4;
+constexpr int32_t kAbsent = 999;          // x, y, worldX and worldY of a player not on screen
+
+// Playfield bounds of the ship (pointer movement clamps to them; a digital
+// step is made only while inside the inner ones).
+constexpr int kShipLeft = 256, kShipRight = 514, kShipTop = 256, kShipBottom = 482;
+constexpr int kStepLeft = 256, kStepRight = 512, kStepTop = 258, kStepBottom = 480;
+constexpr int kTiltLeft = 0, kTiltLevel = 6, kTiltRight = 12;
+
+// The booster flame's colours, orange to yellow (12-bit).
+extern const uint16_t FlameCol[5];
 
 void InitPlayers();
 void ResPly(PlayerStruct* player);
@@ -122,5 +160,16 @@ void SomPly(PlayerStruct* player);
 void DemPly(PlayerStruct* player);
 void MovPly();
 void DoMvPl(PlayerStruct* player);
+void PrintPlayer(PlayerStruct* player, const uint16_t* image, unsigned short flameKey);
 void Faders();
+void DoFade(PlayerStruct* player, uint16_t* buffer);
 void ExtLiv();
+void HanExt(PlayerStruct* player);
+// The explosion of a hit ship and the respawn or game over after it; the
+// first step of MovePlayerMissiles.
+void PlayerExplosionStep(PlayerStruct* player);
+// A hit by a bullet or an enemy body: the ship explodes (positioned: the
+// sound plays at the ship).
+void HitPlayer(PlayerStruct* player, bool positioned);
+// 0 for Pl1Dat, 1 for Pl2Dat.
+int PlayerIndex(const PlayerStruct* player);

@@ -108,10 +108,12 @@ TEST_F(GameFlow, SurfaceToLevelOneAndBackAtTheEntrance) {
         if (g.x != 0 && g.type == GroundType_Entrance) entrance = &g;
     ASSERT_NE(entrance, nullptr);
     EXPECT_EQ(entrance->x, 11 * 16 + 256);
-    // A player in play flies into its square.
+    // A player in play flies into its square (the camera stands at 304).
     Pl1Dat.state = PlayerState_Play;
-    Pl1Dat.worldX = entrance->x;
-    Pl1Dat.worldY = 300;
+    Pl1Dat.entryCounter = 0;
+    XCoord = 304;
+    Pl1Dat.x = entrance->x - XCoord + 256;
+    Pl1Dat.y = 300;
     ASSERT_TRUE(TickUntil([] { return FrameCallType == FrameCall_NextStage; }, 400));
     EXPECT_TRUE(manager->entranceTouched) << "the banner still shows";
     EXPECT_EQ(NewStg, 1) << "the level's number survives the stage end";

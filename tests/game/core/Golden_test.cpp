@@ -3,15 +3,19 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/core/Bullets.h"
 #include "game/core/Digest.h"
+#include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
+#include "game/core/Weapons.h"
 #include "tests/game/core/CoreTestSupport.h"
 
 // The golden runs: the state digest after every 64th tick of fixed scripted
@@ -29,18 +33,58 @@ struct Checkpoint {
     std::vector<DigestItem> items;
 };
 
-// A two-player game with scripted input, then the recorded demo.
+// The game's values that outlive a Manager (the achievement flags a new
+// round of the front end clears, the pointer steering once given, the
+// bullet records, of which a reset frees only the slots): every run starts
+// from them as a fresh program has them.
+void ClearRoundValues() {
+    std::memset(BulDat, 0, sizeof BulDat);
+    flagNovaFiredUnderworld = flagNovaMissileFired = flagExplosionOccurred = flagStage3Completed = 0;
+    flagHadWeaponUpgrade = 0;
+    android_pad_in_use = 0;
+}
+
+// A two-player game with scripted input (both ships steered, firing, a nova
+// each, a bullet on player 2 and a weapon box for player 1), then the
+// recorded demo.
 std::vector<Checkpoint> RunScript() {
     std::vector<Checkpoint> out;
     auto record = [&out](const char* run, int tick) { out.push_back({run, tick, GameStateDigest(), GameStateItems()}); };
     {
         core_test::ManagerHolder manager(StateId_InGame);
+        ClearRoundValues();
         manager->SetDifficulty(1);
+        manager->SetAutofire(1, 2);
+        manager->SetTouchFactor(0, 0.5f);
+        manager->SetTouchFactor(1, 0.0f);
+        manager->SetSticky(1, true);
         manager->Game(true, false);
         for (int t = 1; t <= 3072; ++t) {
             manager->Fire(0, (t % 7) < 3 ? 2 : 0);
-            manager->Fire(1, (t % 11) == 0 ? 1 : 0);
-            if (t == 600) Pl1Dat.state = PlayerState_Play, Pl1Dat.bonus = 12;
+            manager->Fire(1, (t % 11) == 0 ? 1 : 2);
+            // Player 1 sweeps left and right, player 2 circles in eight steps.
+            const float sweep = ((t / 90) % 2) ? -1.5f : 1.5f;
+            manager->Move(0, sweep, (t % 40) < 20 ? -0.75f : 0.75f, true);
+            static const float kEight[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+            const float* step = kEight[(t / 25) % 8];
+            manager->Move(1, 2 * step[0], 2 * step[1], (t % 50) != 49);
+            if (t == 700) manager->NovaMissile(0);
+            if (t == 1100) manager->NovaMissile(1);
+            if (t == 1400) {   // an enemy bullet right on player 2
+                BulDat[5].x = (Pl2Dat.worldX + 12) << 16;
+                BulDat[5].y = (Pl2Dat.worldY + 12) << 16;
+            }
+            if (t == 1600) {   // a weapon box of weapon 1 under player 1
+                EnemyStruct& box = EneDat[3];
+                box = EnemyStruct{};
+                box.x = (Pl1Dat.worldX + 8) << 16;
+                box.kind = EnemyKind_WeaponBox;
+                box.timer = 2;
+                box.boxLeft = static_cast<int16_t>(Pl1Dat.worldX + 8);
+                box.boxRight = static_cast<int16_t>(Pl1Dat.worldX + 24);
+                box.boxTop = static_cast<int16_t>(Pl1Dat.worldY + 8);
+                box.boxBottom = static_cast<int16_t>(Pl1Dat.worldY + 24);
+            }
             if (t == 2000) NextSt = 0xFF;   // a stage ends here
             manager->FrameCallFuncMain();
             if (t % kEvery == 0) record("game", t);
@@ -48,6 +92,7 @@ std::vector<Checkpoint> RunScript() {
     }
     {
         core_test::ManagerHolder manager(StateId_Demo);
+        ClearRoundValues();
         manager->Demo();
         for (int t = 1; t <= 1024; ++t) {
             manager->FrameCallFuncMain();
