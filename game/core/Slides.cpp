@@ -19,8 +19,6 @@ int32_t ActivePos;
 int32_t XPos;
 const uint16_t DummyCol[4] = {0x0F0, 0x0F0, 0x0F0, 0x0F0};
 
-uint8_t HiTabl[kHiTablRows * kListRowBytes];
-
 uint8_t EndLis;
 int32_t LisCnt;
 const uint8_t* Tables;
