@@ -10,6 +10,7 @@
 #include "game/core/Flow.h"
 #include "game/core/Grounds.h"
 #include "game/core/Players.h"
+#include "game/core/Score.h"
 #include "game/core/Slides.h"
 #include "game/core/Weapons.h"
 
@@ -115,6 +116,7 @@ void AddFlow(Builder& b) {
     G(flagStage3Completed); G(flagNovaFiredUnderworld); G(counterBonusStarsStageX); G(counterScarpiosDestroyed);
     G(counterBeansDestroyed); G(counterHidersDestroyed); G(flagHadWeaponUpgrade); G(counterTanksDestroyed);
     G(counterTrainsDestroyed); G(flagExplosionOccurred); G(counterBonusStarsStage0); G(counterBonusStarsTotal);
+    G(flagSurfaceOverflown);
 #undef G
     b.Bytes("BackgroundPtr[]", BackgroundPtr, kBackgroundBytes);
     b.Bytes("ScreenPtr0[]", ScreenPtr0, kScreenBufferBytes);
@@ -190,6 +192,10 @@ void AddWeapons(Builder& b) {
     b.Value("flagNovaMissileFired", flagNovaMissileFired);
 }
 
+void AddScore(Builder& b) {
+    b.Bytes("ScoHig[]", ScoHig, sizeof ScoHig);
+}
+
 void AddSlides(Builder& b) {
     b.Value("SlidePtr", SlidePtr);
     b.Value("EndLis", EndLis);
@@ -238,6 +244,7 @@ std::vector<DigestItem> GameStateItems() {
     AddGrounds(b);
     AddBullets(b);
     AddWeapons(b);
+    AddScore(b);
     AddSlides(b);
     AddDrawing(b);
     return items;
