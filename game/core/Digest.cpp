@@ -11,6 +11,7 @@
 #include "game/core/Grounds.h"
 #include "game/core/Paths.h"
 #include "game/core/Players.h"
+#include "game/core/Score.h"
 #include "game/core/Slides.h"
 #include "game/core/Weapons.h"
 
@@ -123,6 +124,7 @@ void AddFlow(Builder& b) {
     G(flagStage3Completed); G(flagNovaFiredUnderworld); G(counterBonusStarsStageX); G(counterScarpiosDestroyed);
     G(counterBeansDestroyed); G(counterHidersDestroyed); G(flagHadWeaponUpgrade); G(counterTanksDestroyed);
     G(counterTrainsDestroyed); G(flagExplosionOccurred); G(counterBonusStarsStage0); G(counterBonusStarsTotal);
+    G(flagSurfaceOverflown);
 #undef G
     b.Bytes("BackgroundPtr[]", BackgroundPtr, kBackgroundBytes);
     b.Bytes("ScreenPtr0[]", ScreenPtr0, kScreenBufferBytes);
@@ -198,6 +200,10 @@ void AddWeapons(Builder& b) {
     b.Value("flagNovaMissileFired", flagNovaMissileFired);
 }
 
+void AddScore(Builder& b) {
+    b.Bytes("ScoHig[]", ScoHig, sizeof ScoHig);
+}
+
 void AddSlides(Builder& b) {
     b.Value("SlidePtr", SlidePtr);
     b.Value("EndLis", EndLis);
@@ -246,6 +252,7 @@ std::vector<DigestItem> GameStateItems() {
     AddGrounds(b);
     AddBullets(b);
     AddWeapons(b);
+    AddScore(b);
     AddSlides(b);
     AddDrawing(b);
     return items;

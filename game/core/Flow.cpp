@@ -100,6 +100,7 @@ int32_t counterTrainsDestroyed;
 uint8_t flagExplosionOccurred;
 int32_t counterBonusStarsStage0;
 int32_t counterBonusStarsTotal;
+uint8_t flagSurfaceOverflown;
 
 void (*AchievementRenderHook)();
 

@@ -118,6 +118,8 @@ extern int32_t counterTrainsDestroyed;
 extern uint8_t flagExplosionOccurred;
 extern int32_t counterBonusStarsStage0;
 extern int32_t counterBonusStarsTotal;
+// Read by the achievements but set by nothing in the game: stays 0.
+extern uint8_t flagSurfaceOverflown;
 
 // ---- Routines ----------------------------------------------------------------
 

@@ -1,15 +1,36 @@
 #pragma once
 
-// The score family: score arithmetic, the score panel, the game-over and
-// name-entry flow.
+#include <cstdint>
+
+// The score family: score arithmetic, the score panel, the end of a game
+// (continue prompt, high-score list, leaving the game screen) and the
+// timeline of the recorded attract demo.
 
 struct PlayerStruct;
 
-// Eight-digit values for AddSco.
+// Eight-digit values for AddSco, ASCII digits, most significant first.
 extern char AddCom[8];   // 1000 points of the end bonus
 extern char AddBon[8];   // 1000 points per bonus percent
 extern char AddCol[8];   // 10 000 points of a weapon or nova box
 extern char AddBuf[8];   // PreAdd's work value; its first four digits stay 0
+
+// The high-score field of the panel: exactly 8 characters, no terminator.
+extern char ScoHig[8];
+
+// The attract demo's timeline, in HanDem calls (one per PriSco).
+constexpr int32_t kDemoPressFrom = 11;
+constexpr int32_t kDemoScores = 2000;
+constexpr int32_t kDemoPoints = 2600;
+constexpr int32_t kDemoPoints2 = 3150;
+constexpr int32_t kDemoCredits = 3650;
+constexpr int32_t kDemoCredits2 = 4200;
+constexpr int32_t kDemoCredits3 = 4760;
+constexpr int32_t kDemoEnd = 5410;
+
+// Frames from a player's game over to the continue prompt, and from the
+// prompt to the high-score list once every player is done.
+constexpr uint16_t kContinueDelay = 100;
+constexpr int16_t kExitGameDelay = 200;
 
 void AddSco(PlayerStruct* player, const char* digits);
 // Adds a word of two packed decimal bytes, the hundreds pair in its low
@@ -20,3 +41,5 @@ void PrUpHi();
 void PriLiv();
 void PriSmr();
 void EntNam();
+void DoName(PlayerStruct* player);
+void HanDem();

@@ -48,6 +48,7 @@ AmigaGameState::~AmigaGameState()
 
 bool AmigaGameState::Enter()
 {
+    ConnectScoreSeams();
     HidePointer();
     ApplyQualityChange(false);
     if (keep_full_width_screen)

@@ -8,3 +8,17 @@ bool IsPolygonRendererOn();
 void EnablePolygonRenderer(bool on);
 
 }  // namespace Zephyrant
+
+namespace Zephyrant {
+
+// Points the score handlers at the game core: the finished game's values,
+// HiTabl, and the achievement message's letters.
+void ConnectScoreSeams();
+// Fills game from GamDem, flagLatestGameWasTwoPlayer and both players'
+// score and state.
+struct FinishedGameScores;
+void ReadFinishedGame(FinishedGameScores& game);
+// Draws the running achievement message (the game core's AchievementRenderHook).
+void RenderAchievementMessage();
+
+}  // namespace Zephyrant

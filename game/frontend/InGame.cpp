@@ -12,6 +12,7 @@
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
 #include "game/core/Players.h"
+#include "game/core/Weapons.h"
 #include "game/frontend/AchievementHandler.h"
 #include "game/frontend/GameCoreLinks.h"
 #include "game/frontend/GameStateID.h"
@@ -59,6 +60,9 @@ void LoadAchievementCounters(AchievementCounters& c)
     c.counterHidersDestroyed = counterHidersDestroyed;
     c.counterBonusStarsStage0 = counterBonusStarsStage0;
     c.counterBonusStarsStageX = counterBonusStarsStageX;
+    c.flagSurfaceOverflown = flagSurfaceOverflown;
+    c.flagNovaMissileFired = flagNovaMissileFired;
+    c.counterBonusStarsTotal = counterBonusStarsTotal;
     c.Pl1Level = Pl1Dat.level;
 }
 
@@ -75,6 +79,9 @@ void StoreAchievementCounters(const AchievementCounters& c)
     counterHidersDestroyed = c.counterHidersDestroyed;
     counterBonusStarsStage0 = c.counterBonusStarsStage0;
     counterBonusStarsStageX = c.counterBonusStarsStageX;
+    flagSurfaceOverflown = uint8_t(c.flagSurfaceOverflown);
+    flagNovaMissileFired = uint8_t(c.flagNovaMissileFired);
+    counterBonusStarsTotal = c.counterBonusStarsTotal;
 }
 
 bool ReadBool(QM::Layout* layout, const char* name)
@@ -127,6 +134,7 @@ bool InGame::Enter()
 
     if (sound_manager != nullptr)
         achievement_handler.Init(*sound_manager);
+    AchievementRenderHook = &RenderAchievementMessage;
     leaderboard_handler.Init(*settings);
     if (leaderboards != nullptr) {
         // The leaderboards keep a clone of the closure.
@@ -147,6 +155,7 @@ void InGame::Exit()
 {
     if (leaderboards != nullptr)
         leaderboards->SetEnterNameCallback(nullptr);
+    AchievementRenderHook = nullptr;
     sub_states.NoState();
     AmigaGameState::Exit();
 }

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kEvery = 64;
 constexpr int kLongEvery = 1024;   // the runs through whole levels
+// Far beyond the recorded demo and its lists: a run that never ends stops here.
+constexpr int kAttractTickLimit = 20000;
 
 struct Checkpoint {
     std::string run;
@@ -151,10 +153,15 @@ std::vector<Checkpoint> RunScript() {
         core_test::ManagerHolder manager(StateId_Demo);
         ClearRoundValues();
         manager->Demo();
-        for (int t = 1; t <= 1024; ++t) {
+        // The whole attract sequence, up to the game screen being left; its
+        // length is a checkpoint of its own, so both programs take as many ticks.
+        int t = 0;
+        while (FrameCallType != FrameCall_Leave && t < kAttractTickLimit) {
+            ScreenTouched = 0;
             manager->FrameCallFuncMain();
-            if (t % kEvery == 0) record("demo", t);
+            if (++t % kEvery == 0) record("demo", t);
         }
+        record("demo-end", t);
     }
     return out;
 }

@@ -4,7 +4,9 @@
 // the Manager's player records just before each frame's tick.
 #include "tests/game/frontend/FrontEndRun.h"
 
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
 #include "game/core/Players.h"
+#include "game/core/Slides.h"
+#include "game/core/Weapons.h"
+#include "game/frontend/AchievementHandler.h"
 #include "game/frontend/DemoStory.h"
 #include "game/frontend/GameCoreLinks.h"
 #include "game/frontend/GameStateID.h"
@@ -471,6 +476,36 @@ TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
     EXPECT_EQ(table->GetEntryByRank(1, true)->score.value, 99999999u);
     EXPECT_EQ(table->entries.Count(), 13u);
+}
+
+TEST_F(InGameRun, TheScoreHandlersReadAndWriteTheGameCore)
+{
+    StartGame(false);
+    EXPECT_EQ(leaderboard_handler.hitabl, HiTabl);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(HiTabl) + 4, 24).find("BRAVEST AVIATORS"), std::string::npos)
+        << "the high-score list is written where the game shows it";
+    EXPECT_NE(achievement_handler.print_letter, nullptr);
+    EXPECT_NE(AchievementRenderHook, nullptr);
+
+    // The game's end is read from the players' records.
+    std::memcpy(Pl1Dat.score, "99999998", 8);
+    Pl1Dat.state = PlayerState_Out;
+    leaderboard_handler.CheckAndAddNewHiscore();
+    EXPECT_EQ(SubState_EnterName::rank, 1u);
+
+    // A new round's reset reaches the game's own flags and counters.
+    flagNovaMissileFired = 1;
+    flagSurfaceOverflown = 1;
+    counterBonusStarsTotal = 5;
+    IntroScrollCounter = 126;
+    l_game->DoBeforeZYUpdate();
+    EXPECT_EQ(flagNovaMissileFired, 0);
+    EXPECT_EQ(flagSurfaceOverflown, 0);
+    EXPECT_EQ(counterBonusStarsTotal, 0);
+
+    FrameCallType = FrameCall_Leave;
+    ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
+    EXPECT_EQ(AchievementRenderHook, nullptr) << "no message is drawn once the game is left";
 }
 
 TEST_F(InGameRun, AGameComesBackFromSleepPaused)

@@ -1,0 +1,100 @@
+// The whole attract sequence of the converted game with the sample data set,
+// headless on the software path: from MORVANE::Manager::Demo to the game
+// screen being left, as the demo state runs it (presses swallowed). Beside
+// it, as the peer, the plain copy of the two 288 x 256 screen buffers for as
+// many ticks, the least any tick's picture needs. The report gives the whole
+// run against its goal of one second of one core, and the time per tick.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/BestTimes.h"
+#include "engine/core/GameManager.h"
+#include "game/core/Convert.h"
+#include "game/core/Flow.h"
+#include "game/core/Manager.h"
+#include "game/core/PolygonRenderer.h"
+
+namespace {
+
+// The build tree's res/ holds the sample set (zeph-makedata); the program
+// lives in its bench/ folder.
+void UseBuildTreeData() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe(buf, n > 0 ? size_t(n) : 0);
+    std::string dir = exe.substr(0, exe.rfind('/'));
+    std::string root = dir.substr(0, dir.rfind('/'));
+    setenv("ZEPH_PROGDIR", root.c_str(), 1);
+    std::string volumes = root + "/bench-volumes";
+    std::string make = "mkdir -p '" + volumes + "/ENVARC' '" + volumes + "/ENV' '" + volumes + "/T'";
+    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", volumes.c_str());
+    setenv("ZEPH_ENVARC", (volumes + "/ENVARC").c_str(), 1);
+    setenv("ZEPH_ENV", (volumes + "/ENV").c_str(), 1);
+    setenv("ZEPH_T", (volumes + "/T").c_str(), 1);
+}
+
+// A run that never leaves stops here.
+constexpr int kTickLimit = 20000;
+int g_ticks = 0;
+
+auto Min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+
+void BM_AttractDemo(benchmark::State& state) {
+    MORVANE::PolygonRenderer::enable_state = 0;   // the software path
+    MORVANE::Manager manager(QM::GameManager::Access(), StateId_Demo);
+    MORVANE::HandleManager = &manager;
+    for (auto _ : state) {
+        manager.Demo();
+        int ticks = 0;
+        while (FrameCallType != FrameCall_Leave && ticks < kTickLimit) {
+            ScreenTouched = 0;
+            benchmark::DoNotOptimize(manager.FrameCallFuncMain());
+            ++ticks;
+        }
+        g_ticks = ticks;
+    }
+    state.counters["ticks"] = g_ticks;
+    MORVANE::HandleManager = nullptr;
+}
+BENCHMARK(BM_AttractDemo)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", Min);
+
+void BM_ScreenCopies(benchmark::State& state) {
+    std::vector<uint16_t> background(384 * 256, 0x1234), screen0(288 * 256), screen1(288 * 256);
+    const int ticks = g_ticks > 0 ? g_ticks : 1;
+    for (auto _ : state) {
+        for (int t = 0; t < ticks; ++t) {
+            for (int line = 0; line < 256; ++line) {
+                std::memcpy(&screen0[line * 288], &background[line * 384 + (t & 15)], 288 * 2);
+                std::memcpy(&screen1[line * 288], &screen0[line * 288], 288 * 2);
+            }
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(screen1.data());
+    }
+}
+BENCHMARK(BM_ScreenCopies)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", Min);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    UseBuildTreeData();
+    benchmark::Initialize(&argc, argv);
+    BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double total = reporter.Time("BM_AttractDemo/repeats:3");
+    const int ticks = g_ticks > 0 ? g_ticks : 1;
+    std::printf("\nwhole attract demo: %d ticks in %.1f ms = %.0f%% of the one-second goal; %.1f us a tick; "
+                "screen copies / demo: %.2f\n",
+                g_ticks, total, total / 1000.0 * 100.0, total * 1000.0 / ticks,
+                reporter.Ratio("BM_ScreenCopies/repeats:3", "BM_AttractDemo/repeats:3"));
+    benchmark::Shutdown();
+    return 0;
+}
