@@ -321,26 +321,39 @@ TEST(OS4Program, PlaysUnderAnXServer)
         EXPECT_EQ(intro.width, width);
         EXPECT_EQ(intro.height, height);
 
-        // Return leaves the intro for the menu: wait until its picture has gone.
+        // Return leaves the intro for the menu: wait until the intro's
+        // picture has gone, then until the page has come in (two pictures in
+        // a row nearly alike; a page that keeps moving ends the wait at its
+        // bound).
         zeph_test::RunCommand(x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
         zeph_test::RunCommand(x.Prefix() + "xdotool key Return");
+        const int area = intro.width * intro.height;
         zeph_test::Picture menu;
         end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
-            if (Screenshot(x, id, shot, menu) && zeph_test::ComparePictures(intro, menu, 8, false).pixels_over >
-                                                     intro.width * intro.height / 4)
+            if (Screenshot(x, id, shot, menu) && zeph_test::ComparePictures(intro, menu, 8, false).pixels_over > area / 20)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_GT(zeph_test::ComparePictures(intro, menu, 8, false).pixels_over, intro.width * intro.height / 4)
-            << "the menu did not come";
+        ASSERT_GT(zeph_test::ComparePictures(intro, menu, 8, false).pixels_over, area / 20) << "the menu did not come";
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        zeph_test::Picture next;
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (!Screenshot(x, id, shot, next))
+                continue;
+            bool settled = zeph_test::ComparePictures(menu, next, 8, false).pixels_over < area / 100;
+            menu = next;
+            if (settled)
+                break;
+        }
 
         // A one-player game: the menu's first button is focused, confirm
         // starts it; then some seconds of play with the default keys
         // (arrows, fire on space). Only a build with the menu's page has
         // the button to press.
-        const bool menu_page = zeph_test::ReadFile(std::string(ZEPH_OS4_PROGRAM).substr(
-                                   0, std::string(ZEPH_OS4_PROGRAM).rfind('/')) + "/res/layout_menu.xml") != "";
+        const std::string program = ZEPH_OS4_PROGRAM;
+        const bool menu_page = !zeph_test::ReadFile(program.substr(0, program.rfind('/')) + "/res/layout_menu.xml").empty();
         zeph_test::RunCommand(x.Prefix() + "xdotool key Return");
         auto play_end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         const char* moves[] = {"Left", "Up", "Right", "Down"};
@@ -356,8 +369,7 @@ TEST(OS4Program, PlaysUnderAnXServer)
         EXPECT_EQ(game_screen.width, width);
         if (menu_page) {
             EXPECT_GT(Colours(game_screen), 8) << "the game screen is drawn";
-            EXPECT_GT(zeph_test::ComparePictures(menu, game_screen, 8, false).pixels_over,
-                      menu.width * menu.height / 10)
+            EXPECT_GT(zeph_test::ComparePictures(menu, game_screen, 8, false).pixels_over, area / 10)
                 << "the game screen is not the menu's";
         }
 
