@@ -141,11 +141,13 @@ void FreeDBufInfo(struct DBufInfo* info)
 
 void ChangeVPBitMap(struct ViewPort* view_port, struct BitMap* bitmap, struct DBufInfo* info)
 {
-    if (view_port == nullptr || bitmap == nullptr)
-        return;
-    WaitTOF();
-    if (Window* w = osl::WindowOfScreen(view_port->osl_screen))
-        osl::BlitToWindow(w, bitmap, 0, 0, 0, 0, int(bitmap->width), int(bitmap->height));
+    if (view_port != nullptr && bitmap != nullptr) {
+        WaitTOF();
+        if (Window* w = osl::WindowOfScreen(view_port->osl_screen))
+            osl::BlitToWindow(w, bitmap, 0, 0, 0, 0, int(bitmap->width), int(bitmap->height));
+    }
+    // The record's messages come back whatever was shown: its owner waits
+    // for them before it draws or flips again.
     if (info != nullptr) {
         PutMsg(info->dbi_SafeMessage.mn_ReplyPort, &info->dbi_SafeMessage);
         PutMsg(info->dbi_DispMessage.mn_ReplyPort, &info->dbi_DispMessage);

@@ -43,7 +43,8 @@ struct DBufInfo {
 struct DBufInfo* AllocDBufInfo(struct ViewPort* view_port);
 void FreeDBufInfo(struct DBufInfo* info);
 // Shows the bitmap on the view port's screen at the next vertical blank and
-// sends both messages of the record to their reply ports.
+// sends both messages of the record to their reply ports (also when there
+// is nothing to show).
 void ChangeVPBitMap(struct ViewPort* view_port, struct BitMap* bitmap, struct DBufInfo* info);
 
 // Waits for the next vertical blank of the display.

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -798,14 +799,19 @@ struct Window* OpenWindowTagList(const void*, const struct TagItem* tags)
     // A window at the screen's corner is left to the desktop to place.
     int x = left == 0 && top == 0 && !fullscreen ? int(SDL_WINDOWPOS_CENTERED) : left;
     int y = left == 0 && top == 0 && !fullscreen ? int(SDL_WINDOWPOS_CENTERED) : top;
+    // A window without a title (the backdrop window of an own screen) is
+    // named after the program, so that the host's task lists and tools can
+    // find it.
+    if (title == nullptr || title[0] == 0)
+        title = program_invocation_short_name;
     SDL_Window* sdl = nullptr;
     bool gl = false;
     if (l_gl_windows) {
-        sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, sdl_flags | SDL_WINDOW_OPENGL);
+        sdl = SDL_CreateWindow(title, x, y, width, height, sdl_flags | SDL_WINDOW_OPENGL);
         gl = sdl != nullptr;
     }
     if (sdl == nullptr)
-        sdl = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, sdl_flags);
+        sdl = SDL_CreateWindow(title, x, y, width, height, sdl_flags);
     if (sdl == nullptr) {
         osl::ReleaseVideo();
         return nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "oslib/exec/exec.h"
 #include "oslib/exec/memory.h"
+#include "oslib/graphics/gfx.h"
 #include "oslib/intuition/intuition.h"
 #include "oslib/picasso96/picasso96.h"
 
@@ -86,6 +88,36 @@ TEST(Intuition, PointerCallsChangeTheWindowsPointer)
     EXPECT_EQ(w.pointer_image, nullptr);
     EXPECT_EQ(w.set_pointer_calls, 1u);
     EXPECT_EQ(w.clear_pointer_calls, 1u);
+}
+
+// A page flip's owner waits for both messages of the record before it
+// draws or flips again, so they come back even when nothing could be shown.
+TEST(Graphics, ChangeVPBitMapReturnsTheRecordsMessagesWhateverItShows)
+{
+    osl::SetVerticalBlankRate(2000.0);
+    ViewPort view_port{};
+    BitMap* bitmap = p96AllocBitMap(16, 8, 32, BMF_DISPLAYABLE, nullptr, RGBFB_A8R8G8B8);
+    ASSERT_NE(bitmap, nullptr);
+    struct Case {
+        ViewPort* view_port;
+        BitMap* bitmap;
+    } cases[] = {{&view_port, bitmap}, {&view_port, nullptr}, {nullptr, bitmap}, {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        DBufInfo* info = AllocDBufInfo(&view_port);
+        ASSERT_NE(info, nullptr);
+        MsgPort* safe = CreateMsgPort();
+        MsgPort* shown = CreateMsgPort();
+        info->dbi_SafeMessage.mn_ReplyPort = safe;
+        info->dbi_DispMessage.mn_ReplyPort = shown;
+        ChangeVPBitMap(c.view_port, c.bitmap, info);
+        EXPECT_EQ(GetMsg(safe), &info->dbi_SafeMessage) << (c.view_port != nullptr) << (c.bitmap != nullptr);
+        EXPECT_EQ(GetMsg(shown), &info->dbi_DispMessage) << (c.view_port != nullptr) << (c.bitmap != nullptr);
+        DeleteMsgPort(safe);
+        DeleteMsgPort(shown);
+        FreeDBufInfo(info);
+    }
+    p96FreeBitMap(bitmap);
+    osl::SetVerticalBlankRate(0.0);
 }
 
 }  // namespace

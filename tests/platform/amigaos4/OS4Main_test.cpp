@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "oslib/icon/icon.h"
 #include "platform/amigaos4/OS4_Main.h"
 #include "platform/amigaos4/OS4_Window.h"
+#include "tests/platform/amigaos4/OS4TestSupport.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
@@ -249,94 +251,133 @@ TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
 }
 
-// The real program under its own X server, driven by real key events: its
-// window shows the first state's picture, takes keys, and the program ends
-// with 0 within two seconds of SIGTERM with its files readable.
-TEST(OS4Program, PlaysUnderAnXServer)
+// What the program shows, read as the player sees it.
+bool Screenshot(const OwnXServer& x, const std::string& window, const std::string& file, zeph_test::Picture& picture)
 {
-    if (!zeph_test::HaveProgram("Xvfb") || !zeph_test::HaveProgram("xdotool") || !zeph_test::HaveProgram("import"))
-        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-    ProgramVolumes volumes;
-    // An X server of its own on a free display; servers started at the same
-    // moment by other tests may take a number first, so a few are tried.
-    pid_t xvfb = -1;
-    std::string display;
-    for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
-        int number = 100 + (int(getpid()) * 7 + attempt * 131) % 800;
-        std::string candidate = ":" + std::to_string(number);
-        std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (access(lock.c_str(), F_OK) == 0)
-            continue;
-        xvfb = fork();
-        if (xvfb == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
-                xvfb = -1;
+    std::remove(file.c_str());
+    zeph_test::RunCommand(x.Prefix() + "import -window " + window + " " + zeph_test::ShellQuote(file) + " 2>/dev/null");
+    return zeph_test::ReadPNG(file, picture) && picture.width > 0;
+}
+
+// Distinct colours in a picture, counted up to a limit: a picture that is
+// being drawn has many, a blank or cleared one a single one.
+int Colours(const zeph_test::Picture& picture, int limit = 64)
+{
+    std::vector<uint32_t> seen;
+    for (uint32_t p : picture.pixels) {
+        p &= 0xFFFFFFu;
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
+            seen.push_back(p);
+            if (int(seen.size()) >= limit)
                 break;
-            }
-            // The server that answers must be ours: its lock file holds its pid.
-            int status = 1;
-            zeph_test::RunCommand("DISPLAY=" + candidate + " xdotool getdisplaygeometry 2>/dev/null", &status);
-            if (status == 0 && std::atoi(zeph_test::ReadFile(lock).c_str()) == int(xvfb)) {
-                display = candidate;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (display.empty() && xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
         }
     }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    std::string with_display = "DISPLAY=" + display + " ";
+    return int(seen.size());
+}
+
+// The real program under its own X server, driven by real key events as a
+// player drives it: it goes to its own screen (the default of "fullscreen")
+// without hanging, shows the menu, takes the keys that start and play a
+// one-player game, and ends with 0 within two seconds of SIGTERM with its
+// files readable.
+TEST(OS4Program, PlaysUnderAnXServer)
+{
+    if (!OwnXServer::Available() || !zeph_test::HaveProgram("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
+    ProgramVolumes volumes;
+    OwnXServer x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
 
     std::vector<std::string> env = volumes.Env();
-    env.push_back("DISPLAY=" + display);
+    env.push_back("DISPLAY=" + x.display);
     {
         Child game({ZEPH_OS4_PROGRAM}, env);
+        // Found by its process, whatever its title: the window on an own screen has none of its own.
         int status = 0;
-        std::string id = zeph_test::RunCommand(with_display + "timeout 10 xdotool search --sync --onlyvisible --name " +
-                                                   zeph_test::ShellQuote(QM::application_name) + " | head -1",
+        std::string id = zeph_test::RunCommand(x.Prefix() + "timeout 30 xdotool search --sync --onlyvisible --pid " +
+                                                   std::to_string(game.pid) + " 2>/dev/null | head -1",
                                                &status);
         id = id.substr(0, id.find('\n'));
         ASSERT_FALSE(id.empty()) << "no window appeared";
-        // 1024 x 768 on the desktop, or the whole screen when the settings ask for fullscreen.
-        std::string geometry = zeph_test::RunCommand(with_display + "xdotool getwindowgeometry " + id);
+        ASSERT_EQ(game.Wait(0.0), -1) << "the program ended";
+        // The whole screen when the settings ask for fullscreen, else 1024 x 768 on the desktop.
+        std::string geometry = zeph_test::RunCommand(x.Prefix() + "xdotool getwindowgeometry " + id);
         int width = 0, height = 0;
         size_t at = geometry.find("Geometry: ");
         ASSERT_NE(at, std::string::npos) << geometry;
         ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << geometry;
-        EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << geometry;
+        EXPECT_TRUE((width == 1280 && height == 1024) || (width == 1024 && height == 768)) << geometry;
 
-        // Keys as a player presses them: confirm, move, fire, back.
-        for (const char* key : {"Return", "Down", "Up", "space", "Left", "Right", "Escape"}) {
-            zeph_test::RunCommand(with_display + "xdotool key --window " + id + " " + key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the game";
-
+        // The intro: its page is drawn once the program is under way.
         std::string shot = volumes.dir / "window.png";
-        zeph_test::RunCommand(with_display + "import -window " + id + " " + zeph_test::ShellQuote(shot));
-        zeph_test::Picture picture;
-        ASSERT_TRUE(zeph_test::ReadPNG(shot, picture));
-        EXPECT_EQ(picture.width, width);
-        EXPECT_EQ(picture.height, height);
+        zeph_test::Picture intro;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Screenshot(x, id, shot, intro) && Colours(intro) > 8)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_GT(Colours(intro), 8) << "nothing was drawn";
+        EXPECT_EQ(intro.width, width);
+        EXPECT_EQ(intro.height, height);
+
+        // Return leaves the intro for the menu: wait until the intro's
+        // picture has gone, then until the page has come in (two pictures in
+        // a row nearly alike; a page that keeps moving ends the wait at its
+        // bound).
+        zeph_test::RunCommand(x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
+        zeph_test::RunCommand(x.Prefix() + "xdotool key Return");
+        const int area = intro.width * intro.height;
+        zeph_test::Picture menu;
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Screenshot(x, id, shot, menu) && zeph_test::ComparePictures(intro, menu, 8, false).pixels_over > area / 20)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_GT(zeph_test::ComparePictures(intro, menu, 8, false).pixels_over, area / 20) << "the menu did not come";
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        zeph_test::Picture next;
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (!Screenshot(x, id, shot, next))
+                continue;
+            bool settled = zeph_test::ComparePictures(menu, next, 8, false).pixels_over < area / 100;
+            menu = next;
+            if (settled)
+                break;
+        }
+
+        // A one-player game: the menu's first button is focused, confirm
+        // starts it; then some seconds of play with the default keys
+        // (arrows, fire on space). Only a build with the menu's page has
+        // the button to press.
+        const std::string program = ZEPH_OS4_PROGRAM;
+        const bool menu_page = !zeph_test::ReadFile(program.substr(0, program.rfind('/')) + "/res/layout_menu.xml").empty();
+        zeph_test::RunCommand(x.Prefix() + "xdotool key Return");
+        auto play_end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        const char* moves[] = {"Left", "Up", "Right", "Down"};
+        for (int i = 0; std::chrono::steady_clock::now() < play_end; ++i) {
+            zeph_test::RunCommand(x.Prefix() + "xdotool keydown space keydown " + moves[i % 4]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            zeph_test::RunCommand(x.Prefix() + "xdotool keyup " + std::string(moves[i % 4]) + " keyup space");
+        }
+        EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the program";
+
+        zeph_test::Picture game_screen;
+        ASSERT_TRUE(Screenshot(x, id, shot, game_screen));
+        EXPECT_EQ(game_screen.width, width);
+        if (menu_page) {
+            EXPECT_GT(Colours(game_screen), 8) << "the game screen is drawn";
+            EXPECT_GT(zeph_test::ComparePictures(menu, game_screen, 8, false).pixels_over, area / 10)
+                << "the game screen is not the menu's";
+        }
 
         auto start = std::chrono::steady_clock::now();
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(2.0), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 }

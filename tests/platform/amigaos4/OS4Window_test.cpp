@@ -352,3 +352,61 @@ TEST(OS4Window, AScreenThatCannotBeReopenedFallsBackToTheWindow)
     EXPECT_EQ(w.window_width, 1024);
     EXPECT_TRUE(w.HandleEvents());
 }
+
+// On a real X server with one fixed mode (Xvfb): going to the own screen
+// with vertical sync on page-flips frame after frame without stalling, the
+// screen's window covers the display, and the window comes back.
+TEST(OS4Window, FullscreenAndBackOnAnXServerWithOneMode)
+{
+    if (!OwnXServer::Available())
+        GTEST_SKIP() << "Xvfb or xdotool missing";
+    OwnXServer x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    FreshWindowStart();
+    // Only this test's process: the host display is chosen when video starts.
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", x.display.c_str(), 1);
+    {
+        OS4Window w;
+        ASSERT_TRUE(w.Create(QM::application_name, 1024, 768, nullptr, false));
+        QM::RAL::VSync(true);
+        QM::RAL::Fullscreen(true);
+        w.SwapRenderBuffers();
+        ASSERT_TRUE(w.fullscreen);
+        EXPECT_TRUE(osl::IsHostFullscreen(w.window));
+        EXPECT_EQ(w.window_width, 1280);
+        EXPECT_EQ(w.window_height, 1024);
+
+        auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 30; ++frame) {
+            ASSERT_TRUE(w.HandleEvents());
+            w.ClearBitmap(w.GetCurrentRenderBuffer(), 0xFF2040A0u);
+            w.SwapRenderBuffers();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the flips stall";
+        EXPECT_EQ(w.buffer_count, 2u);
+        EXPECT_NE(w.double_buffer_info, nullptr);
+        int width = 0, height = 0;
+        std::vector<uint32> shown = osl::WindowPixels(w.window, &width, &height);
+        ASSERT_EQ(width, 1280);
+        EXPECT_EQ(shown[size_t(height / 2) * width + width / 2], 0xFF2040A0u);
+        std::string id = zeph_test::RunCommand(x.Prefix() + "timeout 20 xdotool search --sync --onlyvisible --pid " +
+                                               std::to_string(getpid()) + " 2>/dev/null | head -1");
+        id = id.substr(0, id.find('\n'));
+        ASSERT_FALSE(id.empty()) << "the screen's window is not shown";
+        std::string geometry = zeph_test::RunCommand(x.Prefix() + "xdotool getwindowgeometry " + id);
+        EXPECT_NE(geometry.find("1280x1024"), std::string::npos) << geometry;
+
+        QM::RAL::Fullscreen(false);
+        w.SwapRenderBuffers();
+        EXPECT_FALSE(w.fullscreen);
+        EXPECT_FALSE(osl::IsHostFullscreen(w.window));
+        EXPECT_EQ(w.window_width, 1024);
+        EXPECT_EQ(w.window_height, 768);
+        EXPECT_EQ(w.buffer_count, 1u);
+        QM::RAL::VSync(false);
+        w.Destroy();
+    }
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
