@@ -100,14 +100,14 @@ bool IsTrackerHeld(const QM::Input& input, int id)
 InGame::InGame() : AmigaGameState(GameStateID_InGame)
 {
     // The pages over the game; their own behaviour comes with the menu.
-    sub_states.RegisterState(new SubState(GameStateID_Menu_Options, "layout_menu_options_ingame.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_Graphics, "layout_menu_graphics.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_Audio, "layout_menu_audio_ingame.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_Controls, "layout_menu_controls.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_Controls_P1, "layout_menu_controls_p1.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_Controls_P2, "layout_menu_controls_p2.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_ButtonConfig, "layout_menu_buttonconfig.xml"));
-    sub_states.RegisterState(new SubState(GameStateID_Menu_ButtonConfig2, "layout_menu_buttonconfig2.xml"));
+    sub_states.RegisterState(new SubState_Menu_OptionsInGame());
+    sub_states.RegisterState(new SubState_Menu_Graphics());
+    sub_states.RegisterState(new SubState_Menu_AudioInGame());
+    sub_states.RegisterState(new SubState_Menu_Controls());
+    sub_states.RegisterState(new SubState_Menu_Controls_P1());
+    sub_states.RegisterState(new SubState_Menu_Controls_P2());
+    sub_states.RegisterState(new SubState_Menu_ButtonConfig());
+    sub_states.RegisterState(new SubState_Menu_ButtonConfig2());
     sub_states.RegisterState(new SubState_EnterName());
     sub_states.RegisterState(new SubState_SubLevel());
 }

@@ -10,6 +10,11 @@
 #include "game/frontend/LeaderBoardHandler.h"
 #include "game/frontend/Pointer.h"
 #include "game/frontend/SettingsGlue.h"
+#include "game/frontend/StartStates.h"
+#include "game/frontend/SubState.h"
+#include "engine/layout/Layout.h"
+#include "engine/media/Music.h"
+#include "engine/core/Hash.h"
 
 namespace Zephyrant {
 
@@ -57,6 +62,18 @@ Menu::Menu() : QM::GameState(GameStateID_Menu)
     for (unsigned int id = 0; id < 16; ++id)
         input->RegisterInputTrigger(
             new QM::InputTrigger(id, g_settings_input_trigger_name[id], g_settings_input_trigger_desc[id]));
+    sub_states.RegisterState(new SubState_Menu_Main());
+    sub_states.RegisterState(new SubState_Menu_Options());
+    sub_states.RegisterState(new SubState_Menu_Gameplay());
+    sub_states.RegisterState(new SubState_Menu_Graphics());
+    sub_states.RegisterState(new SubState_Menu_Audio());
+    sub_states.RegisterState(new SubState_Menu_Controls());
+    sub_states.RegisterState(new SubState_Menu_Controls_P1());
+    sub_states.RegisterState(new SubState_Menu_Controls_P2());
+    sub_states.RegisterState(new SubState_Menu_Scores());
+    sub_states.RegisterState(new SubState_Menu_Achievements());
+    sub_states.RegisterState(new SubState_Menu_Leaderboard());
+    sub_states.RegisterState(new SubState_Login());
     if (leaderboards != nullptr) {
         achievement_handler.RegisterAchievements(*leaderboards);
         leaderboard_handler.RegisterLeaderboards(*leaderboards);
@@ -65,13 +82,50 @@ Menu::Menu() : QM::GameState(GameStateID_Menu)
 
 Menu::~Menu() = default;
 
+namespace {
+
+QM::Layout_Variable* VariableOf(QM::Layout* layout, const char* name)
+{
+    return layout->FindVariable(QM::GenerateHashFromString(name));
+}
+
+bool LayoutFlag(QM::Layout* layout, const char* name)
+{
+    return layout != nullptr && layout->ExistsVariable(name) &&
+           QM::ReadLeadingInteger(VariableOf(layout, name)->value.c_str()) != 0;
+}
+
+}  // namespace
+
 bool Menu::Enter()
 {
     ShowPointer();
     game_manager->max_frame_step = 1.0f;
     LoadStdLayouts("layout_enter.xml", "layout_menu.xml", "layout_exit.xml", nullptr, nullptr);
+    if (QM::Layout* main = layouts[QM::GameStateLayoutID_Main]) {
+        for (unsigned int i = 0; g_setting_names[i] != nullptr; ++i) {
+            const char* key = g_setting_names[i];
+            const QM::TString value(settings->Get(key));
+            VariableOf(main, key)->value = value;
+            scratch.Printf("pic%s", key);
+            QM::Layout_Variable* pic = VariableOf(main, scratch.c_str());
+            pic->value.Concat(value);
+        }
+    }
     ApplySettings(this);
-    demo_timer = demo_idle_seconds;
+    QM::GameState* previous = game_manager->states.previous;
+    const int from = previous != nullptr ? previous->id : -1;
+    if (previous == this || from == GameStateID_InGame || from == GameStateID_Intro ||
+        from == GameStateID_PolyDetector) {
+        tune = 0;
+        if (music_manager != nullptr)
+            music_manager->ActivateMusicResource("music0");
+        tune_pending = true;
+    } else {
+        // The how-to, the story and the demo keep the menu's music playing.
+        tune_pending = false;
+    }
+    ResetDemoTimer();
     press_seen = false;
     flags |= QM::GameStateFlag_KeepMusic;
     return true;
@@ -79,8 +133,43 @@ bool Menu::Enter()
 
 void Menu::Exit()
 {
+    remembered_sub_state = -1;
+    QM::GameState* next = game_manager->states.next;
+    if (next != nullptr && next->id >= GameStateID_HowTo && next->id <= GameStateID_Demo &&
+        sub_states.current != nullptr)
+        remembered_sub_state = sub_states.current->id;
     sub_states.NoState();
     QM::GameState::Exit();
+}
+
+void Menu::PlayTune()
+{
+    if (music_manager == nullptr)
+        return;
+    scratch.Printf("music%u", unsigned(tune));
+    if (!tune_pending)
+        music_manager->ClearSongs();
+    music_manager->Play(music_manager->ActivateMusicResource(scratch.c_str()));
+}
+
+void Menu::ResetDemoTimer()
+{
+    const QM::GameState* page = sub_states.current != nullptr ? sub_states.current : sub_states.next;
+    demo_timer = page == nullptr || page->id == GameStateID_Menu_Main ? demo_idle_seconds : demo_idle_page_seconds;
+}
+
+void Menu::EnteredSubState(QM::GameState* state)
+{
+    QM::Layout* layout = state != nullptr ? state->layouts[QM::GameStateLayoutID_Main] : nullptr;
+    if (layout != nullptr && layout->ExistsVariable("tune")) {
+        scratch.Printf("%d", int(tune));
+        VariableOf(layout, "tune")->value = scratch;
+        scratch.Printf("cb_t_tune_%u", unsigned(tune));
+        const QM::TString label(VariableOf(layout, scratch.c_str())->value);
+        VariableOf(layout, "cb_text_tune")->value = label;
+    }
+    HandleEnterSubState(state);
+    ResetDemoTimer();
 }
 
 void Menu::Update()
@@ -88,17 +177,55 @@ void Menu::Update()
     QM::GameState::Update();
     if (game_manager->states.change_pending)
         return;
+    QM::Layout* main = layouts[QM::GameStateLayoutID_Main];
+    if (tune_pending && LayoutFlag(main, "startmusic")) {
+        PlayTune();
+        tune_pending = false;
+    }
+    if (sub_states.current == nullptr && sub_states.next == nullptr && !sub_states.change_pending) {
+        if (remembered_sub_state >= 0) {
+            sub_states.ChangeToState(remembered_sub_state);
+            remembered_sub_state = -1;
+            SetLayoutVariable(main, "skipretro", "1");
+            SetLayoutVariable(main, "coin", "1");
+        } else if (LayoutFlag(main, "showmenu") && LayoutFlag(main, "coin")) {
+            sub_states.ChangeToState(GameStateID_Menu_Main);
+        }
+    }
+    if (IsEditingInLayout())
+        ResetDemoTimer();
     const QM::TouchHandler* touch = input->touch_handler_count > 0 ? &input->touch_handlers[0] : nullptr;
     const bool pressed = touch != nullptr && touch->last_phase > QM::TouchPhase_Relative;
-    if (pressed || input->special_command != QM::SpecialCommand_None || IsEditingInLayout()) {
+    if (pressed || input->special_command != QM::SpecialCommand_None) {
         press_seen = true;
-        demo_timer = demo_idle_seconds;
-        return;
+        ResetDemoTimer();
+    } else {
+        if (press_seen) {
+            press_seen = false;
+            SetLayoutVariable(main, "coin", "1");
+        }
+        demo_timer -= frame_step;
+        if (demo_timer <= 0.0f) {
+            game_manager->ChangeToState(GameStateID_Demo);
+            return;
+        }
     }
-    press_seen = false;
-    demo_timer -= frame_step;
-    if (demo_timer <= 0.0f)
-        game_manager->ChangeToState(GameStateID_Demo);
+    if (sub_states.current != nullptr) {
+        const int code = HandleMenu(this);
+        if (code == 1) {
+            flags &= ~uint32_t(QM::GameStateFlag_KeepMusic);
+        } else if (code == 9999) {
+            QM::Layout* page = sub_states.current != nullptr ? sub_states.current->layouts[QM::GameStateLayoutID_Main]
+                                                             : nullptr;
+            if (page != nullptr && page->ExistsVariable("tune")) {
+                const int chosen = QM::ReadLeadingInteger(VariableOf(page, "tune")->value.c_str());
+                if (chosen >= 0 && uint32_t(chosen) != tune) {
+                    tune = uint32_t(chosen);
+                    PlayTune();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace Zephyrant

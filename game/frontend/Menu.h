@@ -24,10 +24,13 @@ extern const char* const g_settings_input_trigger_desc[16];
 // make the game index past a table.
 unsigned int SettingIndex(const char* name, unsigned int count, unsigned int def);
 
-// The front-end hub (id 2). This form registers what the game stores and
-// tracks (its settings, input triggers, achievements and score tables), shows "layout_menu.xml" and
-// leaves for the attract demo after 10 s without input; the menu pages come
-// with its full form.
+// The front-end hub (id 2): the title of "layout_menu.xml", then the menu
+// pages. The constructor registers what the game stores and tracks (its
+// settings, input triggers, achievements and score tables). The menu plays
+// the menu music when the title asks ("startmusic"), opens the main page
+// when the title reports "showmenu" and "coin", hands its pages' buttons to
+// HandleMenu and leaves for the attract demo after 10 s without input (30 s
+// on a page other than the main one).
 class Menu : public QM::GameState {
 public:
     Menu();
@@ -36,12 +39,23 @@ public:
     bool Enter() override;
     void Exit() override;
     void Update() override;
+    void EnteredSubState(QM::GameState* state) override;
+
+    // Starts the current tune ("music<n>"); the songs playing are stopped
+    // first unless the tune was pending.
+    void PlayTune();
+    void ResetDemoTimer();
 
     // Idle time left before the attract demo starts, seconds.
     float demo_timer = 0.0f;
+    uint32_t tune = 0;
+    bool tune_pending = false;
+    // The page to reopen when the menu comes back from how-to, story or demo.
+    int32_t remembered_sub_state = -1;
     bool press_seen = false;
 
     static constexpr float demo_idle_seconds = 10.0f;
+    static constexpr float demo_idle_page_seconds = 30.0f;
 };
 
 }  // namespace Zephyrant

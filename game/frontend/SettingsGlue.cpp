@@ -9,7 +9,10 @@
 #include "engine/layout/Layout.h"
 #include "engine/media/Music.h"
 #include "engine/media/RAL.h"
+#include "engine/core/Input.h"
+#include "game/frontend/GameStateID.h"
 #include "game/frontend/Menu.h"
+#include "game/frontend/SubState.h"
 
 namespace Zephyrant {
 
@@ -61,6 +64,64 @@ void HandleEnterSubState(QM::GameState* sub)
         number.Printf("%d", QM::ReadLeadingInteger(settings.Get("fullscreen").c_str()));
         layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value = number;
     }
+}
+
+namespace {
+
+// Every game setting the layout has as a variable, its text into the setting.
+void StoreGameSettings(QM::Layout* layout)
+{
+    QM::Settings& settings = QM::Settings::Access();
+    for (unsigned int i = 0; g_setting_names[i] != nullptr; ++i) {
+        const char* key = g_setting_names[i];
+        if (layout->ExistsVariable(key))
+            settings.Set(key, layout->FindVariable(QM::GenerateHashFromString(key))->value);
+    }
+}
+
+}  // namespace
+
+void StoreSettings(QM::GameState* owner)
+{
+    QM::GameState* page = owner != nullptr ? owner->sub_states.current : nullptr;
+    QM::Layout* layout = page != nullptr ? page->layouts[QM::GameStateLayoutID_Main] : nullptr;
+    if (layout == nullptr)
+        return;
+    StoreGameSettings(layout);
+    if (layout->ExistsVariable("fullscreen"))
+        QM::Settings::Access().Set("fullscreen", layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value);
+}
+
+void ControllerAssignmentsToLayout(QM::GameState* sub, QM::Layout* layout)
+{
+    if (sub == nullptr || layout == nullptr)
+        return;
+    unsigned int first = 0;
+    if (sub->id == GameStateID_Menu_Controls_P1)
+        first = 0;
+    else if (sub->id == GameStateID_Menu_Controls_P2)
+        first = 8;
+    else
+        return;
+    static QM::TString l_str;
+    for (unsigned int id = first; id < first + 8; ++id) {
+        const QM::InputTrigger* trigger = sub->input->GetInputTriggerByID(id);
+        if (trigger == nullptr)
+            continue;
+        l_str.Printf("edittxt%s", g_settings_input_trigger_desc[id]);
+        QM::Layout_Variable* variable = layout->FindVariable(QM::GenerateHashFromString(l_str.c_str()));
+        variable->value = trigger->mapping.text;
+        variable->default_value = variable->value;
+    }
+}
+
+void SubState_Menu_ButtonConfig::Exit()
+{
+    if (QM::Layout* owner_main = parent != nullptr ? parent->layouts[QM::GameStateLayoutID_Main] : nullptr) {
+        StoreGameSettings(owner_main);
+        owner_main->FindVariable(QM::GenerateHashFromString("config"))->value = "0";
+    }
+    SubState::Exit();
 }
 
 }  // namespace Zephyrant

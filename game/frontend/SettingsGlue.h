@@ -2,6 +2,7 @@
 
 namespace QM {
 class GameState;
+class Layout;
 }
 
 namespace Zephyrant {
@@ -15,5 +16,14 @@ void ApplySettings(QM::GameState* state);
 // setting the layout has as a variable, with its label "cb_text_<key>" taken
 // from the layout's "cb_t_<key>_<value>"; the volume sliders and "fullscreen".
 void HandleEnterSubState(QM::GameState* sub);
+
+// Writes the owner's current page's variables back to the settings: every
+// game setting the page has as a variable, and "fullscreen".
+void StoreSettings(QM::GameState* owner);
+
+// The key-assignment pages (17: player 1, 18: player 2): "edittxt<name>" of
+// each trigger becomes the text of its current mapping. Other pages are
+// left alone.
+void ControllerAssignmentsToLayout(QM::GameState* sub, QM::Layout* layout);
 
 }  // namespace Zephyrant

@@ -7,6 +7,9 @@
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
 #include "game/frontend/GameStateID.h"
+#include "engine/core/Settings.h"
+#include "engine/media/Music.h"
+#include "game/frontend/SettingsGlue.h"
 #include "game/frontend/StartStates.h"
 
 namespace Zephyrant {
@@ -24,6 +27,7 @@ bool SubState::Enter()
     game_manager->SlowFrame();
     frame_counter = 0;
     LoadStdLayouts("layout_substate_enter.xml", main_layout_name, "layout_substate_exit.xml", nullptr, nullptr);
+    ControllerAssignmentsToLayout(this, layouts[QM::GameStateLayoutID_Main]);
     return true;
 }
 
@@ -44,11 +48,232 @@ void SubState::Update()
 
 void SubState::FirstFrame() {}
 
+
+SubState_Menu_Main::~SubState_Menu_Main() = default;
+SubState_Menu_Gameplay::~SubState_Menu_Gameplay() = default;
+SubState_Menu_Scores::~SubState_Menu_Scores() = default;
+SubState_Menu_Options::~SubState_Menu_Options() = default;
+SubState_Menu_OptionsInGame::~SubState_Menu_OptionsInGame() = default;
+SubState_Menu_Graphics::~SubState_Menu_Graphics() = default;
+SubState_Menu_Audio::~SubState_Menu_Audio() = default;
+SubState_Menu_AudioInGame::~SubState_Menu_AudioInGame() = default;
+SubState_Menu_Controls::~SubState_Menu_Controls() = default;
+SubState_Menu_Controls_P1::~SubState_Menu_Controls_P1() = default;
+SubState_Menu_Controls_P2::~SubState_Menu_Controls_P2() = default;
+
+namespace {
+
+// Sets the variable's value and its default to the text as it stands (no
+// operator rules: names and messages are shown as written).
+void SetRaw(QM::Layout* layout, const char* name, const QM::TString& text)
+{
+    QM::Layout_Variable* variable = layout->FindVariable(QM::GenerateHashFromString(name));
+    variable->value = text;
+    variable->default_value = text;
+}
+
+QM::Layout* MainOf(QM::GameState* state)
+{
+    return state != nullptr ? state->layouts[QM::GameStateLayoutID_Main] : nullptr;
+}
+
+}  // namespace
+
+// --- achievements ---
+
+SubState_Menu_Achievements::SubState_Menu_Achievements()
+    : SubState(GameStateID_Menu_Achievements, "layout_achievements.xml")
+{
+}
+
+SubState_Menu_Achievements::~SubState_Menu_Achievements() = default;
+
+bool SubState_Menu_Achievements::Enter()
+{
+    SubState::Enter();
+    QM::Layout* layout = MainOf(this);
+    if (layout == nullptr || leaderboards == nullptr)
+        return true;
+    unsigned int total = 0;
+    unsigned int achieved = 0;
+    char name[32];
+    QM::TString text;
+    for (; QM::Leaderboard_Achievement* achievement = leaderboards->GetAchievementByID(total); ++total) {
+        std::snprintf(name, sizeof name, "desc%u", total);
+        SetRaw(layout, name, achievement->text);
+        std::snprintf(name, sizeof name, "fade%u", total);
+        text.Printf("%f", achievement->achieved ? 1.0 : 0.35);
+        layout->FindVariable(QM::GenerateHashFromString(name))->value = text;
+        if (achievement->achieved)
+            ++achieved;
+    }
+    text.Printf("Achievements unlocked: %u of %u", achieved, total);
+    SetRaw(layout, "headertext", text);
+    return true;
+}
+
+void SubState_Menu_Achievements::Update()
+{
+    if ((input->special_command == QM::SpecialCommand_Back || input->special_command == QM::SpecialCommand_Confirm) &&
+        parent != nullptr)
+        parent->sub_states.ChangeToState(GameStateID_Menu_Scores);
+    SubState::Update();
+}
+
+// --- score tables ---
+
+unsigned int SubState_Menu_Leaderboard::leaderboard_id = 0;
+
+SubState_Menu_Leaderboard::SubState_Menu_Leaderboard()
+    : SubState(GameStateID_Menu_Leaderboard, "layout_leaderboard.xml")
+{
+}
+
+SubState_Menu_Leaderboard::~SubState_Menu_Leaderboard() = default;
+
+bool SubState_Menu_Leaderboard::Enter()
+{
+    SubState::Enter();
+    if (leaderboards != nullptr) {
+        const QM::ClosureDispMethod_1<SubState_Menu_Leaderboard, QM::Leaderboard_Table*> on_change(
+            this, &SubState_Menu_Leaderboard::OnOnlineTableChange);
+        leaderboards->SetOnlineTableChangeCallback(&on_change);
+    }
+    RefreshList();
+    return true;
+}
+
+void SubState_Menu_Leaderboard::Exit()
+{
+    if (leaderboards != nullptr)
+        leaderboards->SetOnlineTableChangeCallback(nullptr);
+    SubState::Exit();
+}
+
+void SubState_Menu_Leaderboard::Update()
+{
+    if (leaderboards != nullptr) {
+        const bool online = QM::ReadLeadingInteger(settings->Get("onlinescores").c_str()) != 0;
+        if (leaderboards->SetLeaderboardMode(online ? QM::Leaderboard_Mode_Online : QM::Leaderboard_Mode_Local))
+            RefreshList();
+    }
+    if (input->special_command == QM::SpecialCommand_Back && parent != nullptr)
+        parent->sub_states.ChangeToState(GameStateID_Menu_Scores);
+    SubState::Update();
+}
+
+void SubState_Menu_Leaderboard::RefreshList()
+{
+    QM::Layout* layout = MainOf(this);
+    if (layout == nullptr || leaderboards == nullptr)
+        return;
+    QM::Leaderboard_Table* table = leaderboards->GetTableByID(leaderboard_id);
+    if (table == nullptr)
+        table = leaderboards->GetTableByID(0);
+    char name[32];
+    QM::TString row;
+    for (unsigned int rank = 1; rank <= 12; ++rank) {
+        QM::Leaderboard_TableEntry* entry = table != nullptr ? table->GetEntryByRank(rank, false) : nullptr;
+        if (entry != nullptr && entry->score.value != 0)
+            row.Printf("%3u. %-11.11s %08u", rank, entry->name != nullptr ? entry->name : "",
+                       unsigned(entry->score.value));
+        else
+            row = "";
+        std::snprintf(name, sizeof name, "desc%u", rank);
+        SetRaw(layout, name, row);
+    }
+    SetRaw(layout, "headertext", table != nullptr ? table->name : QM::TString());
+}
+
+void SubState_Menu_Leaderboard::OnOnlineTableChange(QM::Leaderboard_Table* /*table*/)
+{
+    RefreshList();
+}
+
+// --- login ---
+
+SubState_Login::SubState_Login() : SubState(GameStateID_Login, "layout_login.xml") {}
+
+SubState_Login::~SubState_Login() = default;
+
+bool SubState_Login::Enter()
+{
+    close_timer = never;
+    SubState::Enter();
+    if (leaderboards != nullptr) {
+        const QM::ClosureDispMethod_2<SubState_Login, int, QM::TString&> on_message(
+            this, &SubState_Login::OnQuillScoreMessage);
+        leaderboards->SetServerMessageCallback(&on_message);
+        if (QM::Layout* layout = MainOf(this))
+            SetRaw(layout, "edittxtusername", leaderboards->player_name);
+    }
+    return true;
+}
+
+void SubState_Login::OnQuillScoreMessage(int code, QM::TString& message)
+{
+    if (QM::Layout* layout = MainOf(this))
+        SetRaw(layout, "servermsg", message);
+    close_timer = code >= 1 ? 2.0f : never;
+}
+
+void SubState_Login::Update()
+{
+    if (++frame_counter == 1)
+        FirstFrame();
+    QM::GameState::Update();
+    close_timer -= frame_step;
+    if (close_timer < 0.0f && parent != nullptr) {
+        close_timer = never;
+        parent->sub_states.ChangeToState(GameStateID_Menu_Scores);
+    }
+}
+
+void SubState_Login::Exit()
+{
+    if (leaderboards != nullptr)
+        leaderboards->SetServerMessageCallback(nullptr);
+    SubState::Exit();
+}
+
+// --- button placement ---
+
+SubState_Menu_ButtonConfig::SubState_Menu_ButtonConfig(bool second)
+    : SubState(second ? GameStateID_Menu_ButtonConfig2 : GameStateID_Menu_ButtonConfig,
+               second ? "layout_menu_buttonconfig2.xml" : "layout_menu_buttonconfig.xml")
+{
+}
+
+SubState_Menu_ButtonConfig::~SubState_Menu_ButtonConfig() = default;
+
+bool SubState_Menu_ButtonConfig::Enter()
+{
+    SubState::Enter();
+    if (QM::Layout* owner_main = MainOf(parent))
+        owner_main->FindVariable(QM::GenerateHashFromString("config"))->value = "1";
+    return true;
+}
+
+SubState_Menu_ButtonConfig2::SubState_Menu_ButtonConfig2() : SubState_Menu_ButtonConfig(true) {}
+
+SubState_Menu_ButtonConfig2::~SubState_Menu_ButtonConfig2() = default;
+
+// --- the dispatcher ---
+
 int HandleMenu(QM::GameState* owner)
 {
     QM::GameState* page = owner != nullptr ? owner->sub_states.current : nullptr;
     if (page == nullptr)
         return 0;
+    QM::Input& input = *owner->input;
+    if (input.configuration_ended) {
+        input.configuration_ended = false;
+        if (owner->sound_manager != nullptr) {
+            const unsigned int sound = owner->sound_manager->ActivateSoundResource("sound0038");
+            owner->sound_manager->Play(sound, nullptr);
+        }
+        ControllerAssignmentsToLayout(page, page->layouts[QM::GameStateLayoutID_Main]);
+    }
     QM::Layout* layout = page->layouts[QM::GameStateLayoutID_Main];
     if (layout == nullptr)
         return 0;
@@ -56,12 +281,16 @@ int HandleMenu(QM::GameState* owner)
     const int code = QM::ReadLeadingInteger(pushed->value.c_str());
     if (code == 0)
         return 0;
+    // The record may move once another variable is made: reset it first.
     pushed->value = "0";
     QM::GameManager& manager = *owner->game_manager;
     QM::Layout* owner_exit = owner->layouts[QM::GameStateLayoutID_Exit];
     auto page_to = [&](int id) { owner->sub_states.ChangeToState(id); };
+    bool configuring = false;
     switch (code) {
     case 1:
+        // A page that starts a game may choose its mode and difficulty.
+        StoreSettings(owner);
         SetLayoutVariable(owner_exit, "vol", "0");
         manager.ChangeToState(QM::old_gfx_card ? GameStateID_InGame : GameStateID_PseudoMovie);
         break;
@@ -90,10 +319,57 @@ int HandleMenu(QM::GameState* owner)
     case 57: page_to(-2); break;
     case 520: page_to(GameStateID_Menu_Controls_P1); break;
     case 521: page_to(GameStateID_Menu_Controls_P2); break;
+    case 1000: case 1001: case 1002: case 1003: case 1004: case 1005: case 1006: case 1007:
+        SubState_Menu_Leaderboard::leaderboard_id = unsigned(code - 1000);
+        page_to(GameStateID_Menu_Leaderboard);
+        break;
     case 1008: page_to(GameStateID_Menu_Achievements); break;
+    case 1009:
+        if (owner->leaderboards != nullptr)
+            owner->leaderboards->ShowGameCenter();
+        break;
+    case 6100: case 6101: case 6102: case 6103: case 6104: case 6105: case 6106: case 6107:
+        input.ConfigureTrigger(unsigned(code - 6100));
+        ControllerAssignmentsToLayout(page, layout);
+        configuring = true;
+        break;
+    case 6200: case 6201: case 6202: case 6203: case 6204: case 6205: case 6206: case 6207:
+        input.ConfigureTrigger(unsigned(code - 6192));
+        ControllerAssignmentsToLayout(page, layout);
+        configuring = true;
+        break;
+    case 9876:
+        if (owner->leaderboards != nullptr && owner->leaderboards->ToggleLogin())
+            page_to(GameStateID_Login);
+        break;
+    case 9998:
+        if (layout->ExistsVariable("slival_music")) {
+            QM::Settings& settings = *owner->settings;
+            settings.Set("music", float(QM::ReadLayoutNumber(
+                                      layout->FindVariable(QM::GenerateHashFromString("slival_music"))->value.c_str())));
+            settings.Set("sound", float(QM::ReadLayoutNumber(
+                                      layout->FindVariable(QM::GenerateHashFromString("slival_sound"))->value.c_str())));
+            ApplySettings(owner);
+        } else {
+            StoreSettings(owner);
+        }
+        break;
+    case 9999:
+        StoreSettings(owner);
+        ApplySettings(owner);
+        break;
+    case 10102:
+        if (owner->leaderboards != nullptr) {
+            // Copies: the second lookup may move the first record.
+            const QM::TString name(layout->FindVariable(QM::GenerateHashFromString("edittxtusername"))->value);
+            const QM::TString mail(layout->FindVariable(QM::GenerateHashFromString("edittxtpassword"))->value);
+            owner->leaderboards->SetOnlinePlayerName(name, mail);
+        }
+        break;
     default: break;
     }
-    owner->input->CancelConfigureTrigger();
+    if (!configuring)
+        input.CancelConfigureTrigger();
     return code;
 }
 
