@@ -86,9 +86,12 @@ void LoadFileIntoMem(const char* name, unsigned count, uint8_t* dest) {
     if (got < count) ReportOnce(name, "is too short");
 }
 
+// Never destroyed: a Manager still alive when the program ends is deleted by
+// the game manager's own static destructor, after statics made later than
+// it (this one among them) are gone.
 static std::map<const void*, unsigned>& AssetBlocks() {
-    static std::map<const void*, unsigned> l_blocks;
-    return l_blocks;
+    static auto* l_blocks = new std::map<const void*, unsigned>;
+    return *l_blocks;
 }
 
 void* AllocAssetBuffer(unsigned count) {
