@@ -255,7 +255,14 @@ TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)
 bool Screenshot(const OwnXServer& x, const std::string& window, const std::string& file, zeph_test::Picture& picture)
 {
     std::remove(file.c_str());
-    zeph_test::RunCommand(x.Prefix() + "import -window " + window + " " + zeph_test::ShellQuote(file) + " 2>/dev/null");
+    // Bounded: a window replaced while it is read (the program taking its
+    // own screen) leaves import waiting; then the whole screen is read,
+    // which is what an own screen shows.
+    zeph_test::RunCommand(x.Prefix() + "timeout 5 import -window " + window + " " + zeph_test::ShellQuote(file) +
+                          " 2>/dev/null");
+    if (zeph_test::ReadPNG(file, picture) && picture.width > 0)
+        return true;
+    zeph_test::RunCommand(x.Prefix() + "timeout 10 import -window root " + zeph_test::ShellQuote(file) + " 2>/dev/null");
     return zeph_test::ReadPNG(file, picture) && picture.width > 0;
 }
 
