@@ -25,98 +25,16 @@
 #include "platform/amigaos4/OS4_Window.h"
 #include "tests/platform/amigaos4/OS4TestSupport.h"
 #include "tests/support/Picture.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
 
 namespace {
 
-// A child process with its own environment; the volumes of the test are
-// not passed on (the program finds its data beside itself).
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& err_file = "")
-    {
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e) {
-            std::string entry = *e;
-            if (entry.compare(0, 5, "ZEPH_") == 0 || entry.compare(0, 8, "DISPLAY=") == 0 ||
-                entry.compare(0, 16, "SDL_VIDEODRIVER=") == 0 || entry.compare(0, 13, "LSAN_OPTIONS=") == 0)
-                continue;
-            environment.push_back(entry);
-        }
-        environment.insert(environment.end(), env.begin(), env.end());
-        pid = fork();
-        if (pid == 0) {
-            std::vector<char*> a, e;
-            for (const std::string& s : argv)
-                a.push_back(const_cast<char*>(s.c_str()));
-            a.push_back(nullptr);
-            for (const std::string& s : environment)
-                e.push_back(const_cast<char*>(s.c_str()));
-            e.push_back(nullptr);
-            if (!err_file.empty())
-                (void)!freopen(err_file.c_str(), "w", stderr);
-            execve(a[0], a.data(), e.data());
-            _exit(127);
-        }
-    }
-    ~Child()
-    {
-        if (pid > 0 && !done) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    // The exit status within the time, -1 when still running.
-    int Wait(double seconds)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                done = true;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            if (std::chrono::steady_clock::now() > end)
-                return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return code;
-    }
-    void Signal(int s) { kill(pid, s); }
-
-    pid_t pid = -1;
-    bool done = false;
-    int code = -1;
-};
-
-// Saved-environment and temporary folders of one run of the program.
-struct ProgramVolumes {
-    zeph_test::TempDir dir;
-    std::vector<std::string> Env() const
-    {
-        for (const char* name : {"ENVARC", "ENV", "T"})
-            ::mkdir((dir / name).c_str(), 0700);
-        std::vector<std::string> env = {"ZEPH_ENVARC=" + (dir / "ENVARC"), "ZEPH_ENV=" + (dir / "ENV"),
-                                        "ZEPH_T=" + (dir / "T"), "ALSOFT_DRIVERS=null", "SDL_AUDIODRIVER=dummy"};
-#if ZEPH_SANITIZED
-        env.push_back(std::string("LSAN_OPTIONS=suppressions=") + ZEPH_FIXTURES + "/../lsan.supp");
-#endif
-        return env;
-    }
-    std::string Saved(const char* name) const
-    {
-        return zeph_test::ReadFile(dir / (std::string("ENVARC/") + QM::company_name + "/" +
-                                          QM::application_name + "/" + name));
-    }
-};
-
-bool LooksLikeSettings(const std::string& text)
-{
-    return text.find("fullscreen") != std::string::npos || text.find("QMTXT1") != std::string::npos;
-}
+using zeph_test::Child;
+using zeph_test::LooksLikeSettings;
+using zeph_test::ProgramVolumes;
 
 }  // namespace
 
