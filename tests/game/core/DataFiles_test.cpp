@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/core/DataFiles.h"
@@ -20,16 +23,30 @@ int BE16(const std::vector<unsigned char>& b, size_t at) { return static_cast<in
 
 }  // namespace
 
+// Every file at its size, and each file's digest as tests/golden/data_set.txt
+// lists it: a drawing changed on purpose is taken in by ZEPH_UPDATE_GOLDEN=1,
+// and the file's diff shows which files it changed.
 TEST(SampleData, EveryFileAtItsSizeAndTheSetPinned) {
-    uint64_t h = 0xCBF29CE484222325ull;
+    std::string listing = "# FNV-1a digest of each sample data file (ZEPH_UPDATE_GOLDEN=1 rewrites it)\n";
     for (const DataFileInfo& f : g_data_files) {
         std::vector<unsigned char> bytes = SampleFile(f.name);
         ASSERT_EQ(bytes.size(), f.bytes) << f.name;
-        for (char c : std::string(f.name)) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+        uint64_t h = 0xCBF29CE484222325ull;
         for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
+        char line[96];
+        std::snprintf(line, sizeof line, "%-8s %016llx\n", f.name, static_cast<unsigned long long>(h));
+        listing += line;
     }
-    // Rewrite this value only when the drawings are changed on purpose.
-    EXPECT_EQ(h, 0x362f10275fc73447ull) << std::hex << h;
+    const std::string path = std::string(ZEPH_GOLDEN) + "/data_set.txt";
+    if (const char* update = std::getenv("ZEPH_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        FILE* out = std::fopen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr) << path;
+        std::fputs(listing.c_str(), out);
+        std::fclose(out);
+        return;
+    }
+    std::vector<unsigned char> golden = zeph_test::ReadBytes(path);
+    EXPECT_EQ(listing, std::string(golden.begin(), golden.end())) << "the sample set differs from " << path;
 }
 
 TEST(SampleData, TablesHaveTheirForms) {

@@ -1,0 +1,52 @@
+#include "tools/makedata/Encode.h"
+
+#include "game/core/AmigaGfx.h"
+
+namespace makedata {
+
+void PutBob(Bytes& out, const Canvas& c, int planes) {
+    std::vector<uint8_t> numbers(c.px);
+    if (planes == 6)
+        for (uint8_t& n : numbers) n = n ? static_cast<uint8_t>((n & 31) | 32) : 0;
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(planes * c.h * c.w / 8));
+    EncodeAmigaBob(numbers.data(), c.w, c.h, planes, out.data() + at);
+}
+
+void PutSprite(Bytes& out, const Canvas& c) {
+    size_t at = out.size();
+    out.resize(at + static_cast<size_t>(4 * c.h));
+    EncodeAmigaSprite(c.px.data(), 16, c.h, out.data() + at);
+}
+
+void PutSpritePair(Bytes& out, const Canvas& c) {
+    for (int half = 0; half < 2; ++half) {
+        Canvas h(16, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < 16; ++x) h.Set(x, y, c.Get(x + 16 * half, y));
+        PutSprite(out, h);
+    }
+}
+
+Canvas MaskOf(const std::vector<Canvas>& frames) {
+    Canvas mask(frames.front().w, frames.front().h);
+    for (const Canvas& c : frames)
+        for (size_t p = 0; p < c.px.size(); ++p)
+            if (c.px[p]) mask.px[p] = 1;
+    return mask;
+}
+
+void PutBE16(Bytes& out, int v) {
+    out.push_back(static_cast<uint8_t>((v >> 8) & 255));
+    out.push_back(static_cast<uint8_t>(v & 255));
+}
+
+// Scattered debris in the wreck colours.
+void DrawWreck(Canvas& c, int seed) {
+    for (int i = 0; i < c.w * c.h / 6; ++i) {
+        uint32_t h = Hash(static_cast<uint32_t>(seed), static_cast<uint32_t>(i), 7u);
+        c.Set(static_cast<int>(h % static_cast<uint32_t>(c.w)), static_cast<int>((h >> 9) % static_cast<uint32_t>(c.h)), (h >> 20) % 2 ? 1 : 12);
+    }
+}
+
+}  // namespace makedata
