@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BestTimes.h"
+#include "bench/BuildTreeData.h"
 #include "engine/core/GameManager.h"
 #include "game/core/Convert.h"
 #include "game/core/Flow.h"
@@ -23,23 +24,6 @@
 #include "game/core/PolygonRenderer.h"
 
 namespace {
-
-// The build tree's res/ holds the sample set (zeph-makedata); the program
-// lives in its bench/ folder.
-void UseBuildTreeData() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe(buf, n > 0 ? size_t(n) : 0);
-    std::string dir = exe.substr(0, exe.rfind('/'));
-    std::string root = dir.substr(0, dir.rfind('/'));
-    setenv("ZEPH_PROGDIR", root.c_str(), 1);
-    std::string volumes = root + "/bench-volumes";
-    std::string make = "mkdir -p '" + volumes + "/ENVARC' '" + volumes + "/ENV' '" + volumes + "/T'";
-    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "cannot make %s\n", volumes.c_str());
-    setenv("ZEPH_ENVARC", (volumes + "/ENVARC").c_str(), 1);
-    setenv("ZEPH_ENV", (volumes + "/ENV").c_str(), 1);
-    setenv("ZEPH_T", (volumes + "/T").c_str(), 1);
-}
 
 // A run that never leaves stops here.
 constexpr int kTickLimit = 20000;
