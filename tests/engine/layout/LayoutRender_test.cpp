@@ -20,6 +20,7 @@
 #include "engine/media/Texture.h"
 #include "oslib/graphics/composite.h"
 #include "platform/amigaos4/OS4_Window.h"
+#include "tests/support/MenuFixture.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
@@ -85,28 +86,6 @@ Box DrawnBox(const zeph_test::Picture& p)
     return b;
 }
 
-zeph_test::Picture Solid(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h))
-{
-    zeph_test::Picture p;
-    p.width = w;
-    p.height = h;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            p.pixels.push_back(pixel(x, y, w, h));
-    }
-    return p;
-}
-
-uint32_t Mix(int t, int n, uint32_t a, uint32_t b)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = int((a >> shift) & 255), cb = int((b >> shift) & 255);
-        out |= uint32_t(ca + (cb - ca) * t / (n > 1 ? n - 1 : 1)) << shift;
-    }
-    return out;
-}
-
 // Pictures, the font and the catalogue of the menu fixture, in the data folder.
 class LayoutPictures : public ::testing::Test {
 protected:
@@ -115,39 +94,13 @@ protected:
         zeph_test::PrivateVolumes();
         res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
         QM::mkpath(res.c_str(), 0777);
-        Write("bg", Solid(16, 16, [](int, int y, int, int h) { return Mix(y, h, 0xFF182848u, 0xFF402060u); }));
-        Write("button", Solid(64, 16, [](int x, int y, int w, int h) {
-                  if ((x == 0 || x == w - 1) && (y == 0 || y == h - 1))
-                      return 0x00000000u;
-                  if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-                      return 0xFFA0F0F0u;
-                  return Mix(x, w, 0xFF207080u, 0xFF40A0B0u);
-              }));
-        Write("highlight", Solid(32, 16, [](int, int, int, int) { return 0x60FFE040u; }));
-        Write("panel", Solid(16, 16, [](int x, int y, int, int) {
-                  return x == 0 || y == 0 || x == 15 || y == 15 ? 0xFF8090A0u : 0xC0303840u;
-              }));
-        Write("knob", Solid(32, 32, [](int x, int y, int, int) {
-                  return x == 15 || x == 16 || y == 15 || y == 16 ? 0xFFFFFFFFu : 0xFFE08020u;
-              }));
-        Write("checker", Solid(8, 8, [](int x, int y, int, int) {
-                  const uint32_t quadrant[4] = {0xFFE02020u, 0xFFF0F0F0u, 0xFF20C040u, 0xFF2040E0u};
-                  return quadrant[(x / 4) + 2 * (y / 4)];
-              }));
-        zeph_test::RunCommand("cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf " +
-                              zeph_test::ShellQuote(res + "sans.ttf"));
-        zeph_test::RunCommand("cp " + zeph_test::ShellQuote(zeph_test::FixturePath("layouts/res.xml")) + " " +
-                              zeph_test::ShellQuote(res + "res.xml"));
+        ASSERT_TRUE(zeph_test::WriteMenuFixture(res));
         QM::Resources::Access().Clear();
         QM::RegisterTextureResources();
         QM::RegisterFontResources();
         ASSERT_TRUE(QM::Resources::Access().Initialize());
     }
     void TearDown() override { QM::Resources::Access().Clear(); }
-    void Write(const char* name, const zeph_test::Picture& picture)
-    {
-        ASSERT_TRUE(zeph_test::WritePNG(res + name + ".png", picture, true));
-    }
     // Frames of 1/60 s up to the time, then the picture of one render.
     zeph_test::Picture Draw(QM::Layout& layout, Canvas& canvas, float seconds)
     {
