@@ -25,11 +25,14 @@ TEST(SampleData, EveryFileAtItsSizeAndTheSetPinned) {
     for (const DataFileInfo& f : g_data_files) {
         std::vector<unsigned char> bytes = SampleFile(f.name);
         ASSERT_EQ(bytes.size(), f.bytes) << f.name;
+        // The demo's input is recorded by playing the game (zeph-recorddemo);
+        // the golden runs pin it with the game.
+        if (std::string(f.name) == "AUTO.PAL") continue;
         for (char c : std::string(f.name)) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
         for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
     }
     // Rewrite this value only when the drawings are changed on purpose.
-    EXPECT_EQ(h, 0x362f10275fc73447ull) << std::hex << h;
+    EXPECT_EQ(h, 0xc48d6958d3d623b3ull) << std::hex << h;
 }
 
 TEST(SampleData, TablesHaveTheirForms) {
