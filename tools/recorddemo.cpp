@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zeph-recorddemo <res folder>\n");
         return 2;
     }
-    // Nothing here plays or shows anything.
+    // Nothing here plays or shows anything: no window, and no audio device
+    // at all (a driver list naming no backend), so no mixer thread runs.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    ::setenv("ALSOFT_DRIVERS", "none", 1);
     std::string privateRoot;
     if (!UseFolders(argv[1], privateRoot)) {
         std::fprintf(stderr, "zeph-recorddemo: \"%s\" is no folder named res\n", argv[1]);
