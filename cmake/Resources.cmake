@@ -54,15 +54,18 @@ function(zeph_add_resources)
       list(APPEND ZEPH_RESOURCE_OUTPUTS ${destination})
     endif()
   endforeach()
-  # The game's sample data set, drawn by zeph-makedata. A user's own data
-  # files put into res/ later are not overwritten unless the tool changes.
+  # The game's sample data set, drawn by zeph-makedata; then zeph-recorddemo
+  # plays the attract demo on it and writes the demo's input "AUTO.PAL", so
+  # the demo stays in step with the game. A user's own data files put into
+  # res/ later are not overwritten unless the tools change.
   set(data_stamp ${output_dir}/.makedata.stamp)
   add_custom_command(
     OUTPUT ${data_stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
     COMMAND zeph-makedata ${output_dir}
+    COMMAND zeph-recorddemo ${output_dir}
     COMMAND ${CMAKE_COMMAND} -E touch ${data_stamp}
-    DEPENDS zeph-makedata
+    DEPENDS zeph-makedata zeph-recorddemo
     COMMENT "Drawing the sample game data"
     VERBATIM)
   list(APPEND ZEPH_RESOURCE_OUTPUTS ${data_stamp})

@@ -24,11 +24,13 @@ public:
         (void)root;
         std::string res = ResFolder();
         int status = 0;
+        const std::string tools = std::string(ZEPH_BINARY_DIR) + "/tools/";
         zeph_test::RunCommand("mkdir -p " + zeph_test::ShellQuote(res) + " && " +
-                                  zeph_test::ShellQuote(std::string(ZEPH_BINARY_DIR) + "/tools/zeph-makedata") + " " +
+                                  zeph_test::ShellQuote(tools + "zeph-makedata") + " " + zeph_test::ShellQuote(res) +
+                                  " && " + zeph_test::ShellQuote(tools + "zeph-recorddemo") + " " +
                                   zeph_test::ShellQuote(res),
                               &status);
-        ASSERT_EQ(status, 0) << "zeph-makedata failed";
+        ASSERT_EQ(status, 0) << "zeph-makedata or zeph-recorddemo failed";
     }
 };
 inline testing::Environment* const sample_data = testing::AddGlobalTestEnvironment(new SampleDataEnvironment);

@@ -32,6 +32,9 @@ TEST(SampleData, EveryFileAtItsSizeAndTheSetPinned) {
         std::vector<unsigned char> bytes = SampleFile(f.name);
         ASSERT_EQ(bytes.size(), f.bytes) << f.name;
         uint64_t h = 0xCBF29CE484222325ull;
+        // The demo's input is recorded by playing the game (zeph-recorddemo);
+        // the golden runs pin it with the game.
+        if (std::string(f.name) == "AUTO.PAL") continue;
         for (unsigned char c : bytes) h = (h ^ c) * 0x100000001B3ull;
         char line[96];
         std::snprintf(line, sizeof line, "%-8s %016llx\n", f.name, static_cast<unsigned long long>(h));

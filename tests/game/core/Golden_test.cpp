@@ -15,8 +15,12 @@
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
+#include "game/core/Score.h"
+#include "game/core/Slides.h"
 #include "game/core/Weapons.h"
+#include "game/frontend/LeaderBoardHandler.h"
 #include "tests/game/core/CoreTestSupport.h"
+#include "tools/pilot/ScriptedPilot.h"
 
 // The golden runs: the state digest after every 64th tick of fixed scripted
 // runs, the same in both programs. The file lists, per checkpoint, the digest
@@ -36,14 +40,16 @@ struct Checkpoint {
     std::vector<DigestItem> items;
 };
 
-// The game's values that outlive a Manager (the achievement flags a new
-// round of the front end clears, the pointer steering once given, the
+// The game's values that outlive a Manager (the achievement flags and
+// counters a new round of the front end clears, the pointer steering once given, the
 // bullet records, of which a reset frees only the slots): every run starts
 // from them as a fresh program has them.
 void ClearRoundValues() {
     std::memset(BulDat, 0, sizeof BulDat);
     flagNovaFiredUnderworld = flagNovaMissileFired = flagExplosionOccurred = flagStage3Completed = 0;
     flagHadWeaponUpgrade = 0;
+    counterBonusStarsStage0 = counterBonusStarsStageX = counterBonusStarsTotal = 0;
+    counterBeansDestroyed = counterHidersDestroyed = 0;
     android_pad_in_use = 0;
 }
 
@@ -166,11 +172,104 @@ std::vector<Checkpoint> RunScript() {
     return out;
 }
 
-std::string GoldenPath() { return std::string(ZEPH_GOLDEN) + "/game_digests.txt"; }
+// A one-player game flown by the scripted pilot from its first tick: over
+// the surface into each underworld level through its entrance and out at
+// its end, the final wave and the final enemy, the end bonus and the ending
+// slides, then the next lap until the game is over, the score handed to the
+// high-score handler, the high-score list and the way out. The ship cannot
+// be hit (its entry shield is kept up), so only the levels themselves can
+// hold the game up. A checkpoint at every stage change and frame-call
+// change, and one every 4096 ticks.
+constexpr int kPlaythroughTickLimit = 150000;
+constexpr int kPlaythroughEvery = 4096;
+constexpr int kTicksIntoTheNextLap = 600;
 
-void Write(const std::vector<Checkpoint>& run) {
-    std::ofstream f(GoldenPath());
-    f << "# State digests of the scripted game runs, every " << kEvery << " ticks.\n"
+struct Playthrough {
+    std::vector<Checkpoint> checkpoints;
+    int ticks = 0;
+    int levelsEntered = 0;   // bits 0x02, 0x04, 0x08 as Complt counts them
+    bool finalEnemy = false, ending = false, nextLap = false, highScoreList = false, left = false;
+    Zephyrant::FinishedGameScores handedOver;
+    int handOvers = 0;
+    std::string where;   // where a run that did not finish stood
+};
+
+Playthrough* g_playthrough = nullptr;
+
+void CaptureFinishedGame(Zephyrant::FinishedGameScores& game) {
+    game.demo = GamDem != 0;
+    std::memcpy(game.score[0], Pl1Dat.score, 8);
+    game.state[0] = Pl1Dat.state;
+    if (g_playthrough) {
+        g_playthrough->handedOver = game;
+        ++g_playthrough->handOvers;
+    }
+}
+
+Playthrough RunPlaythrough() {
+    Playthrough out;
+    g_playthrough = &out;
+    auto record = [&out](const std::string& run, int tick) {
+        out.checkpoints.push_back({run, tick, GameStateDigest(), GameStateItems()});
+    };
+    const Zephyrant::ReadFinishedGameFunc savedReader = Zephyrant::leaderboard_handler.read_finished_game;
+    Zephyrant::leaderboard_handler.read_finished_game = CaptureFinishedGame;
+    {
+        core_test::ManagerHolder manager(StateId_InGame);
+        ClearRoundValues();
+        counterTanksDestroyed = counterTrainsDestroyed = counterScarpiosDestroyed = 0;
+        manager->SetDifficulty(1);
+        manager->Game(false, false);
+        zeph_pilot::Pilot pilot(0);
+        zeph_pilot::Options options;
+        options.seekEntrances = true;
+        int stage = Stagen, call = FrameCallType, lapTicks = 0;
+        bool killed = false;
+        for (int t = 1; t <= kPlaythroughTickLimit; ++t) {
+            ScreenTouched = 0;
+            if (FrameCallType == FrameCall_Game && ActiveScreenNum == 0) Pl1Dat.input = pilot.Decide(options);
+            if (!out.nextLap && Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
+            if (out.nextLap && ++lapTicks == kTicksIntoTheNextLap) {
+                manager->KillPlayers();
+                killed = true;
+            }
+            if (killed && EndLis && LisCnt && Tables == HiTabl) {
+                out.highScoreList = true;
+                if (LisCnt > 200) ScreenTouched = 1;   // a press during the list leaves the game
+            }
+            manager->FrameCallFuncMain();
+            if (Stagen != 0) out.levelsEntered |= 1 << Stagen;
+            if (FinLod) out.finalEnemy = true;
+            if (FrameCallType == FrameCall_Story && SaveA4 == FinTxt) out.ending = true;
+            if (out.ending && FrameCallType == FrameCall_Game) out.nextLap = true;
+            if (Stagen != stage || FrameCallType != call) {
+                stage = Stagen;
+                call = FrameCallType;
+                record("stage" + std::to_string(Stagen) + "-call" + std::to_string(FrameCallType), t);
+            } else if (t % kPlaythroughEvery == 0) {
+                record("play", t);
+            }
+            out.ticks = t;
+            if (FrameCallType == FrameCall_Leave) {
+                out.left = true;
+                break;
+            }
+        }
+        char where[160];
+        std::snprintf(where, sizeof where, "stage %d at line %d, Complt %d, large enemy %d, final enemy %d, frame call %d",
+                      static_cast<int>(Stagen), static_cast<int>(YCoord), Complt, BigEne, FinLod, FrameCallType);
+        out.where = where;
+    }
+    Zephyrant::leaderboard_handler.read_finished_game = savedReader;
+    g_playthrough = nullptr;
+    return out;
+}
+
+std::string GoldenPath(const char* name = "game_digests.txt") { return std::string(ZEPH_GOLDEN) + "/" + name; }
+
+void Write(const std::vector<Checkpoint>& run, const std::string& path, const std::string& what) {
+    std::ofstream f(path);
+    f << "# State digests of " << what << ".\n"
       << "# Written by ZEPH_UPDATE_GOLDEN=1; each checkpoint lists the items changed since the one before.\n";
     std::map<std::string, uint64_t> last;
     for (const Checkpoint& c : run) {
@@ -193,9 +292,9 @@ struct GoldenCheckpoint {
     std::map<std::string, uint64_t> items;   // the full state, rebuilt
 };
 
-std::vector<GoldenCheckpoint> Read() {
+std::vector<GoldenCheckpoint> Read(const std::string& path) {
     std::vector<GoldenCheckpoint> out;
-    std::ifstream f(GoldenPath());
+    std::ifstream f(path);
     std::string line;
     std::map<std::string, uint64_t> state;
     while (std::getline(f, line)) {
@@ -218,17 +317,15 @@ std::vector<GoldenCheckpoint> Read() {
     return out;
 }
 
-}  // namespace
-
-TEST(GoldenRuns, DigestsEvery64TicksMatchTheGoldenFile) {
-    std::vector<Checkpoint> run = RunScript();
+// Writes the golden file when asked to, else compares the run with it and
+// names the first tick and global where they part.
+void CheckAgainstGolden(const std::vector<Checkpoint>& run, const std::string& path, const std::string& what) {
     if (const char* update = std::getenv("ZEPH_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        Write(run);
-        GTEST_SKIP() << "wrote " << GoldenPath();
+        Write(run, path, what);
+        GTEST_SKIP() << "wrote " << path;
     }
-    std::vector<GoldenCheckpoint> golden = Read();
-    ASSERT_EQ(golden.size(), run.size()) << "no or another golden file " << GoldenPath()
-                                         << " (ZEPH_UPDATE_GOLDEN=1 writes it)";
+    std::vector<GoldenCheckpoint> golden = Read(path);
+    ASSERT_EQ(golden.size(), run.size()) << "no or another golden file " << path << " (ZEPH_UPDATE_GOLDEN=1 writes it)";
     for (size_t i = 0; i < run.size(); ++i) {
         const Checkpoint& c = run[i];
         const GoldenCheckpoint& g = golden[i];
@@ -245,6 +342,12 @@ TEST(GoldenRuns, DigestsEvery64TicksMatchTheGoldenFile) {
     }
 }
 
+}  // namespace
+
+TEST(GoldenRuns, DigestsEvery64TicksMatchTheGoldenFile) {
+    CheckAgainstGolden(RunScript(), GoldenPath(), "the scripted game runs, every " + std::to_string(kEvery) + " ticks");
+}
+
 TEST(GoldenRuns, TheDigestIsTheSameInEveryRun) {
     std::vector<Checkpoint> a = RunScript();
     std::vector<Checkpoint> b = RunScript();
@@ -255,4 +358,21 @@ TEST(GoldenRuns, TheDigestIsTheSameInEveryRun) {
             ASSERT_EQ(a[i].items[k].value, b[i].items[k].value)
                 << a[i].run << " tick " << a[i].tick << ": " << a[i].items[k].name;
     }
+}
+
+TEST(GoldenRuns, ThePilotFliesAGameThroughEveryLevelToTheEnding) {
+    Playthrough run = RunPlaythrough();
+    EXPECT_EQ(run.levelsEntered, 0x0E) << "levels entered (bits 2, 4, 8); stopped at " << run.where;
+    EXPECT_TRUE(run.finalEnemy) << run.where;
+    EXPECT_TRUE(run.ending) << "no ending slides; stopped at " << run.where;
+    EXPECT_TRUE(run.nextLap) << run.where;
+    EXPECT_EQ(run.handOvers, 1) << "the finished game goes to the high-score handler once";
+    EXPECT_FALSE(run.handedOver.demo);
+    EXPECT_GT(std::string(reinterpret_cast<const char*>(run.handedOver.score[0]), 8), "00100000")
+        << "the end bonus alone is 100 000 points";
+    EXPECT_TRUE(run.highScoreList);
+    ASSERT_TRUE(run.left) << "the game did not end within " << kPlaythroughTickLimit << " ticks; stopped at " << run.where;
+    CheckAgainstGolden(run.checkpoints, GoldenPath("playthrough_digests.txt"),
+                       "a one-player game flown by the scripted pilot, at every stage change and every " +
+                           std::to_string(kPlaythroughEvery) + " ticks");
 }
