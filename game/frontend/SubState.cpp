@@ -280,7 +280,7 @@ int HandleMenu(QM::GameState* owner)
     if (page == nullptr)
         return 0;
     QM::Input& input = *owner->input;
-    // previous_input_events counts the controls queued for this frame.
+    // previous_input_events: the controls and touches queued for this frame.
     const bool controls_before = l_controls_before;
     l_controls_before = input.previous_input_events != 0;
     if (l_assigned_held && !controls_before)
