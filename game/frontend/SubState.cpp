@@ -260,14 +260,38 @@ SubState_Menu_ButtonConfig2::~SubState_Menu_ButtonConfig2() = default;
 
 // --- the dispatcher ---
 
+namespace {
+
+// The trigger a key page asked a control for (-1: none), and whether the
+// control it was given is still held. That control may be the menu's confirm
+// as well (Return, Space, a joystick button): while held it clicks the row it
+// was chosen on, and that click must not ask again, which would clear the
+// control just given. A page's click reaches the dispatcher in the frame
+// after it, so the hold ends once a frame without controls has passed.
+int l_assigning = -1;
+bool l_assigned_held = false;
+bool l_controls_before = false;
+
+}  // namespace
+
 int HandleMenu(QM::GameState* owner)
 {
     QM::GameState* page = owner != nullptr ? owner->sub_states.current : nullptr;
     if (page == nullptr)
         return 0;
     QM::Input& input = *owner->input;
+    // previous_input_events: the controls and touches queued for this frame.
+    const bool controls_before = l_controls_before;
+    l_controls_before = input.previous_input_events != 0;
+    if (l_assigned_held && !controls_before)
+        l_assigned_held = false;
     if (input.configuration_ended) {
         input.configuration_ended = false;
+        if (l_assigning >= 0) {
+            const QM::InputTrigger* trigger = input.GetInputTriggerByID(unsigned(l_assigning));
+            l_assigned_held = trigger != nullptr && !trigger->mapping.IsClear();
+            l_assigning = -1;
+        }
         if (owner->sound_manager != nullptr) {
             const unsigned int sound = owner->sound_manager->ActivateSoundResource("sound0038");
             owner->sound_manager->Play(sound, nullptr);
@@ -283,6 +307,9 @@ int HandleMenu(QM::GameState* owner)
         return 0;
     // The record may move once another variable is made: reset it first.
     pushed->value = "0";
+    const bool asks_for_control = (code >= 6100 && code <= 6107) || (code >= 6200 && code <= 6207);
+    if (asks_for_control && l_assigned_held)
+        return 0;
     QM::GameManager& manager = *owner->game_manager;
     QM::Layout* owner_exit = owner->layouts[QM::GameStateLayoutID_Exit];
     auto page_to = [&](int id) { owner->sub_states.ChangeToState(id); };
@@ -329,15 +356,15 @@ int HandleMenu(QM::GameState* owner)
             owner->leaderboards->ShowGameCenter();
         break;
     case 6100: case 6101: case 6102: case 6103: case 6104: case 6105: case 6106: case 6107:
-        input.ConfigureTrigger(unsigned(code - 6100));
+    case 6200: case 6201: case 6202: case 6203: case 6204: case 6205: case 6206: case 6207: {
+        const unsigned int id = unsigned(code < 6200 ? code - 6100 : code - 6192);
+        input.ConfigureTrigger(id);
+        if (input.trigger_under_configuration != nullptr && input.trigger_under_configuration->id == id)
+            l_assigning = int(id);
         ControllerAssignmentsToLayout(page, layout);
         configuring = true;
         break;
-    case 6200: case 6201: case 6202: case 6203: case 6204: case 6205: case 6206: case 6207:
-        input.ConfigureTrigger(unsigned(code - 6192));
-        ControllerAssignmentsToLayout(page, layout);
-        configuring = true;
-        break;
+    }
     case 9876:
         if (owner->leaderboards != nullptr && owner->leaderboards->ToggleLogin())
             page_to(GameStateID_Login);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "oslib/intuition/intuition.h"
+#include "oslib/lowlevel/lowlevel.h"
 #include "oslib/picasso96/picasso96.h"
 #include "oslib/tinygl/tinygl.h"
 #include "platform/morphos/MorphOS_Window.h"
@@ -39,6 +40,11 @@ struct EngineHost::Window {
     }
     void* Handle() { return &os4; }
     const BitMap* Buffer() { return os4.GetCurrentRenderBuffer(); }
+    void FindJoysticks() { os4.joysticks.RefreshList(); }
+    uint32 PollJoysticks(QM::Input& input)
+    {
+        return os4.joysticks.joysticks.Count() != 0 ? os4.joysticks.Update(input) : 0;
+    }
     int Width() const { return os4.buffer_width; }
     int Height() const { return os4.buffer_height; }
 };
@@ -77,6 +83,8 @@ struct EngineHost::Window {
             std::memcpy(shown->memory + size_t(y) * shown->bytes_per_row, picture.data() + size_t(y) * w,
                         size_t(w) * 4);
     }
+    void FindJoysticks() { osl::RescanJoyPorts(); }
+    uint32 PollJoysticks(QM::Input& input) { return mos.joysticks.Update(input); }
     void* Handle() { return &mos; }
     const BitMap* Buffer() { return shown; }
     int Width() const { return width; }
@@ -159,6 +167,12 @@ EngineHost::~EngineHost()
     QM::RAL::InitRAL(nullptr);
 }
 
+void EngineHost::UseJoysticks()
+{
+    window->FindJoysticks();
+    poll_joysticks = true;
+}
+
 bool EngineHost::HandleEvents(const std::vector<osl::HostEvent>& events, const std::vector<uint32>& held_keys)
 {
     QM::SpecialCommand command = QM::SpecialCommand_None;
@@ -201,6 +215,11 @@ bool EngineHost::HandleEvents(const std::vector<osl::HostEvent>& events, const s
             running = false;
             break;
         }
+    }
+    if (poll_joysticks) {
+        const uint32 joystick_command = window->PollJoysticks(manager.input);
+        if (command == QM::SpecialCommand_None)
+            command = QM::SpecialCommand(joystick_command);
     }
     manager.SetSpecialCommand(command);
     if (manager.input.trigger_under_configuration == nullptr) {

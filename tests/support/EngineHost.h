@@ -40,11 +40,18 @@ public:
     void Present() override;
     const BitMap* RenderBuffer() const override;
 
+    // From now on each frame polls the joysticks after the keys, as the
+    // program's window does (their controls queued, their command the
+    // frame's when the keys gave none); the joysticks attached by now are
+    // found again.
+    void UseJoysticks();
+
     QM::GameManager& manager;
 
 private:
     struct Window;
     std::unique_ptr<Window> window;
+    bool poll_joysticks = false;
 };
 
 // The game manager as its constructor leaves it (services kept, states,

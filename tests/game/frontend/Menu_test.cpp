@@ -3,9 +3,19 @@
 // settings kept across a restart, the keys of both pilots reassigned.
 #include "tests/game/frontend/FrontEndRun.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/Input.h"
+#include "engine/layout/LayoutAnimation.h"
+#include "engine/layout/LayoutFromXML.h"
+#include "engine/media/OpenGLES.h"
+#include "game/core/Manager.h"
+#include "game/frontend/AmigaGameState.h"
 #include "game/frontend/GameStateID.h"
 #include "game/frontend/Menu.h"
 #include "game/frontend/SubState.h"
@@ -14,6 +24,35 @@ using namespace frontend_test;
 using namespace Zephyrant;
 
 namespace {
+
+// One of SDL's virtual game controllers, attached while it lives: a stick
+// and four buttons (no trigger axes, which rest at one end).
+struct VirtualPad {
+    int index = -1;
+    SDL_Joystick* joystick = nullptr;
+    VirtualPad()
+    {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+        if (index >= 0)
+            joystick = SDL_JoystickOpen(index);
+    }
+    ~VirtualPad()
+    {
+        if (joystick != nullptr)
+            SDL_JoystickClose(joystick);
+        if (index >= 0)
+            SDL_JoystickDetachVirtual(index);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    void Button(int button, bool down) { SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0); }
+};
+
+bool IsKeyboard(const QM::InputTriggerMappingInfo& m)
+{
+    return m.device[0] == QM::keyboard_identity[0] && m.device[1] == QM::keyboard_identity[1] &&
+           m.device[2] == QM::keyboard_identity[2];
+}
 
 class MenuRun : public FrontEndRun {
 protected:
@@ -38,15 +77,23 @@ protected:
         driver->Command(QM::SpecialCommand_Confirm);
         ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Main, 240));
     }
-    // A click on the button centred at x, y of the 1280 x 720 page, a little
-    // above its middle.
+    // A click at x, y of the 1280 x 720 page, where the frame shows that
+    // point: the page fills the width of the window's viewport.
     void Click(float x, float y)
     {
-        const float px = x * kWidth / 1280.0f, py = (y - 12.0f) * kHeight / 720.0f;
+        const float px = float(QM::viewport[0]) + x * float(QM::viewport[2]) / 1280.0f;
+        const float py = float(QM::viewport[1]) + y * float(QM::viewport[3]) / 720.0f;
         driver->Pointer(1, 3, px, py);
         driver->Step();
         driver->Pointer(1, 0, px, py);
         driver->Run(3);
+    }
+    void OpenFromOptions(float button_y, int page)
+    {
+        Click(640, 512);
+        ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+        Click(640, button_y);
+        ASSERT_TRUE(RunUntilPage(page));
     }
     void Key(uint32 code)
     {
@@ -54,6 +101,14 @@ protected:
         driver->Step();
         driver->KeyUp(code);
         driver->Step();
+    }
+    // A joystick button held for a few frames, as a player presses it.
+    void Press(VirtualPad& pad, int button)
+    {
+        pad.Button(button, true);
+        driver->Run(4);
+        pad.Button(button, false);
+        driver->Run(3);
     }
     std::string Setting(const char* name) const { return QM::Settings::Access().Get(name).c_str(); }
     // Leaves the engine as the program does (settings written) and starts it again.
@@ -264,4 +319,273 @@ TEST_F(MenuRun, Goldens)
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Controls_P1));
     driver->Run(40);
     EXPECT_TRUE(MatchesGolden("frontend_menu_controls_p1"));
+}
+
+// A control given on either pilot's page becomes the action's mapping, also
+// when it is one of the menu's confirm controls (Space, a joystick button),
+// which clicks the chosen row again while it is held; the mappings are kept
+// in "settings.dat" and work after a restart.
+TEST_F(MenuRun, KeysAndJoystickButtonsAssignedOnBothPilotsPagesAreKeptAndWorkAfterARestart)
+{
+    VirtualPad pad;
+    ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
+    StartAtMainPage();
+    host->UseJoysticks();
+    OpenFromOptions(508, GameStateID_Menu_Controls);
+    const struct {
+        float page_y;
+        int page;
+        float row_y;
+        unsigned int trigger;
+        const char* var;
+        uint32 key;  // 0: the joystick button
+        int button;
+    } cases[] = {
+        {300, GameStateID_Menu_Controls_P1, 424, 4, "edittxtFire", 0x40, 0},
+        {300, GameStateID_Menu_Controls_P1, 472, 5, "edittxtNova", 0, 0},
+        {384, GameStateID_Menu_Controls_P2, 232, 8, "edittxtUp", 0x11, 0},
+        {384, GameStateID_Menu_Controls_P2, 424, 12, "edittxtFire", 0, 1},
+    };
+    auto control_of = [&](unsigned int trigger) { return Manager().input.GetInputTriggerByID(trigger)->mapping; };
+    for (const auto& c : cases) {
+        if (PageID() != c.page) {
+            if (PageID() != GameStateID_Menu_Controls) {
+                Click(640, 668);
+                ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Controls));
+            }
+            Click(640, c.page_y);
+            ASSERT_TRUE(RunUntilPage(c.page));
+        }
+        Click(820, c.row_y);
+        ASSERT_NE(Manager().input.trigger_under_configuration, nullptr) << c.var;
+        EXPECT_EQ(Var(PageLayout(), c.var), "") << c.var;
+        if (c.key != 0)
+            Key(c.key);
+        else
+            Press(pad, c.button);
+        driver->Run(3);
+        EXPECT_EQ(Manager().input.trigger_under_configuration, nullptr) << c.var << ": not asked again";
+        const QM::InputTriggerMappingInfo m = control_of(c.trigger);
+        EXPECT_EQ(IsKeyboard(m), c.key != 0) << c.var;
+        if (c.key != 0) {
+            EXPECT_EQ(m.code, c.key) << c.var;
+            EXPECT_EQ(Var(PageLayout(), c.var), std::string(m.text)) << c.var;
+        } else {
+            EXPECT_EQ(Var(PageLayout(), c.var).rfind("Joy 1 ", 0), 0u) << Var(PageLayout(), c.var);
+        }
+    }
+    QM::InputTriggerMappingInfo given[4];
+    for (int i = 0; i < 4; ++i)
+        given[i] = control_of(cases[i].trigger);
+
+    Restart();
+    host->UseJoysticks();
+    for (int i = 0; i < 4; ++i) {
+        const QM::InputTriggerMappingInfo m = control_of(cases[i].trigger);
+        EXPECT_TRUE(m.Equals(given[i])) << cases[i].var << ": read back as " << m.GetAsString().c_str();
+        EXPECT_STREQ(m.text, given[i].text) << cases[i].var;
+    }
+    EXPECT_EQ(Setting("p1fire").rfind("64-", 0), 0u) << Setting("p1fire");
+    OpenFromOptions(508, GameStateID_Menu_Controls);
+    Click(640, 300);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Controls_P1));
+    EXPECT_EQ(Var(PageLayout(), "edittxtFire"), std::string(given[0].text));
+    EXPECT_EQ(Var(PageLayout(), "edittxtNova"), std::string(given[1].text));
+    // In a game each control now works its action, and only that one.
+    Manager().ChangeToState(GameStateID_InGame);
+    ASSERT_TRUE(RunUntilSettled(GameStateID_InGame, 240));
+    for (const auto& c : cases) {
+        if (c.key != 0)
+            driver->KeyDown(c.key);
+        else
+            pad.Button(c.button, true);
+        driver->Step();
+        for (const auto& other : cases)
+            EXPECT_EQ(Manager().input.IsTriggered(other.trigger), &other == &c) << c.var << " pressed, " << other.var;
+        if (c.key != 0)
+            driver->KeyUp(c.key);
+        else
+            pad.Button(c.button, false);
+        driver->Run(2);
+    }
+}
+
+// Every settings row takes a click in its middle, on its name as on its
+// button, and up to its edges above and below; the keys reach each in turn.
+TEST_F(MenuRun, EveryRowOfTheGameplayAndGraphicsPagesTakesAClickAnywhereOnIt)
+{
+    struct Row {
+        const char* key;
+        float y;
+        int count;
+    };
+    const Row gameplay[] = {{"mode", 240, 2},    {"difficulty", 296, 4}, {"auto1", 352, 3},
+                            {"auto2", 408, 3},   {"sticky1", 464, 2},    {"sticky2", 520, 2}};
+    const Row graphics[] = {{"highquality", 232, 3}, {"gfxfilter", 276, 4}, {"zoom1", 320, 3},
+                            {"zoom2", 364, 3},       {"shadows", 408, 2},   {"scanline", 452, 2},
+                            {"vsync", 496, 2},       {"hertz", 540, 2},     {"showfps", 584, 2}};
+    const struct {
+        float button_y;
+        int page;
+        const Row* rows;
+        size_t count;
+    } pages[] = {{280, GameStateID_Menu_Gameplay, gameplay, std::size(gameplay)},
+                 {356, GameStateID_Menu_Graphics, graphics, std::size(graphics)}};
+    // Where on the row: the button's middle, the name, just inside the top and the bottom.
+    const float spots[][2] = {{820, 0}, {380, 0}, {820, -20}, {820, 20}, {600, -20}};
+    StartAtMainPage();
+    for (const auto& p : pages) {
+        OpenFromOptions(p.button_y, p.page);
+        // The keys reach every row too: confirm changes it, down goes to the next.
+        for (size_t r = 0; r < p.count; ++r) {
+            const int before = std::atoi(Var(PageLayout(), p.rows[r].key).c_str());
+            driver->Command(QM::SpecialCommand_Confirm);
+            driver->Run(2);
+            EXPECT_EQ(std::atoi(Var(PageLayout(), p.rows[r].key).c_str()), (before + 1) % p.rows[r].count)
+                << p.rows[r].key << " by confirm";
+            driver->Command(QM::SpecialCommand_Down);
+            driver->Run(2);
+        }
+        for (size_t r = 0; r < p.count; ++r) {
+            const Row& row = p.rows[r];
+            for (const auto& spot : spots) {
+                const int before = std::atoi(Var(PageLayout(), row.key).c_str());
+                Click(spot[0], row.y + spot[1]);
+                const std::string value = Var(PageLayout(), row.key);
+                EXPECT_EQ(std::atoi(value.c_str()), (before + 1) % row.count)
+                    << row.key << " clicked at " << spot[0] << ", " << row.y + spot[1];
+                const std::string label = Var(PageLayout(), (std::string("cb_t_") + row.key + "_" + value).c_str());
+                EXPECT_NE(label, "") << row.key << " " << value;
+                EXPECT_EQ(Var(PageLayout(), (std::string("cb_text_") + row.key).c_str()), label) << row.key;
+            }
+        }
+        Click(820, 640);
+        ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+        Click(640, 600);
+        ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Main));
+    }
+}
+
+// The filter, the second screen's placement and what plays, changed on their
+// pages and kept, then the engine restarted: stored, shown and in force.
+TEST_F(MenuRun, FilterSecondScreenAndAudioRowsKeepTheirSettingsAcrossARestart)
+{
+    StartAtMainPage();
+    OpenFromOptions(356, GameStateID_Menu_Graphics);
+    Click(820, 276);
+    Click(820, 364);
+    Click(460, 640);
+    EXPECT_EQ(Setting("gfxfilter"), "1");
+    EXPECT_EQ(Setting("zoom2"), "1");
+    Click(820, 640);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+    Click(640, 432);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
+    EXPECT_EQ(Var(PageLayout(), "cb_text_audio"), "Music and effects") << "the default";
+    Click(820, 556);
+    Click(820, 556);
+    EXPECT_EQ(Var(PageLayout(), "cb_text_audio"), "Effects only");
+    EXPECT_EQ(Setting("audio"), "1") << "kept at once";
+    EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_music").c_str()), 0.0, 1e-4);
+    EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_sound").c_str()), 1.0, 1e-4);
+    Click(460, 640);
+    EXPECT_NEAR(QM::Settings::Access().music_factor, 0.0f, 1e-4f);
+    Click(820, 640);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+
+    Restart();
+    EXPECT_EQ(Setting("gfxfilter"), "1");
+    EXPECT_EQ(Setting("zoom2"), "1");
+    EXPECT_EQ(Setting("audio"), "1");
+    EXPECT_NEAR(QM::Settings::Access().music_factor, 0.0f, 1e-4f);
+    EXPECT_NEAR(QM::Settings::Access().sound_factor, 1.0f, 1e-4f);
+    OpenFromOptions(356, GameStateID_Menu_Graphics);
+    EXPECT_EQ(Var(PageLayout(), "cb_text_gfxfilter"), "Soft");
+    EXPECT_EQ(Var(PageLayout(), "cb_text_zoom2"), "Quarter");
+    Click(820, 640);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+    Click(640, 432);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
+    EXPECT_EQ(Var(PageLayout(), "cb_text_audio"), "Effects only");
+    EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_music").c_str()), 0.0, 1e-4);
+
+    // In a game: the filter is the Manager's, the second screen sits at a
+    // quarter of the free width while the first stays in the middle.
+    Manager().ChangeToState(GameStateID_InGame);
+    ASSERT_TRUE(RunUntilSettled(GameStateID_InGame, 240));
+    ASSERT_NE(MORVANE::HandleManager, nullptr);
+    EXPECT_EQ(MORVANE::HandleManager->gfxfilter, 1);
+    auto* game = static_cast<AmigaGameState*>(State());
+    EXPECT_LT(game->CalcSidePanelPos(1), game->CalcSidePanelPos(0));
+}
+
+// Every action code the dispatcher knows is pushed by a button of some page,
+// and every page of the menu and the game is opened by one of those codes or
+// by its owner.
+TEST_F(MenuRun, EveryCodeAndEveryPageIsReachedFromAButton)
+{
+    Start();
+    driver->Step();
+    const char* files[] = {
+        "layout_menu_main.xml",     "layout_menu_gameplay.xml",    "layout_menu_scores.xml",
+        "layout_achievements.xml",  "layout_leaderboard.xml",      "layout_menu_options.xml",
+        "layout_menu_options_ingame.xml", "layout_menu_graphics.xml", "layout_menu_audio.xml",
+        "layout_menu_audio_ingame.xml", "layout_menu_controls.xml", "layout_menu_controls_p1.xml",
+        "layout_menu_controls_p2.xml", "layout_menu_buttonconfig.xml", "layout_menu_buttonconfig2.xml",
+        "layout_enter_name.xml",    "layout_login.xml",            "layout_sublevel.xml",
+    };
+    std::map<int, std::string> pushed_by;
+    for (const char* file : files) {
+        QM::Layout layout(nullptr, nullptr, nullptr);
+        QM::LayoutFromXML loader;
+        ASSERT_TRUE(loader.Load(layout, QM::PathBuilder::Access().BuildCPath(file, QM::PATH_RESOURCES), true)) << file;
+        for (unsigned int a = 0; a < layout.animations.Count(); ++a) {
+            const QM::Layout_Animation* animation = layout.Animation(a);
+            for (unsigned int i = 0; i < animation->ItemCount(); ++i) {
+                const QM::Layout_EventsContainer& events = animation->Item(i)->events;
+                for (unsigned int e = 0; e < events.Count(); ++e) {
+                    if (events[e].event_id == QM::LayoutEventID_OnClick &&
+                        events[e].variable_hash == QM::GenerateHashFromString("pushed"))
+                        pushed_by.emplace(std::atoi(events[e].value.c_str()), file);
+                }
+            }
+        }
+    }
+    // The dispatcher's codes, with the page each opens (-1: none). 1009 has
+    // no button: the platform's score service it shows does nothing in
+    // either program.
+    const struct {
+        int first, last, page;
+    } table[] = {
+        {1, 1, -1},     {3, 3, -1},       {4, 4, -1},       {5, 5, 13},       {6, 6, -1},     {7, 7, 10},
+        {50, 50, 14},   {51, 51, 15},     {52, 52, 16},     {53, 53, 8},      {54, 54, -1},   {55, 55, 9},
+        {56, 56, 19},   {57, 57, -1},     {505, 505, 13},   {511, 511, 13},   {522, 522, 13}, {520, 520, 17},
+        {521, 521, 18}, {1000, 1007, 12}, {1008, 1008, 11}, {5201, 5201, 16}, {6100, 6107, -1},
+        {6200, 6207, -1}, {9876, 9876, 25}, {9998, 9998, -1}, {9999, 9999, -1}, {10102, 10102, -1},
+        {10103, 10103, 10},
+    };
+    // Pages their owners open: the main menu (the menu itself), the name
+    // entry and the sub-level banner (the game).
+    std::set<int> reached = {GameStateID_Menu_Main, GameStateID_EnterName, GameStateID_SubLevel};
+    for (const auto& t : table) {
+        for (int code = t.first; code <= t.last; ++code) {
+            EXPECT_EQ(pushed_by.count(code), 1u) << "no button pushes " << code;
+            if (pushed_by.count(code) != 0 && t.page >= 0)
+                reached.insert(t.page);
+        }
+    }
+    for (const auto& p : pushed_by) {
+        bool known = false;
+        for (const auto& t : table)
+            known = known || (t.first <= p.first && p.first <= t.last);
+        EXPECT_TRUE(known) << p.second << " pushes " << p.first << ", which the dispatcher does not know";
+    }
+    // No code of the dispatcher opens the second button placement (20).
+    const int pages[] = {GameStateID_Menu_Main,        GameStateID_Menu_Gameplay,   GameStateID_Menu_Scores,
+                         GameStateID_Menu_Achievements, GameStateID_Menu_Leaderboard, GameStateID_Menu_Options,
+                         GameStateID_Menu_Graphics,    GameStateID_Menu_Audio,      GameStateID_Menu_Controls,
+                         GameStateID_Menu_Controls_P1, GameStateID_Menu_Controls_P2, GameStateID_Menu_ButtonConfig,
+                         GameStateID_EnterName,        GameStateID_Login,           GameStateID_SubLevel};
+    for (int page : pages)
+        EXPECT_EQ(reached.count(page), 1u) << "no button reaches page " << page;
 }
