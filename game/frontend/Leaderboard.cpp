@@ -13,6 +13,7 @@
 #include "engine/core/Settings.h"
 #include "game/frontend/RequestKey.h"
 #include "game/frontend/ScoreServerClient.h"
+#include "oslib/clib/files.h"
 #include "oslib/clib/time.h"
 
 namespace QM {
@@ -551,6 +552,15 @@ LeaderboardsXML::~LeaderboardsXML() = default;
 
 bool LeaderboardsXML::Save()
 {
+    if (leaderboards.file_damaged) {
+        TString from(PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA));
+        TString to(from);
+        to.Concat(".bad");
+        struct stat st;
+        if (osl::stat(from.c_str(), &st) == 0 && osl::ReplaceFile(from.c_str(), to.c_str()) != 0)
+            return false;
+        leaderboards.file_damaged = false;
+    }
     TString text;
     leaderboards.ToXML(text);
     // Outside the root, so that no two files are alike; ignored when read.
@@ -564,10 +574,20 @@ bool LeaderboardsXML::Load()
 {
     unsigned char* bytes = nullptr;
     unsigned int size = 0;
-    if (!LoadFile(l_file_name, bytes, size, PATH_SAVE_DATA, false))
+    if (!LoadFile(l_file_name, bytes, size, PATH_SAVE_DATA, false)) {
+        // Missing or empty holds nothing to lose; anything else that is
+        // there could not be read.
+        struct stat st;
+        const char* path = PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA);
+        if (osl::stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            leaderboards.file_damaged = true;
         return false;
+    }
     bool loaded = LoadFromFileBytes(bytes, size);
     std::free(bytes);
+    // A text whose root element never closes is a file cut short, even when
+    // what came before it could be read.
+    leaderboards.file_damaged = !loaded || !root_closed;
     return loaded;
 }
 
