@@ -585,9 +585,9 @@ bool LeaderboardsXML::Load()
     }
     bool loaded = LoadFromFileBytes(bytes, size);
     std::free(bytes);
-    // A text whose root element never closes is a file cut short, even when
-    // what came before it could be read.
-    leaderboards.file_damaged = !loaded || !root_closed;
+    // A sound file is one closed "leaderboard" element: anything else that
+    // parses (a file cut short, stray bytes read as plain text) is damaged.
+    leaderboards.file_damaged = !loaded || !root_closed || !root_is_file;
     return loaded;
 }
 
@@ -636,6 +636,8 @@ void LeaderboardsXML::ResetReply()
     message.Empty();
     current_table = nullptr;
     root_closed = false;
+    root_seen = false;
+    root_is_file = false;
 }
 
 bool LeaderboardsXML::DoEndDocument()
@@ -695,6 +697,10 @@ bool IsReplyElement(uint32_t hash, bool in_sync_block)
 bool LeaderboardsXML::DoStartElement(const TString& name, const StringPairs& attributes)
 {
     const uint32_t element = GenerateHashFromString(name.c_str());
+    if (!root_seen) {
+        root_seen = true;
+        root_is_file = element == GenerateHashFromString("leaderboard");
+    }
     if (server_reply && !IsReplyElement(element, in_sync_block))
         return true;
     const TString& value = attributes.ValueByNameI("value", 5);

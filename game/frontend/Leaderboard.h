@@ -301,6 +301,8 @@ private:
     bool own_score = false;
     bool server_reply = false;
     bool root_closed = false;
+    bool root_seen = false;
+    bool root_is_file = false;  // the root element is "leaderboard"
 };
 
 template <typename T>
