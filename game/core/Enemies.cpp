@@ -95,6 +95,8 @@ namespace {
 constexpr int kScreenTop = 256;     // y of screen row 0
 constexpr int kScreenBottom = 511;  // last row on screen; past it an enemy has gone
 constexpr int kBytesPerPixel = 2;
+constexpr int kTrainRows = 32;      // full height of a train picture
+constexpr int kBugRows = 16;        // full height of a bug picture
 
 // The table entry the 32 headings move by, per speed unit.
 struct DirectStruct {
@@ -755,20 +757,26 @@ void WeaponBoxBehaviour(EnemyStruct& e, DrawOrder& d) {
     e.frame = static_cast<int8_t>(e.timer + ((Countr >> 2) & 1));
 }
 
-// The road test of a tank at world (x, y).
+// The road test of a tank at world (x, y). Only ground that has scrolled in
+// is known: a point above the newest line of the map finds no road, so a tank
+// that reaches the top of the screen while the scroll is held stops there
+// instead of reading the oldest lines of the ring as the road ahead.
 bool OnRoad(int x, int y) {
     using MORVANE::PolygonRenderer;
     bool road = true;
     if (PolygonRenderer::IsUsedNow()) {
-        uint16_t c = PolygonRenderer::Access().GetTileColorAt(x, y);
+        const PolygonRenderer& renderer = PolygonRenderer::Access();
+        if (y - 241 - renderer.tilePhase < 0) return false;
+        uint16_t c = renderer.GetTileColorAt(x, y);
         road = c == 0 || c == kRoadColour;
     }
     if (PolygonRenderer::enable_state != 1) {
         constexpr int kBackgroundWidth = 384;
         constexpr int kBackgroundLines = 256;
         int column = x - 254;
-        if (!BackgroundPtr || column < 0 || column >= kBackgroundWidth) return false;
-        int line = ((YCoCnt - 257 + y) % kBackgroundLines + kBackgroundLines) % kBackgroundLines;
+        int ahead = y - 257;   // screen line of the road ahead
+        if (!BackgroundPtr || column < 0 || column >= kBackgroundWidth || ahead < 0) return false;
+        int line = (YCoCnt + ahead) % kBackgroundLines;
         road = road && BackgroundPtr[line * kBackgroundWidth + column] == kRoadColour;
     }
     return road;
@@ -860,7 +868,9 @@ void TrainBehaviour(EnemyStruct& e, DrawOrder& d) {
         return;
     }
     e.pathTurn = static_cast<int16_t>(e.pathTurn + e.pathTurnPeriod);
-    e.height = e.pathTurn & 63;
+    // The height mask lets a frame word name more rows than a train picture
+    // has; it stops at the picture's full height.
+    e.height = static_cast<int16_t>(std::min(e.pathTurn & 63, kTrainRows));
     bool vertical = e.pathCount >= 0;
     bool alive = e.state == 0;
     bool tunnel = (e.pathTurn & 64) != 0;
@@ -892,9 +902,9 @@ void TrainBehaviour(EnemyStruct& e, DrawOrder& d) {
         if ((e.state & 1) == 0) e.image = const_cast<uint16_t*>(Offset(e.image, 2048));
     }
     alive = e.state == 0;
-    if ((e.pathTurn & 128) && vertical) pictureBytes += (32 - e.height) * 64;
+    if ((e.pathTurn & 128) && vertical) pictureBytes += (kTrainRows - e.height) * 64;
     TrackMove(e, alive);
-    if (alive && !tunnel && e.height == 32) {
+    if (alive && !tunnel && e.height == kTrainRows) {
         if (e.counter == 0)
             e.counter = static_cast<int8_t>(TraBul);
         else
@@ -910,7 +920,7 @@ void TrainBehaviour(EnemyStruct& e, DrawOrder& d) {
     if (e.height == 0) d.draw = false;
     e.frame = 0;
     d.picture = Offset(e.image, pictureBytes);
-    TrackClip(e, d, 32, 288);
+    TrackClip(e, d, kTrainRows, 288);
 }
 
 void BugBehaviour(EnemyStruct& e, DrawOrder& d) {
@@ -922,11 +932,11 @@ void BugBehaviour(EnemyStruct& e, DrawOrder& d) {
             return;
         }
         e.pathTurn = static_cast<int16_t>(e.pathTurn + e.pathTurnPeriod);
-        e.height = e.pathTurn & 31;
+        e.height = static_cast<int16_t>(std::min(e.pathTurn & 31, kBugRows));
         bool vertical = e.pathCount >= 0;
         e.image = BugPtr;
         int bytes = vertical ? 0 : 512;
-        if ((e.pathTurn & 128) && vertical) bytes += (16 - e.height) * 32;
+        if ((e.pathTurn & 128) && vertical) bytes += (kBugRows - e.height) * 32;
         TrackMove(e, true);
         if (PastBottom(e)) {
             Free(e);
@@ -936,7 +946,7 @@ void BugBehaviour(EnemyStruct& e, DrawOrder& d) {
         if (e.height == 0) d.draw = false;
         e.frame = 0;
         d.picture = Offset(e.image, bytes);
-        TrackClip(e, d, 16, 272);
+        TrackClip(e, d, kBugRows, 272);
         return;
     }
     if (Whole(e.y) <= 240) {

@@ -572,8 +572,9 @@ static bool AdvanceMap() {
                 SetMapOffset(0);
                 return false;
             }
-            // The planet wraps.
+            // The planet wraps: its surface has been flown over once more.
             offset = kLastMapRow;
+            flagSurfaceOverflown = 1;
             counterTanksDestroyed = 0;
             counterTrainsDestroyed = 0;
             flagExplosionOccurred = 0;

@@ -5,6 +5,7 @@
 
 #include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
+#include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
 #include "game/core/Players.h"
@@ -234,7 +235,11 @@ void DoName(PlayerStruct* p) {
 void HanDem() {
     std::memset(ScoHig, ' ', kScoreDigits);
     DemCnt += 1;
-    if (DemCnt == kDemoScores) EndDemoPlay();
+    if (DemCnt == kDemoScores) {
+        // From here on the waves are the parade of the enemies with their points.
+        EneAdr = Apenes;
+        EndDemoPlay();
+    }
     for (const DemoList& list : kDemoLists) {
         if (DemCnt != list.count) continue;
         Tables = list.table;

@@ -13,6 +13,7 @@
 #include "engine/core/Settings.h"
 #include "game/frontend/RequestKey.h"
 #include "game/frontend/ScoreServerClient.h"
+#include "oslib/clib/files.h"
 #include "oslib/clib/time.h"
 
 namespace QM {
@@ -551,6 +552,15 @@ LeaderboardsXML::~LeaderboardsXML() = default;
 
 bool LeaderboardsXML::Save()
 {
+    if (leaderboards.file_damaged) {
+        TString from(PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA));
+        TString to(from);
+        to.Concat(".bad");
+        struct stat st;
+        if (osl::stat(from.c_str(), &st) == 0 && osl::ReplaceFile(from.c_str(), to.c_str()) != 0)
+            return false;
+        leaderboards.file_damaged = false;
+    }
     TString text;
     leaderboards.ToXML(text);
     // Outside the root, so that no two files are alike; ignored when read.
@@ -564,10 +574,20 @@ bool LeaderboardsXML::Load()
 {
     unsigned char* bytes = nullptr;
     unsigned int size = 0;
-    if (!LoadFile(l_file_name, bytes, size, PATH_SAVE_DATA, false))
+    if (!LoadFile(l_file_name, bytes, size, PATH_SAVE_DATA, false)) {
+        // Missing or empty holds nothing to lose; anything else that is
+        // there could not be read.
+        struct stat st;
+        const char* path = PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA);
+        if (osl::stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            leaderboards.file_damaged = true;
         return false;
+    }
     bool loaded = LoadFromFileBytes(bytes, size);
     std::free(bytes);
+    // A sound file is one closed "leaderboard" element: anything else that
+    // parses (a file cut short, stray bytes read as plain text) is damaged.
+    leaderboards.file_damaged = !loaded || !root_closed || !root_is_file;
     return loaded;
 }
 
@@ -616,6 +636,8 @@ void LeaderboardsXML::ResetReply()
     message.Empty();
     current_table = nullptr;
     root_closed = false;
+    root_seen = false;
+    root_is_file = false;
 }
 
 bool LeaderboardsXML::DoEndDocument()
@@ -675,6 +697,10 @@ bool IsReplyElement(uint32_t hash, bool in_sync_block)
 bool LeaderboardsXML::DoStartElement(const TString& name, const StringPairs& attributes)
 {
     const uint32_t element = GenerateHashFromString(name.c_str());
+    if (!root_seen) {
+        root_seen = true;
+        root_is_file = element == GenerateHashFromString("leaderboard");
+    }
     if (server_reply && !IsReplyElement(element, in_sync_block))
         return true;
     const TString& value = attributes.ValueByNameI("value", 5);

@@ -238,6 +238,9 @@ public:
     // The identity on the score server; not empty means logged in.
     TString mail;
     Leaderboard_Mode mode = Leaderboard_Mode_Local;
+    // The file exists but could not be read: the next save moves it aside
+    // first, so that a player's damaged scores are never overwritten.
+    bool file_damaged = false;
     Settings* settings;
 
     Leaderboard_AchievementCallback* achievement_condition_callback = nullptr;
@@ -257,9 +260,12 @@ public:
 
     // False when the file is missing, empty, not a container of the current
     // key (the MorphOS build also takes plain text) or unreadable; the
-    // registry then stays as it was.
+    // registry then stays as it was. A file that is there but could not be
+    // read is marked damaged in the registry.
     bool Load();
     // True when the whole file was written; a failed save leaves the old file.
+    // A damaged file is first renamed "leaderboards.dat.bad" (replacing an
+    // older one); when that fails nothing is written.
     bool Save();
     // The parsing half of Load, on plain text.
     bool LoadFromString(TString& text);
@@ -295,6 +301,8 @@ private:
     bool own_score = false;
     bool server_reply = false;
     bool root_closed = false;
+    bool root_seen = false;
+    bool root_is_file = false;  // the root element is "leaderboard"
 };
 
 template <typename T>

@@ -101,7 +101,7 @@ std::string SaveTestOutput(const Picture& picture, const std::string& name)
     return path;
 }
 
-::testing::AssertionResult MatchesGolden(const Picture& picture, const std::string& name)
+::testing::AssertionResult MatchesGolden(const Picture& picture, const std::string& name, int tolerance)
 {
     std::string path = std::string(ZEPH_GOLDEN) + "/" + name + ".png";
     const char* update = std::getenv("ZEPH_UPDATE_GOLDEN");
@@ -117,7 +117,7 @@ std::string SaveTestOutput(const Picture& picture, const std::string& name)
                << "no golden picture " << path << " (ZEPH_UPDATE_GOLDEN=1 writes it); this run's picture is "
                << SaveTestOutput(picture, name);
     }
-    PictureDifference d = ComparePictures(picture, golden, 0, false);
+    PictureDifference d = ComparePictures(picture, golden, tolerance, false);
     if (d.same_size && d.pixels_over == 0)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure();

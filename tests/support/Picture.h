@@ -35,10 +35,11 @@ struct PictureDifference {
 // Alpha is compared only with alpha set.
 PictureDifference ComparePictures(const Picture& a, const Picture& b, int tolerance, bool alpha);
 
-// Compares red, green and blue with tests/golden/<name>.png exactly. With
-// ZEPH_UPDATE_GOLDEN=1 in the environment the golden file is written instead.
-// A mismatch leaves the picture in the build tree's test-output folder.
-::testing::AssertionResult MatchesGolden(const Picture& picture, const std::string& name);
+// Compares red, green and blue with tests/golden/<name>.png, every channel
+// within tolerance (0: exactly). With ZEPH_UPDATE_GOLDEN=1 in the environment
+// the golden file is written instead. A mismatch leaves the picture in the
+// build tree's test-output folder.
+::testing::AssertionResult MatchesGolden(const Picture& picture, const std::string& name, int tolerance = 0);
 
 // Saves a picture under the build tree's test-output folder; returns the path.
 std::string SaveTestOutput(const Picture& picture, const std::string& name);

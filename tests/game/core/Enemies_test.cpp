@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/core/Paths.h"
@@ -195,6 +196,86 @@ TEST(EnemyMovement, TanksDriveOnlyOnTheRoadColour) {
     EXPECT_EQ(WholeY(23), 356);
     MORVANE::PolygonRenderer::enable_state = -1;
     FrameCallType = FrameCall_None;
+}
+
+// With the scroll held a tank on the road climbs the screen; ground above the
+// newest line of the map is not known, so it stops at the top instead of
+// taking the oldest lines of the background ring (or an empty tile row) for
+// road.
+TEST(EnemyMovement, ATankStopsAtTheTopOfTheKnownGround) {
+    static uint16_t background[384 * 256];
+    for (uint16_t& p : background) p = kRoadColour;
+    struct Case {
+        const char* name;
+        int enableState;
+        int stopsAt;   // y of the tank once it stands
+    } cases[] = {
+        {"software background, the line ahead is screen line 0", 0, 256},
+        {"polygon renderer alone, the newest tile row reaches up to y 241", 1, 240},
+    };
+    for (const Case& c : cases) {
+        MORVANE::PolygonRenderer::enable_state = c.enableState;
+        FrameCallType = c.enableState == 1 ? FrameCall_Game : FrameCall_None;
+        ResetWorld();
+        BackgroundPtr = background;
+        MORVANE::PolygonRenderer::Access().tilePhase = 0;
+        StpScr = 0;
+        DoePut(1100, 100, EnemyKind_Tank, 0, nullptr);
+        for (int i = 0; i < 200; ++i) EnemyFrame();
+        ASSERT_NE(EneDat[23].x, 0) << c.name;
+        EXPECT_EQ(WholeY(23), c.stopsAt) << c.name;
+    }
+    MORVANE::PolygonRenderer::enable_state = -1;
+    FrameCallType = FrameCall_None;
+    BackgroundPtr = nullptr;
+}
+
+// Frame words whose height bits name more rows than the train or bug pictures
+// have draw at most the full picture: nothing around the picture set shows.
+TEST(EnemyMovement, TrainAndBugHeightsStopAtTheirPictures) {
+    constexpr uint16_t kOutside = 0xDEAD;
+    constexpr int kScreenPixels = 288 * 256;
+    std::vector<uint16_t> screens(2 * kScreenPixels);
+    uint16_t* const keptScreens[2] = {ScreenPtr0, ScreenPtr1};
+    uint16_t* const keptTrain = TrainPtr;
+    uint16_t* const keptBug = BugPtr;
+    ScreenPtr0 = screens.data();
+    ScreenPtr1 = screens.data() + kScreenPixels;
+    PxShWdGL = 288;
+    MORVANE::PolygonRenderer::enable_state = 0;
+    struct Case {
+        const char* name;
+        int kind;
+        int16_t frameWord;   // tunnel exit from below (bit 128), more rows than the picture
+        int pictureBytes;    // the kind's picture set
+        int fullRows;
+    } cases[] = {
+        {"train", EnemyKind_Train, 128 | 40, 5 * 2048, 32},
+        {"train, every height bit", EnemyKind_Train, 128 | 63, 5 * 2048, 32},
+        {"bug", EnemyKind_Bug, 128 | 24, 2 * 512, 16},
+        {"bug, every height bit", EnemyKind_Bug, 128 | 31, 2 * 512, 16},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        // The picture set in the middle of a larger block marked outside it.
+        const int pad = 8192;
+        std::vector<uint16_t> block(size_t(pad + c.pictureBytes / 2 + pad), kOutside);
+        std::fill(block.begin() + pad, block.begin() + pad + c.pictureBytes / 2, uint16_t(0x0841));
+        TrainPtr = BugPtr = block.data() + pad;
+        std::fill(screens.begin(), screens.end(), uint16_t(0));
+        const int16_t track[] = {4, 0, c.frameWord, 0, 0, 0, 0, 0};
+        DoePut(1048, 60, static_cast<short>(c.kind), 0, track);
+        EnemyFrame();
+        ASSERT_NE(EneDat[23].x, 0) << c.name;
+        EXPECT_EQ(EneDat[23].height, c.fullRows) << c.name;
+        EXPECT_EQ(std::count(screens.begin(), screens.end(), kOutside), 0) << c.name;
+        EXPECT_GT(std::count(screens.begin(), screens.end(), uint16_t(0x0841)), 0) << c.name;
+    }
+    MORVANE::PolygonRenderer::enable_state = -1;
+    ScreenPtr0 = keptScreens[0];
+    ScreenPtr1 = keptScreens[1];
+    TrainPtr = keptTrain;
+    BugPtr = keptBug;
 }
 
 TEST(EnemyMovement, PitchFramesFollowTheDirectionOfFlight) {

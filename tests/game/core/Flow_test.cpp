@@ -264,8 +264,10 @@ TEST_F(GameFlow, PlanetWrapsAndMapEntriesStayInTheTileSet) {
     YCoord = 8000;
     ChrCnt = 0;
     BanCnt = StageTilePtr;
+    flagSurfaceOverflown = 0;
     ScrScr();
     EXPECT_EQ(YCoord, 1);
+    EXPECT_EQ(flagSurfaceOverflown, 1) << "the lap is the overflight";
     EXPECT_EQ(BanCnt, StageTilePtr + 24528);
     EXPECT_EQ(EneAdr, PrEne0);
     EXPECT_EQ(counterOverflownPlanet, 0);

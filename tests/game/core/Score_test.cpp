@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/Bullets.h"
+#include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
 #include "game/core/Score.h"
@@ -180,8 +181,10 @@ TEST_F(Score, TheDemoTimelineSwitchesListsAndAPressCountsFromItsEleventhCall) {
         {2000, HiTabl, 14, 380, " SCORES "}, {2600, PoiTab, 6, 380, " POINTS "},  {3150, SecTab, 5, 380, " POINTS "},
         {3650, CreTab, 10, 370, " CREDITS"}, {4200, CodTab, 12, 380, " CREDITS"}, {4760, BetTab, 16, 380, " CREDITS"},
     };
+    EneAdr = PrEne0;
     for (const Step& s : steps) {
         while (DemCnt < s.count) HanDem();
+        EXPECT_EQ(EneAdr, Apenes) << "the scores start the enemies' parade; nothing moves it on here";
         EXPECT_EQ(Tables, s.table) << s.count;
         EXPECT_EQ(AntLis, s.rows) << s.count;
         EXPECT_EQ(Timers, s.timer) << s.count;

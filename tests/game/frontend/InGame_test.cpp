@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "game/core/Bullets.h"
+#include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
 #include "game/core/Players.h"
@@ -506,6 +508,55 @@ TEST_F(InGameRun, TheScoreHandlersReadAndWriteTheGameCore)
     FrameCallType = FrameCall_Leave;
     ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
     EXPECT_EQ(AchievementRenderHook, nullptr) << "no message is drawn once the game is left";
+}
+
+// A new game starts with an explosion on record: the stealth flight over the
+// surface can only be won after a lap of the planet, which wipes the record
+// and is the flight over the whole surface.
+TEST_F(InGameRun, ALapOfThePlanetIsFlownOverAndLetsTheStealthFlightBeWonOnce)
+{
+    constexpr unsigned kStealth = 13;
+    StartGame(false);
+    ASSERT_TRUE(RunUntil([] { return IntroScrollCounter == 0; }, 400));
+    EXPECT_EQ(flagExplosionOccurred, 1);
+    EXPECT_EQ(flagSurfaceOverflown, 0);
+    // Nothing that could shoot or be shot: no explosion gets on record.
+    auto quiet = [] {
+        EneAdr = nullptr;
+        std::memset(EneDat, 0, sizeof EneDat);
+        std::memset(BulDat, 0, sizeof BulDat);
+    };
+    auto scrollTo = [](int y, bool topOfMap) {
+        YCoord = y;
+        ChrCnt = 0;
+        BanCnt = StageTilePtr + (topOfMap ? 0 : kMapBytes - kMapRowBytes * (y / 16));
+    };
+    scrollTo(8180, true);
+    ASSERT_TRUE(RunUntil([&] { quiet(); return YCoord < 100; }, 60)) << "the planet wraps";
+    EXPECT_EQ(flagSurfaceOverflown, 1);
+    EXPECT_EQ(flagExplosionOccurred, 0);
+    EXPECT_EQ(counterOverflownPlanet, 1);
+    QM::Leaderboard_Achievement* stealth = Manager().leaderboards.achievements[kStealth];
+    EXPECT_FALSE(stealth->achieved);
+
+    // Twice past the end of the surface: one announcement.
+    int announced = 0;
+    uint32_t last_frame = 0;
+    auto watch = [&] {
+        quiet();
+        if (last_frame == 0 && achievement_handler.frame_counter != 0 &&
+            achievement_handler.shown_achievement == kStealth)
+            ++announced;
+        last_frame = achievement_handler.frame_counter;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        scrollTo(8032, false);
+        ASSERT_TRUE(RunUntil([&] { watch(); return YCoord > 8060; }, 200)) << pass;
+        ASSERT_TRUE(RunUntil([&] { watch(); return achievement_handler.frame_counter == 0; }, 1200)) << pass;
+    }
+    EXPECT_TRUE(stealth->achieved);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(flagSurfaceOverflown, 1) << "the flag stays for the rest of the game";
 }
 
 TEST_F(InGameRun, AGameComesBackFromSleepPaused)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -102,6 +103,12 @@ protected:
     std::string path;
     const char* saved_key = nullptr;
 };
+
+#if QM_TARGET_MOS
+constexpr bool l_plain_text_read = true;
+#else
+constexpr bool l_plain_text_read = false;
+#endif
 
 const char* const l_hostile_names[] = {
     "A&B",  "<X>", "Q\"T", "IT'S", "]]></entry>", "&amp;", "TAB\tLF\n", "\x80\xFF\xC4", "  ", "a\"/><hash value=\"1",
@@ -240,6 +247,71 @@ TEST_F(LeaderboardsFile, DamagedTruncatedOrForeignFilesChangeNothing)
 
     QM::TextCrypt::key = "ANOTHER KEY";
     EXPECT_FALSE(check(whole, "another key"));
+}
+
+// What a player had is never lost to the defaults: a file that could not be
+// read goes aside as "leaderboards.dat.bad" before the next save; a missing
+// or sound file is simply replaced.
+TEST_F(LeaderboardsFile, ADamagedFileIsMovedAsideBeforeTheNextSave)
+{
+    const std::string bad = path + ".bad";
+    ::unlink(bad.c_str());
+    std::string sound;
+    {
+        Leaderboards boards(nullptr);
+        RegisterGame(boards);
+        Enter(boards, 0, 5555555, "SAVED");
+        ASSERT_TRUE(LeaderboardsXML(boards).Save());
+        sound = zeph_test::ReadFile(path);
+    }
+    const std::string damaged = sound.substr(0, sound.size() / 2);
+    const struct {
+        const char* name;
+        const std::string* file;   // null: no file
+        bool loads, movedAside;
+    } cases[] = {
+        {"damaged", &damaged, false, true},
+        {"missing", nullptr, false, false},
+        {"sound", &sound, true, false},
+    };
+    for (const auto& c : cases) {
+        ::unlink(bad.c_str());
+        ::unlink(path.c_str());
+        if (c.file != nullptr)
+            zeph_test::WriteFile(path, *c.file);
+        Leaderboards boards(nullptr);
+        RegisterGame(boards);
+        const bool loaded = LeaderboardsXML(boards).Load();
+        // The MorphOS build reads the half left as plain text, taking nothing.
+        if (c.file != &damaged || !l_plain_text_read) {
+            EXPECT_EQ(loaded, c.loads) << c.name;
+        }
+        EXPECT_EQ(boards.file_damaged, c.movedAside) << c.name;
+        ASSERT_TRUE(LeaderboardsXML(boards).Save()) << c.name;
+        EXPECT_EQ(::access(bad.c_str(), F_OK) == 0, c.movedAside) << c.name;
+        if (c.movedAside) {
+            EXPECT_EQ(zeph_test::ReadFile(bad), *c.file) << c.name;
+        }
+        bool reloaded = false;
+        LoadFresh(&reloaded);
+        EXPECT_TRUE(reloaded) << c.name << ": the new file is sound";
+    }
+
+    // When the damaged file cannot be moved aside, nothing is written.
+    ::unlink(bad.c_str());
+    ASSERT_EQ(::mkdir(bad.c_str(), 0700), 0);
+    zeph_test::WriteFile(bad + "/keep", "x");
+    zeph_test::WriteFile(path, damaged);
+    {
+        Leaderboards boards(nullptr);
+        RegisterGame(boards);
+        LeaderboardsXML(boards).Load();
+        ASSERT_TRUE(boards.file_damaged);
+        EXPECT_FALSE(LeaderboardsXML(boards).Save());
+        EXPECT_EQ(zeph_test::ReadFile(path), damaged);
+    }
+    ::unlink((bad + "/keep").c_str());
+    ::rmdir(bad.c_str());
 }
 
 TEST_F(LeaderboardsFile, PlainTextIsReadOnlyByTheMorphOSBuild)
