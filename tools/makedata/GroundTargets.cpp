@@ -49,7 +49,9 @@ void DrawTurretFrame(Canvas& c, int frame) {
     if (frame < kTurretDirections) {
         DrawTurret(c, frame);
     } else if (frame == kTurretFlash) {
-        DrawTurret(c, 4);
+        // The flash alternates with the turret's own direction: no barrel.
+        TurretPad(c, cx, cy);
+        ShadedBall(c, cx, cy, 8, 8, kMetal);
         Flash(c);
     } else if (frame < kTurretFlash + 1 + kTurretBurst) {
         const int step = frame - kTurretFlash - 1;

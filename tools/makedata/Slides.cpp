@@ -15,12 +15,14 @@ namespace {
 constexpr int kW = 240, kH = 160;
 constexpr int kWhite = pal::kSlideWhite;
 
-// A sky from `top` at the top to `bottom` at row `to`, dithered between levels.
+// A sky from `top` at the top to `bottom` at row `to` (and below), the
+// levels between mixed by an ordered 4 x 4 dither.
 void Sky(Canvas& c, int top, int bottom, int to) {
-    for (int y = 0; y < to; ++y)
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
-            const int v16 = top * 16 + (bottom - top) * 16 * y / to;
-            const int level = v16 / 16 + ((v16 % 16) > ((x * 7 + y * 13) % 16) ? 1 : 0);
+            const int v16 = y >= to ? bottom * 16 : top * 16 + (bottom - top) * 16 * y / to;
+            const int level = v16 / 16 + ((v16 % 16) > kBayer[y % 4][x % 4] ? 1 : 0);
             c.Set(x, y, level);
         }
 }
