@@ -75,6 +75,14 @@ void DrawShipExplosion(Canvas& c, int frame) {
     }
 }
 
+constexpr int kSeekerDirections = 32;
+
+// The direction picture p of "SEAK" shows: the game keeps the quarters of
+// the turn in the file from the last to the first (pictures 0 to 7 turn
+// from left to up, 8 to 15 from down to left, 16 to 23 from right to down,
+// 24 to 31 from up to right), each quarter clockwise.
+int SeekerDirectionOf(int picture) { return (3 - picture / 8) * 8 + picture % 8; }
+
 // A seeking missile pointing in one of 32 directions, clockwise from up.
 void DrawSeeker(Canvas& c, int direction) {
     constexpr int cx = 8, cy = 6;
@@ -138,9 +146,9 @@ void AddSprites(Set& set) {
         DrawShipExplosion(c, f);
         PutSpritePair(shipexp, c);
     }
-    for (int d = 0; d < 32; ++d) {
+    for (int p = 0; p < kSeekerDirections; ++p) {
         Canvas c(16, 12);
-        DrawSeeker(c, d);
+        DrawSeeker(c, SeekerDirectionOf(p));
         PutSprite(seak, c);
     }
     set.push_back({"SHIP", ship});

@@ -3,12 +3,14 @@
 // picture (so a reviewer sees them), and the properties the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/AmigaGfx.h"
+#include "game/core/Bullets.h"
 #include "game/core/DataFiles.h"
 #include "game/core/Palettes.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -196,6 +198,32 @@ TEST(SampleDataPictures, TurretBarrelsPointClockwiseFromUp) {
         double angle = std::atan2(sx, -sy) * 180 / M_PI;
         double off = std::remainder(angle - 45.0 * k, 360.0);
         EXPECT_LT(std::fabs(off), 12.0) << "frame " << k << " points at " << angle;
+    }
+}
+
+// The seeking missile's picture for each of its 32 directions (clockwise
+// from up), as the game picks it, points that way: its dark exhaust trails
+// behind the middle.
+TEST(SampleDataPictures, SeekerPicturesPointTheWayTheGamePicksThem) {
+    std::vector<uint8_t> seak = File("SEAK");
+    uint8_t exhaust[3];
+    AmigaToPcColor(BulTab, 3, exhaust);
+    for (int d = 0; d < 32; ++d) {
+        std::vector<uint8_t> rgb(16 * 12 * 3);
+        ConvertAmigaSpriteToPc(seak.data() + size_t(SeakerFrame[d]) * 48, rgb.data(), BulTab, 1, 16, 12, 2);
+        double sx = 0, sy = 0;
+        int count = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (std::equal(exhaust, exhaust + 3, &rgb[(size_t(y) * 16 + x) * 3])) {
+                    sx += x + 0.5 - 8;
+                    sy += y + 0.5 - 6;
+                    ++count;
+                }
+        ASSERT_GT(count, 0) << "direction " << d;
+        double angle = std::atan2(-sx, sy) * 180 / M_PI;   // from the exhaust towards the middle
+        double off = std::remainder(angle - 11.25 * d, 360.0);
+        EXPECT_LT(std::fabs(off), 25.0) << "direction " << d << " points at " << angle;
     }
 }
 
