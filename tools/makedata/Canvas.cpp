@@ -107,4 +107,65 @@ void Triangle(Canvas& c, int ax, int ay, int bx, int by, int cx, int cy, int col
         }
 }
 
+void ThickLine(Canvas& c, int x0, int y0, int x1, int y1, int radius, int col) {
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+    for (;;) {
+        Disc(c, x0 + 1, y0 + 1, radius, radius, col);
+        if (x0 == x1 && y0 == y1) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+}
+
+void Triangle(Canvas& c, const Heading& h, int a0, int b0, int a1, int b1, int a2, int b2, int col) {
+    Triangle(c, h.X(a0, b0), h.Y(a0, b0), h.X(a1, b1), h.Y(a1, b1), h.X(a2, b2), h.Y(a2, b2), col);
+}
+
+void Line(Canvas& c, const Heading& h, int a0, int b0, int a1, int b1, int col) {
+    Line(c, h.X(a0, b0), h.Y(a0, b0), h.X(a1, b1), h.Y(a1, b1), col);
+}
+
+void Disc(Canvas& c, const Heading& h, int along, int across, int r, int col) {
+    Disc(c, h.X(along, across), h.Y(along, across), r, r, col);
+}
+
+void Outline(Canvas& c, int col) {
+    const Canvas before = c;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (!before.Get(x, y) &&
+                (before.Get(x - 1, y) || before.Get(x + 1, y) || before.Get(x, y - 1) || before.Get(x, y + 1)))
+                c.Set(x, y, col);
+}
+
+void Recolour(Canvas& c, int from, int to) {
+    for (uint8_t& p : c.px)
+        if (p == from) p = static_cast<uint8_t>(to);
+}
+
+void ShadedBall(Canvas& c, int cx, int cy, int rx, int ry, const Ramp& ramp) {
+    Disc(c, cx, cy, rx, ry, ramp.Dark());
+    // Each lighter step is smaller and lies nearer the light.
+    for (int k = 1; k < ramp.n; ++k) {
+        const int sx = rx - 1 - (rx * k) / (ramp.n + 1), sy = ry - 1 - (ry * k) / (ramp.n + 1);
+        Disc(c, cx - rx * k / (3 * ramp.n), cy - ry * k / (3 * ramp.n), sx, sy, ramp[ramp.n - 1 - k]);
+    }
+}
+
+void ShadedBox(Canvas& c, int x, int y, int w, int h, const Ramp& ramp) {
+    FillRect(c, x, y, w, h, ramp.Dark());
+    FillRect(c, x, y, w - 1, h - 1, ramp.Light());
+    FillRect(c, x + 1, y + 1, w - 2, h - 2, ramp[ramp.n / 2]);
+}
+
+void Star(Canvas& c, int cx, int cy, int r, int col, int core) {
+    Triangle(c, cx - r, cy, cx + r, cy, cx, cy - r / 3, col);
+    Triangle(c, cx - r, cy, cx + r, cy, cx, cy + r / 3, col);
+    Triangle(c, cx, cy - r, cx, cy + r, cx - r / 3, cy, col);
+    Triangle(c, cx, cy - r, cx, cy + r, cx + r / 3, cy, col);
+    Disc(c, cx, cy, r / 3, r / 3, core);
+}
+
 }  // namespace makedata

@@ -41,12 +41,4 @@ void PutBE16(Bytes& out, int v) {
     out.push_back(static_cast<uint8_t>(v & 255));
 }
 
-// Scattered debris in the wreck colours.
-void DrawWreck(Canvas& c, int seed) {
-    for (int i = 0; i < c.w * c.h / 6; ++i) {
-        uint32_t h = Hash(static_cast<uint32_t>(seed), static_cast<uint32_t>(i), 7u);
-        c.Set(static_cast<int>(h % static_cast<uint32_t>(c.w)), static_cast<int>((h >> 9) % static_cast<uint32_t>(c.h)), (h >> 20) % 2 ? 1 : 12);
-    }
-}
-
 }  // namespace makedata

@@ -26,18 +26,13 @@ void PutSpritePair(Bytes& out, const Canvas& c);
 Canvas MaskOf(const std::vector<Canvas>& frames);
 void PutBE16(Bytes& out, int v);
 
-// A picture file of count frames: living frames by draw, the last `wrecks`
-// frames as debris.
-void DrawWreck(Canvas& c, int seed);
+// A picture file of count frames of one size, frame i drawn by draw(c, i).
 template <typename Draw>
-Bytes Frames(int count, int w, int h, int planes, int wrecks, Draw draw) {
+Bytes Frames(int count, int w, int h, int planes, Draw draw) {
     Bytes out;
     for (int i = 0; i < count; ++i) {
         Canvas c(w, h);
-        if (i >= count - wrecks)
-            DrawWreck(c, i);
-        else
-            draw(c, i);
+        draw(c, i);
         PutBob(out, c, planes);
     }
     return out;
