@@ -217,10 +217,13 @@ void EntranceApron(Plan& p, int row, int col) {
         for (int c = col - 1; c <= col + 2; ++c) p.taken[r][c] = true;
 }
 
-// The spaceport the game starts on and the final enemy waits over.
+// The spaceport the game starts on and the final enemy waits over, from
+// row r0 to the bottom of the map and on from the top (the planet wraps) to
+// row r1.
 void Spaceport(Plan& p, int r0, int r1) {
-    Patch(p, r0, 2, r1, 21, Mat_Pad);
-    for (int r = r0 + 2; r <= r1 - 1; r += 6)
+    Patch(p, r0, 2, kLayoutRows - 1, 21, Mat_Pad);
+    Corners(p, 0, 2, r1 + 1, 22, Mat_Pad);
+    for (int r = r0 + 2; r <= kLayoutRows - 2; r += 6)
         for (int c = 4; c <= 19; c += 5) Decorate(p, r, c, Feat_Marking, Mat_Pad);
 }
 
@@ -256,7 +259,7 @@ void LayOutSurface(Plan& p) {
     RiverAcross(p, 62, 2, 17);
     Lake(p, 310, 3, 4, 2);
     Lake(p, 120, 21, 3, 2);
-    Spaceport(p, 496, 511);
+    Spaceport(p, 496, 3);
     // The underworld entrances: scroll positions 3856, 5264 and 7632.
     EntranceApron(p, 270, 11);
     EntranceApron(p, 182, 9);

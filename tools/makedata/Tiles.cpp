@@ -31,11 +31,11 @@ struct Look {
 // Rows: floor, field/wall, water, road, pad, plot/pit, forest.
 const Look kLooks[4][kMaterials] = {
     {   // The planet surface: grass, crop fields, the river, roads, concrete, gardens, woods.
-        {4, 3, 5, 30, 40, Plain, 20, 0, 0, 0, 0},
+        {4, 5, 3, 36, 8, Plain, 20, 0, 0, 0, 0},
         {16, 20, 28, 0, 30, Furrows, 16, 15, 14, 0, 0},
         {14, 24, 2, 20, 3, Plain, 22, 13, 20, 24, 14},
         {11, 0, 0, 0, 0, Plain, 0, 30, 16, 0, 0},
-        {27, 26, 31, 0, 10, Joints, 0, 29, 16, 0, 0},
+        {31, 30, 29, 0, 4, Joints, 0, 29, 16, 0, 0},
         {28, 13, 3, 40, 20, Plain, 0, 5, 16, 0, 0},
         {5, 4, 12, 60, 30, Plain, 26, 3, 10, 0, 0},
     },

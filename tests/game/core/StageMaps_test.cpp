@@ -207,7 +207,7 @@ TEST_F(StageMaps, EntrancesOpenOnTheirAprons) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const int c = stage.Pixel(t, x, y);
-                EXPECT_TRUE(c == 26 || c == 27 || c == 31) << "tile " << t << " colour " << c;
+                EXPECT_TRUE(c == 29 || c == 30 || c == 31) << "tile " << t << " colour " << c;
             }
 }
 
