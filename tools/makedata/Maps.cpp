@@ -6,6 +6,7 @@
 // of corner materials; the cells then become the stage's tiles (Tiles.cpp).
 // A ground target starts where its own tile number stands in the map; the
 // target covers its cell and the cells above and to the right of it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -79,12 +80,12 @@ void Patch(Plan& p, int r0, int c0, int r1, int c1, Material m) { Corners(p, r0,
 
 // An elliptic patch around corner (row, col).
 void Blob(Plan& p, int row, int col, int halfRows, int halfCols, Material m) {
-    for (int r = row - halfRows; r <= row + halfRows; ++r)
-        for (int c = col - halfCols; c <= col + halfCols; ++c) {
+    const int r0 = Clamp(row - halfRows, 0, kLayoutRows), r1 = Clamp(row + halfRows, 0, kLayoutRows);
+    const int c0 = Clamp(col - halfCols, 0, kLayoutColumns), c1 = Clamp(col + halfCols, 0, kLayoutColumns);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
             const int dr = (r - row) * halfCols, dc = (c - col) * halfRows;
-            if (dr * dr + dc * dc <= halfRows * halfRows * halfCols * halfCols && r >= 0 && c >= 0 &&
-                r <= kLayoutRows && c <= kLayoutColumns)
-                p.corner[r][c] = m;
+            if (dr * dr + dc * dc <= halfRows * halfRows * halfCols * halfCols) p.corner[r][c] = m;
         }
 }
 
@@ -159,6 +160,28 @@ void TargetAt(Plan& p, int tile, int row, int col, int w, int h, Material pad = 
 void RoadNorth(Plan& p, int col, int r0, int r1) { Corners(p, r0, col, r1 + 1, col + 1, Mat_Road); }
 // A road across, centred on row `row`, from cell c0 to c1.
 void RoadAcross(Plan& p, int row, int c0, int c1) { Corners(p, row, c0, row + 1, c1 + 1, Mat_Road); }
+
+// A road made of straight stretches: each bend starts a stretch at its row
+// (listed from the bottom of the map up) in its column, joined to the
+// stretch before by a piece across.
+struct Bend {
+    int row, col;
+};
+void RoadPath(Plan& p, const std::vector<Bend>& bends) {
+    for (size_t i = 0; i + 1 < bends.size(); ++i) {
+        const Bend& from = bends[i];
+        const Bend& to = bends[i + 1];
+        RoadNorth(p, from.col, to.row, from.row);
+        if (to.col != from.col) RoadAcross(p, to.row, std::min(from.col, to.col), std::max(from.col, to.col));
+    }
+}
+// The column of the road's stretch at a row.
+int ColumnAt(const std::vector<Bend>& bends, int row) {
+    int col = bends.front().col;
+    for (const Bend& b : bends)
+        if (b.row >= row) col = b.col;
+    return col;
+}
 
 // A river across the map, meandering around row `row`.
 void RiverAcross(Plan& p, int row, int sway, unsigned seed) {
@@ -238,6 +261,8 @@ void Countryside(Plan& p, int r0, int r1, unsigned seed) {
     CropField(p, r0 + 3, 21, r0 + h / 3 + 3, 23);
     Woods(p, r0 + h / 2 + 4, 2, 3, 2);
     Woods(p, r0 + h / 4, 12, 2 + static_cast<int>(s % 2), 2);
+    Woods(p, r0 + h / 6, 1 + static_cast<int>(s % 3), 3, 1);
+    Woods(p, r1 - h / 5, 22 - static_cast<int>((s >> 4) % 2), 4, 2);
     Scatter(p, r0, r1, Mat_Floor, Feat_Large, 40, seed);
     Scatter(p, r0, r1, Mat_Floor, Feat_Small, 60, seed + 1);
 }
@@ -264,22 +289,26 @@ void LayOutSurface(Plan& p) {
     EntranceApron(p, 270, 11);
     EntranceApron(p, 182, 9);
     EntranceApron(p, 34, 12);
-    // Roads after the rivers: they bridge them.
-    RoadNorth(p, kRoadA, 0, 511);
-    RoadNorth(p, kRoadB, 0, 511);
-    for (int row : {470, 392, 300, 214, 132, 40}) RoadAcross(p, row, kRoadA, kRoadB);
+    // Roads after the rivers: they bridge them. The two main roads run the
+    // length of the map, stepping aside here and there, with crossings
+    // between them.
+    const std::vector<Bend> roadA = {{511, kRoadA}, {372, 4}, {226, kRoadA}, {0, kRoadA}};
+    const std::vector<Bend> roadB = {{511, kRoadB}, {300, 19}, {150, kRoadB}, {0, kRoadB}};
+    RoadPath(p, roadA);
+    RoadPath(p, roadB);
+    for (int row : {470, 392, 300, 214, 132, 40}) RoadAcross(p, row, ColumnAt(roadA, row), ColumnAt(roadB, row));
     // Side roads out of the hangars' yards to the main roads.
     RoadNorth(p, 1, 256, 262);
-    RoadAcross(p, 256, 1, kRoadA);
+    RoadAcross(p, 256, 1, 4);
     RoadNorth(p, 21, 92, 110);
     RoadAcross(p, 92, kRoadB, 21);
 
     // Hangars (they open from scroll position 1000 on, row 449 and up).
     Hangar(p, 430, kRoadA - 1);
     Hangar(p, 380, kRoadB - 1);
-    Hangar(p, 318, kRoadA - 1);
+    Hangar(p, 318, 4 - 1);
     Hangar(p, 262, 0);
-    Hangar(p, 196, kRoadB - 1);
+    Hangar(p, 196, 19 - 1);
     Hangar(p, 110, 21 - 1);
     Hangar(p, 70, kRoadA - 1);
     Hangar(p, 20, kRoadB - 1);
@@ -289,7 +318,7 @@ void LayOutSurface(Plan& p) {
     HousePlot(p, 456, 20);
     HousePlot(p, 404, 11);
     HousePlot(p, 360, 2);
-    HousePlot(p, 296, 20);
+    HousePlot(p, 296, 21);
     HousePlot(p, 222, 12);
     HousePlot(p, 168, 2);
     HousePlot(p, 100, 12);
@@ -306,12 +335,12 @@ void LayOutSurface(Plan& p) {
     Gun(p, surface::kRightGun, 332, 20);
     Turret(p, 286, 11);
     Gun(p, surface::kTop, 278, 2);
-    Gun(p, surface::kBottom, 276, 20);
+    Gun(p, surface::kBottom, 276, 22);
     Gun(p, surface::kLeftGun, 246, 14);
     Gun(p, surface::kCross, 206, 2);
     Turret(p, 192, 12);
     Gun(p, surface::kRightGun, 160, 9);
-    Gun(p, surface::kTop, 156, 20);
+    Gun(p, surface::kTop, 156, 22);
     Turret(p, 124, 2);
     Gun(p, surface::kCross, 122, 13);
     Gun(p, surface::kBottom, 80, 9);

@@ -271,3 +271,38 @@ TEST(StageTiles, JoinWithoutSeams) {
         EXPECT_EQ(seams, 0) << "stage " << n;
     }
 }
+
+// Level 3 scrolled to its end holds with the mouth and its six arms on
+// screen, the mouth high enough for its end to finish the level.
+TEST_F(StageMaps, TheLairEndsAtTheMouth) {
+    const Stage stage(3);
+    UseMap(stage);
+    TimOut = 0;
+    YCoord = 0;
+    ChrCnt = 0;
+    BanCnt = map.data() + kMapBytes;
+    while (YCoord < kMapLines) {
+        ScrScr();
+        MovGro();
+        ConGro();
+    }
+    for (int i = 0; i < 16; ++i) {
+        ScrScr();
+        MovGro();
+        ConGro();
+    }
+    EXPECT_EQ(YCoord, kMapLines) << "the map waits for the mouth";
+    int arms = 0;
+    const GroundStruct* mouth = nullptr;
+    for (const GroundStruct& g : GroDat) {
+        if (g.x == 0 || g.type != GroundType_LevelEnd) continue;
+        if (std::string(TemplateOf(g)) == "mouth")
+            mouth = &g;
+        else
+            ++arms;
+    }
+    ASSERT_NE(mouth, nullptr);
+    EXPECT_EQ(arms, 6);
+    EXPECT_LT(mouth->y, 306);
+    EXPECT_GE(mouth->y, 256) << "on screen";
+}
