@@ -41,7 +41,7 @@ const Look kLooks[4][kMaterials] = {
     },
     {   // Rock caverns: gravel floor, rock walls lit on their rims, lava, slabs, pits.
         {15, 1, 6, 40, 30, Plain, 0, 0, 0, 0, 0},
-        {20, 16, 1, 50, 40, Plain, 28, 6, 14, 28, 14},
+        {20, 16, 1, 50, 40, Plain, 28, 6, 24, 28, 24},
         {23, 22, 7, 50, 20, Plain, 24, 6, 12, 7, 14},
         {15, 1, 6, 40, 30, Plain, 0, 0, 0, 0, 0},
         {1, 6, 20, 0, 20, Joints, 0, 6, 16, 0, 0},
@@ -50,7 +50,7 @@ const Look kLooks[4][kMaterials] = {
     },
     {   // Crystal halls: moss floor, faceted ice walls with frosted rims, dark pools.
         {1, 20, 15, 40, 30, Plain, 0, 0, 0, 0, 0},
-        {13, 24, 2, 0, 8, Facets, 26, 2, 10, 24, 14},
+        {13, 24, 2, 0, 8, Facets, 26, 2, 16, 24, 24},
         {14, 20, 24, 20, 4, Plain, 24, 16, 14, 6, 10},
         {1, 20, 15, 40, 30, Plain, 0, 0, 0, 0, 0},
         {16, 20, 28, 0, 20, Joints, 0, 24, 16, 0, 0},
@@ -59,10 +59,10 @@ const Look kLooks[4][kMaterials] = {
     },
     {   // The lair: flesh floor, ribbed sinew walls, blood pools, membranes, dark cavities.
         {1, 20, 15, 40, 40, Plain, 0, 0, 0, 0, 0},
-        {16, 20, 28, 0, 30, Ribs, 28, 6, 14, 28, 12},
+        {16, 20, 28, 0, 30, Ribs, 28, 6, 24, 28, 20},
         {7, 23, 15, 16, 30, Plain, 24, 15, 14, 6, 10},
         {1, 20, 15, 40, 40, Plain, 0, 0, 0, 0, 0},
-        {10, 9, 11, 0, 20, Joints, 0, 12, 16, 0, 0},
+        {10, 9, 12, 30, 20, Plain, 0, 12, 16, 0, 0},
         {6, 15, 0, 40, 0, Plain, 22, 20, 12, 15, 12},
         {1, 20, 15, 40, 40, Plain, 0, 0, 0, 0, 0},
     },
@@ -78,8 +78,8 @@ constexpr int kHalf = 112;   // a material covers the pixels it holds more than 
 // The wander of a border: the same on opposite edges (it vanishes at 0 and 15).
 int Wobble(int amplitude, int x, int y) {
     if (amplitude == 0) return 0;
-    return SinOf(amplitude, 2 * x, 15) + SinOf(amplitude / 2, 3 * y, 15) + SinOf(amplitude / 2, y, 15) -
-           SinOf(amplitude / 3, 4 * x, 15);
+    return SinOf(amplitude, x, 15) + SinOf(amplitude / 3, 2 * x, 15) + SinOf(amplitude, 2 * y, 15) / 2 -
+           SinOf(amplitude / 2, y, 15);
 }
 
 // How much of the pixel (x, y) the corners of material m hold, 0 to 225
