@@ -1,0 +1,63 @@
+// The stage maps and their tile sets are made together: a stage is laid out
+// as a grid of ground materials at the tiles' corners plus decorations and
+// ground targets in the cells; every distinct cell becomes a tile of the
+// stage's set. Tiles that meet share the materials of the corners between
+// them and draw their edges from those alone, so the ground joins without
+// seams wherever the layout puts it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace makedata {
+
+constexpr int kLayoutRows = 512, kLayoutColumns = 24, kStageTiles = 512;
+
+// Ground materials. Every stage has its own look for each number: the
+// surface's grass, the caverns' rock floor, the crystal halls' moss, the
+// lair's flesh are all material 0.
+enum Material : uint8_t {
+    Mat_Floor = 0,   // grass, cave floor, moss, flesh
+    Mat_Field = 1,   // crop fields; underground the walls (rock, crystal, sinew)
+    Mat_Water = 2,   // river; lava, dark pools, blood
+    Mat_Road = 3,    // the road tanks drive on (surface only)
+    Mat_Pad = 4,     // concrete aprons and slabs under ground targets
+    Mat_Plot = 5,    // house plots and gardens; underground dark pits
+    Mat_Forest = 6,  // woods (surface only)
+    kMaterials = 7,
+};
+constexpr Material Mat_Wall = Mat_Field;
+constexpr Material Mat_Pit = Mat_Plot;
+
+// Decorations drawn inside a tile, never touching its edges.
+enum Feature : uint8_t {
+    Feat_None = 0,
+    Feat_Small = 1,    // bush, pebble, shard, pore
+    Feat_Large = 2,    // tree, boulder, crystal, vein knot
+    Feat_Marking = 3,  // a painted cross on an apron; a glyph on a slab
+    Feat_Crack = 4,    // furrow break, crack, fissure, scar
+};
+
+struct TileKey {
+    uint8_t corner[4] = {0, 0, 0, 0};  // top left, top right, bottom left, bottom right
+    uint8_t feature = Feat_None;
+    uint8_t variant = 0;               // texture scatter of uniform tiles
+    bool operator==(const TileKey& o) const {
+        return corner[0] == o.corner[0] && corner[1] == o.corner[1] && corner[2] == o.corner[2] &&
+               corner[3] == o.corner[3] && feature == o.feature && variant == o.variant;
+    }
+};
+
+struct StageLayout {
+    std::vector<uint16_t> tile;    // kLayoutRows x kLayoutColumns tile numbers, row 0 at the top
+    std::vector<TileKey> keys;     // kStageTiles: what each tile number shows
+};
+
+// The layout of stage 0 (the planet surface) to 3; made once.
+const StageLayout& LayoutOf(int stage);
+
+// Draws the 16 x 16 tile of the key in the stage's colours (Tiles.cpp).
+struct Canvas;
+void DrawStageTile(Canvas& c, int stage, const TileKey& key);
+
+}  // namespace makedata
