@@ -13,6 +13,8 @@ struct HostDevice {
     SDL_Joystick* joystick = nullptr;
     int index = 0;
     std::vector<int32> data;
+    // Each axis's first reading after the device was obtained: its rest.
+    std::vector<int32> rest;
 };
 
 }  // namespace
@@ -42,6 +44,20 @@ void Forget(AIN_Context* context)
         delete d;
     }
     context->devices.clear();
+}
+
+// An axis that rests at one end of its range (a pad's analogue trigger rests
+// at -32768) reads as a half axis from 0 at rest to 32767 fully pressed, so
+// an untouched trigger is not a stick held to one side.
+int32 AxisValue(HostDevice* d, uint32 axis)
+{
+    const int32 value = SDL_JoystickGetAxis(d->joystick, int(axis));
+    if (d->rest.size() <= axis)
+        d->rest.push_back(value);
+    const int32 rest = d->rest[axis];
+    if (rest > -32000 && rest < 32000)
+        return value;
+    return (rest < 0 ? value - rest : rest - value) / 2;
 }
 
 uint8 HatDirection(uint8 hat)
@@ -160,6 +176,7 @@ void AIN_ReleaseDevice(struct AIN_Context* context, AIN_DeviceHandle handle)
         return;
     SDL_JoystickClose(d->joystick);
     d->joystick = nullptr;
+    d->rest.clear();
 }
 
 BOOL AIN_ReadDevice(struct AIN_Context* context, AIN_DeviceHandle handle, void** buffer)
@@ -171,7 +188,7 @@ BOOL AIN_ReadDevice(struct AIN_Context* context, AIN_DeviceHandle handle, void**
     SDL_JoystickUpdate();
     const AIN_Device& r = d->record;
     for (uint32 i = 0; i < r.NumAxes; ++i)
-        d->data[i] = SDL_JoystickGetAxis(d->joystick, int(i));
+        d->data[i] = AxisValue(d, i);
     for (uint32 i = 0; i < r.NumButtons; ++i)
         d->data[r.NumAxes + i] = SDL_JoystickGetButton(d->joystick, int(i));
     for (uint32 i = 0; i < r.NumHats; ++i)

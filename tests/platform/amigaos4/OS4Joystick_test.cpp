@@ -100,6 +100,33 @@ TEST_F(Joysticks, AxesBeyondTheThresholdGiveTheirCodesAndDirections)
     EXPECT_EQ(up->press_count, 1u);
 }
 
+TEST_F(Joysticks, TriggersRestingAtOneEndAreHalfAxesFromRest)
+{
+    VirtualPad pad(3, 1, 0);
+    ASSERT_NE(pad.joystick, nullptr);
+    // Axis 2 is a trigger: it rests at -32768 when the device is first read.
+    pad.Axis(2, -32768);
+    OS4Joysticks list;
+    ASSERT_EQ(list.joysticks.Count(), 1u);
+    OS4Joystick* j = list.joysticks[0];
+    QM::Input input(nullptr);
+    QM::InputTrigger* minus = Control(input, j, 0, 2 * 256 + 1);
+    QM::InputTrigger* plus = Control(input, j, 0, 2 * 256 + 2);
+    EXPECT_EQ(list.Update(input), 0u) << "an untouched trigger is no direction";
+    EXPECT_EQ(minus->press_count + plus->press_count, 0u);
+    pad.Axis(2, 32767);
+    list.Update(input);
+    EXPECT_EQ(minus->press_count, 0u);
+    EXPECT_EQ(plus->press_count, 1u) << "a pressed trigger is its axis's plus side";
+    // A stick axis resting in the middle still has both sides.
+    QM::InputTrigger* left = Control(input, j, 0, 1);
+    pad.Axis(2, -32768);
+    pad.Axis(0, -20000);
+    list.Update(input);
+    EXPECT_EQ(left->press_count, 1u);
+    EXPECT_EQ(plus->press_count, 1u);
+}
+
 TEST_F(Joysticks, HatsAndButtons)
 {
     VirtualPad pad(2, 3, 1);
