@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Input.h"
+#include "engine/core/Locale.h"
 #include "game/frontend/GameStateID.h"
 #include "game/frontend/Menu.h"
 #include "game/frontend/SubState.h"
@@ -156,6 +157,14 @@ TEST_F(MenuRun, ACodeNotInTheTableIsClearedWithoutEffect)
 
 // The gameplay page's rows changed and kept, then the engine restarted: the
 // settings hold the new values and the page shows their labels.
+// A settings label as the page shows it: its variable names a locale text.
+std::string Label(QM::Layout* page, const char* key)
+{
+    const std::string name = std::string("cb_text_") + key;
+    const QM::TString& value = page->FindVariable(QM::GenerateHashFromString(name.c_str()))->value;
+    return QM::LocaleManager::Access().GetByName(value).c_str();
+}
+
 TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
 {
     auto open_gameplay = [&] {
@@ -168,7 +177,7 @@ TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
     open_gameplay();
     for (int row = 1; row < 6; ++row)
         Click(820, 240 + 56 * row);
-    EXPECT_EQ(Var(PageLayout(), "cb_text_difficulty"), "Zephyron leader");
+    EXPECT_EQ(Label(PageLayout(), "difficulty"), "Zephyron leader");
     Click(460, 640);
     const struct {
         const char* key;
@@ -186,7 +195,7 @@ TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
         EXPECT_EQ(Setting(e.key), e.value) << "after the restart: " << e.key;
     open_gameplay();
     for (const auto& e : expected)
-        EXPECT_EQ(Var(PageLayout(), (std::string("cb_text_") + e.key).c_str()), e.label) << e.key;
+        EXPECT_EQ(Label(PageLayout(), e.key), e.label) << e.key;
 }
 
 TEST_F(MenuRun, TheVolumesAreKeptAndTheMenuMusicChosen)

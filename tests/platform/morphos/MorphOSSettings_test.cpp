@@ -15,7 +15,7 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Settings.h"
 #include "engine/media/RAL.h"
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
 #include "platform/morphos/MorphOS_Window.h"
 #include "platform/morphos/RAL_TinyGL.h"
 #include "tests/support/TestSupport.h"
