@@ -86,6 +86,14 @@ TEST_F(LanguageRun, TheOptionsPageSwitchesTheLanguageOfEveryPage)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(std::string(title->GetItemByName("credit")->text.c_str()), "Das Zephyrant-Projekt");
 
+    // Back on the main page, in German too.
+    driver->Command(QM::SpecialCommand_Back);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Main));
+    EXPECT_EQ(Setting("language"), "de");
+    EXPECT_EQ(Shown("heading"), "Hauptmen\u00fc");
+    Click(640, 512);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+
     // The gameplay page's settings labels follow.
     Click(640, 280);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Gameplay));
