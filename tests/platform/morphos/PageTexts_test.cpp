@@ -17,6 +17,7 @@
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutAnimation.h"
 #include "engine/layout/LayoutItem.h"
+#include "engine/media/Font.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "tests/game/frontend/FrontEndRun.h"
 
@@ -139,22 +140,73 @@ void CheckPage(const std::string& where, const char* page, QM::Layout& layout)
     }
 }
 
-class PageTexts : public frontend_test::FrontEndRun {};
+class PageTexts : public frontend_test::FrontEndRun {
+protected:
+    // The engine with one state that shows the page the test loads.
+    void StartPages()
+    {
+        host = std::make_unique<zeph_test::EngineHost>(frontend_test::kWidth, frontend_test::kHeight,
+                                                       [&](QM::GameManager& manager) {
+                                                           Zephyrant::ApplyDataKey();
+                                                           state = new PageState();
+                                                           manager.RegisterState(state);
+                                                       });
+        driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
+        driver->Run(2);
+        ASSERT_NE(state, nullptr);
+        // As the game's own states have it: a frame may step a whole second.
+        Manager().max_frame_step = 1.0f;
+    }
+    QM::Layout* Show(const char* page)
+    {
+        QM::Layout* layout = state->LoadLayout(QM::GameStateLayoutID_Main, page);
+        if (layout != nullptr)
+            state->ActivateLayout(QM::GameStateLayoutID_Main);
+        return layout;
+    }
+
+    PageState* state = nullptr;
+};
+
+// A settings label holds a reference; the label drawn is the text of the
+// language shown, and follows a change of language without the page being
+// entered again.
+TEST_F(PageTexts, SettingsLabelsAreLookedUpAsTheyAreDrawn)
+{
+    StartPages();
+    ASSERT_NE(Show("layout_menu_gameplay.xml"), nullptr);
+    QM::Layout* layout = state->layouts[QM::GameStateLayoutID_Main];
+    SetVar(layout, "cb_text_sticky1", Var(layout, "cb_t_sticky1_1").c_str());
+    ASSERT_EQ(Var(layout, "cb_text_sticky1"), "%value_on");
+    auto drawn_width = [&] {
+        driver->Run(30);
+        QM::Layout* page = state->layouts[QM::GameStateLayoutID_Main];
+        QM::Layout_Item* label = page->GetItemByName("sticky1_label");
+        label->text_size[0] = 0.0f;
+        driver->Run(1);
+        return label->text_size[0];
+    };
+    auto measured = [&](const char* text) {
+        QM::Layout_Item* label = state->layouts[QM::GameStateLayoutID_Main]->GetItemByName("sticky1_label");
+        float width = 0.0f;
+        label->font->scale = 1.0f;
+        label->font->Text(text, -1.0f, true, &width, -1.0f);
+        return width;
+    };
+    const float on = drawn_width();
+    EXPECT_NEAR(on, measured("On"), 0.01f);
+    EXPECT_NE(on, measured("%value_on"));
+
+    QM::Settings::Access().Set("language", "de");
+    const float an = drawn_width();
+    EXPECT_EQ(Var(state->layouts[QM::GameStateLayoutID_Main], "cb_text_sticky1"), "%value_on") << "carried over";
+    EXPECT_NEAR(an, measured("An"), 0.01f);
+    QM::Settings::Access().Set("language", "en");
+}
 
 TEST_F(PageTexts, EveryPageFitsItsTextsInEveryLanguage)
 {
-    PageState* state = nullptr;
-    host = std::make_unique<zeph_test::EngineHost>(frontend_test::kWidth, frontend_test::kHeight,
-                                                   [&](QM::GameManager& manager) {
-                                                       Zephyrant::ApplyDataKey();
-                                                       state = new PageState();
-                                                       manager.RegisterState(state);
-                                                   });
-    driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
-    driver->Run(2);
-    ASSERT_NE(state, nullptr);
-    // As the game's own states have it: a frame may step a whole second.
-    Manager().max_frame_step = 1.0f;
+    StartPages();
     const char* const pages[] = {
         "layout_achievements.xml",  "layout_demo.xml",           "layout_enter_name.xml",
         "layout_howto.xml",         "layout_howto_page0.xml",    "layout_howto_page1.xml",
@@ -174,9 +226,8 @@ TEST_F(PageTexts, EveryPageFitsItsTextsInEveryLanguage)
                      std::string(language) == "de" ? "Zur\u00fcck" : "Back");
         for (const char* page : pages) {
             const std::string where = std::string(language) + " " + page;
-            QM::Layout* layout = state->LoadLayout(QM::GameStateLayoutID_Main, page);
+            QM::Layout* layout = Show(page);
             ASSERT_NE(layout, nullptr) << where;
-            state->ActivateLayout(QM::GameStateLayoutID_Main);
             // The settings rows show a label of each kind, as the page's glue
             // would set it; the language row shows in zephyrant-mos.
             for (const char* key : {"mode", "difficulty", "auto1", "auto2", "sticky1", "sticky2", "highquality",
