@@ -62,6 +62,18 @@ protected:
 
 }  // namespace
 
+// The gameplay rows name their pilot: a text with a comma is one locale
+// text, not cut at the comma as a page macro's argument would be.
+TEST_F(LanguageRun, RowNamesWithACommaShowWhole)
+{
+    OpenOptions();
+    Click(640, 280);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Gameplay));
+    EXPECT_EQ(Shown("auto1_name"), "Autofire, pilot 1");
+    EXPECT_EQ(Shown("auto2_name"), "Autofire, pilot 2");
+    EXPECT_EQ(Shown("sticky2_name"), "Sticky moves, pilot 2");
+}
+
 #if QM_TARGET_MOS
 
 // The button shows the language's own name; a click switches and stores it,
