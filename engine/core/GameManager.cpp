@@ -20,9 +20,7 @@
 #include "game/frontend/Ad.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "game/frontend/Sockets.h"
-#if QM_TARGET_MOS
-#include "platform/morphos/LocaleXML.h"
-#endif
+#include "engine/core/Locale.h"
 
 namespace QM {
 
@@ -58,9 +56,9 @@ GameManager::GameManager()
     SlowFrame();
     for (const char* const* name = g_window_pos_settings; *name != nullptr; ++name)
         settings->RegisterValue(*name, "");
-#if QM_TARGET_MOS
     locale_manager = &LocaleManager::Access();
     locale_manager->game_manager = this;
+#if QM_TARGET_MOS
     settings->game_manager = this;
 #endif
 }
@@ -68,8 +66,8 @@ GameManager::GameManager()
 GameManager::~GameManager()
 {
     EnableScreenSaver(true);
-#if QM_TARGET_MOS
     locale_manager->game_manager = nullptr;
+#if QM_TARGET_MOS
     settings->game_manager = nullptr;
 #endif
     states.Clear();
@@ -107,19 +105,15 @@ void GameManager::Update()
         first_update = false;
         if (!settings->loaded)
             settings->Load();
-#if QM_TARGET_MOS
         // The texts of the language the settings name, before the mappings
         // (whose names are shown in that language).
         locale_manager->Refresh();
-#endif
         input.LoadInputTriggersFromSettings();
         LeaderboardsXML reader(leaderboards);
         reader.Load();
     }
-#if QM_TARGET_MOS
     if (locale_manager->TakeLayoutReloadRequest())
         ReloadLayouts();
-#endif
     input.Update();
     update_timer.Update();
     music_manager->Update();

@@ -118,10 +118,8 @@ public:
     uint32_t clear_hint = 0xFFFFFFFFu;
     // Cleared by the first Update, which reads what the states need once.
     bool first_update = true;
-#if QM_TARGET_MOS
     // The program's texts; a refresh of them asks for the layouts to be read again.
     LocaleManager* locale_manager = nullptr;
-#endif
 };
 
 }  // namespace QM

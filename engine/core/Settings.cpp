@@ -11,7 +11,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/media/Music.h"
 #include "engine/media/RAL.h"
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
 #endif
 
 namespace QM {

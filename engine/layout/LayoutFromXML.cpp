@@ -7,9 +7,7 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Preprocessor.h"
 #include "engine/layout/Layout.h"
-#if QM_TARGET_MOS
-#include "platform/morphos/LocaleXML.h"
-#endif
+#include "engine/core/Locale.h"
 
 namespace QM {
 
@@ -483,11 +481,7 @@ bool LayoutFromXML::ItemElement(uint32_t hash, const TString& value)
     const uint32_t name_hash = named ? GenerateHashFromString(value.c_str()) : 0;
     switch (hash) {
     case H("text"):
-#if QM_TARGET_MOS
         item->text = LocaleManager::Access().GetByName(value);
-#else
-        item->text = value;
-#endif
         return true;
     case H("url"):
         item->url = value;
@@ -545,6 +539,9 @@ bool LayoutFromXML::ItemElement(uint32_t hash, const TString& value)
         return true;
     case H("local_scissor"):
         item->flags |= LayoutItemFlag_LocalScissor;
+        return true;
+    case H("locale_value"):
+        item->flags |= LayoutItemFlag_LocaleValue;
         return true;
     case H("vertex"): {
         Layout_Value p[3] = {vertex.x, vertex.y, vertex.z};

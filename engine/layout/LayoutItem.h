@@ -28,6 +28,9 @@ enum LayoutItemFlag : uint32_t {
     LayoutItemFlag_DontMeasure = 4,
     LayoutItemFlag_AnchorScissor = 8,
     LayoutItemFlag_LocalScissor = 16,
+    // The text's variable may name a locale text ("%name"), looked up each
+    // time the item is drawn, so it follows a change of language.
+    LayoutItemFlag_LocaleValue = 32,
 };
 
 // One visual element of a document: a picture, a text, a model, an arc or a

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Hash.h"
+#include "engine/core/Locale.h"
 #include "engine/core/Resources.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
@@ -109,6 +110,8 @@ void DrawItemText(const Layout_ItemDraw& d, Font* font)
     Layout_Item* item = d.item;
     Layout* layout = item->layout;
     const char* text = layout->ReturnStringOrVarContent(item->text.c_str());
+    if (item->HasFlag(LayoutItemFlag_LocaleValue) && text[0] == '%')
+        text = LocaleManager::Access().GetByName(TString(text)).c_str();
     const Layout_Animation* animation = layout->current_animation;
     const bool editing = animation != nullptr && animation->edited_item != nullptr &&
                          animation->edited_item->layout_item == item;

@@ -486,6 +486,51 @@ float Font::Kerning(unsigned int left, unsigned int right) const
     return metric_scale * float(k.x) / 64.0f;
 }
 
+void Font::MakeColouredExtraGlyph(Glyph_TextGL* g, FT_BitmapGlyphRec_* bitmap, long advance, long top, long left,
+                                  long extra) const
+{
+    const FT_Bitmap& b = bitmap->bitmap;
+    if (b.width > max_atlas_side || b.rows > max_atlas_side) {
+        // Larger than any atlas: taken as a character that cannot be shown.
+        g->Clear();
+        return;
+    }
+    // The glyph alone in a picture of its own, coloured (with its gradient
+    // and shadow) as the atlas's glyphs are: one more row and column than it
+    // takes, as packing keeps clear of the edges.
+    const bool shadow = shadow_color[3] != 0;
+    const unsigned int width = b.width + (shadow ? 2 : 0) + 1, height = b.rows + (shadow ? 2 : 0) + 1;
+    unsigned char* pixels = static_cast<unsigned char*>(std::calloc(size_t(width) * height, 4));
+    unsigned int pen_x = 0, pen_y = 0;
+    Font* self = const_cast<Font*>(this);
+    const unsigned int atlas_row_height = row_height;
+    if (pixels == nullptr || !self->StuffIntoBitmap(pixels, width, height, pen_x, pen_y, *g, bitmap, advance, top,
+                                                    left, extra, metric_scale)) {
+        // Only the record: the character advances and shows nothing.
+        self->StuffIntoBitmap(nullptr, b.width, b.rows, pen_x, pen_y, *g, bitmap, advance, top, left, extra,
+                              metric_scale);
+        g->texture = RAL::TextureHandle();
+    } else if (b.width != 0 && b.rows != 0) {
+        // Text may be collecting quads for the bound texture: it stays bound.
+        RAL::TextureHandle bound = RAL::current_texture;
+        RAL::GenTextures(1, &g->texture);
+        if (g->texture != RAL::TextureHandle()) {
+            RAL::TexBind2D(g->texture);
+            RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
+            RAL::TexFilter2D(RAL::TextureFilter_Linear);
+            RAL::TexGenMipmaps2D(false);
+            const RAL::TextureFormat format = RAL::TextureFormat_RGBA;
+            if (premultiply)
+                Premultiply(pixels, size_t(width) * height);
+            RAL::ConvertPixels(width, height, format, RAL::TextureDataType_UnsignedByte, pixels);
+            RAL::TexImage2D(format, width, height, RAL::TextureDataType_UnsignedByte, pixels);
+            RAL::TexBind2D(bound);
+        }
+    }
+    self->row_height = atlas_row_height;
+    std::free(pixels);
+}
+
 Glyph_TextGL* Font::MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const
 {
     Glyph_TextGL* g = new (std::nothrow) Glyph_TextGL();
@@ -500,6 +545,11 @@ Glyph_TextGL* Font::MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const
     FT_BitmapGlyph bitmap = GetGlyphBitmap(code, advance, top, left, extra);
     if (bitmap == nullptr)
         return g;
+    if (premultiply || color[3] != 0) {
+        MakeColouredExtraGlyph(g, bitmap, advance, top, left, extra);
+        FT_Done_Glyph(&bitmap->root);
+        return g;
+    }
     const FT_Bitmap& b = bitmap->bitmap;
     unsigned int pen_x = 0, pen_y = 0;
     // Only the record is filled here: no atlas, no packing state.

@@ -131,6 +131,10 @@ private:
     const Glyph_TextGL* NextGlyph(unsigned int c, const unsigned char*& text, bool& cut) const;
     const Glyph_TextGL* FindGlyph(unsigned int code, unsigned char last_byte) const;
     Glyph_TextGL* MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const;
+    // An extra glyph of a coloured font: its own picture, coloured, shaded and
+    // premultiplied as the atlas's glyphs are.
+    void MakeColouredExtraGlyph(Glyph_TextGL* g, FT_BitmapGlyphRec_* bitmap, long advance, long top, long left,
+                                long extra) const;
     float Kerning(unsigned int left, unsigned int right) const;
     // CreateFromData's steps; on false the caller deletes what was made.
     bool Load(const FileData& file);

@@ -64,6 +64,20 @@ void HandleEnterSubState(QM::GameState* sub)
         number.Printf("%d", QM::ReadLeadingInteger(settings.Get("fullscreen").c_str()));
         layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value = number;
     }
+#if QM_TARGET_MOS
+    // The language row, with the label of its value; no language is English,
+    // which is what it shows. zephyrant-os4 leaves the variable empty, and the
+    // page hides the row.
+    if (layout->ExistsVariable("language")) {
+        QM::TString language(settings.Get("language"));
+        if (language.IsEmpty())
+            language = "en";
+        layout->FindVariable(QM::GenerateHashFromString("language"))->value = language;
+        std::snprintf(name, sizeof name, "cb_t_language_%s", language.c_str());
+        const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
+        layout->FindVariable(QM::GenerateHashFromString("cb_text_language"))->value = label;
+    }
+#endif
 }
 
 namespace {
@@ -90,6 +104,14 @@ void StoreSettings(QM::GameState* owner)
     StoreGameSettings(layout);
     if (layout->ExistsVariable("fullscreen"))
         QM::Settings::Access().Set("fullscreen", layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value);
+#if QM_TARGET_MOS
+    // A new language loads its texts and has every page read again.
+    if (layout->ExistsVariable("language")) {
+        const QM::TString language(layout->FindVariable(QM::GenerateHashFromString("language"))->value);
+        if (!language.IsEmpty())
+            QM::Settings::Access().Set("language", language);
+    }
+#endif
 }
 
 void ControllerAssignmentsToLayout(QM::GameState* sub, QM::Layout* layout)

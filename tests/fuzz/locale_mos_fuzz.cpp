@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Hash.h"
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

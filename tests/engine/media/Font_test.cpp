@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -561,6 +562,36 @@ TEST(FontDrawing, TextThroughTheCompositingBackEnd)
         shaded->Text("FIXED", -1, false, nullptr, -1);
     }
     EXPECT_TRUE(zeph_test::MatchesGolden(canvas.Picture(), "font_text"));
+}
+
+// A letter outside the atlas (an umlaut) takes the font's colour as the
+// atlas's letters do, never plain white.
+TEST(FontDrawing, LettersOutsideTheAtlasKeepTheFontsColour)
+{
+    Canvas canvas(160, 60);
+    LoadedFont coloured(kSans, {{"size", "24"}, {"color", "#20d0ffff"}});
+    ASSERT_EQ(coloured.loaded, 1);
+    coloured->position = {6, 4, 0};
+    coloured->Text("u\xC3\xBC", -1, false, nullptr, -1);
+    const zeph_test::Picture picture = canvas.Picture();
+    // The brightest red in each half: the plain u and the umlaut.
+    int reddest[2] = {0, 0}, lit[2] = {0, 0};
+    const float split = 6.0f + coloured->GetTextWidth("u", 0);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t p = picture.At(x, y);
+            const int r = int((p >> 16) & 0xFF), b = int(p & 0xFF);
+            if (b < 64)
+                continue;
+            const int half = float(x) < split ? 0 : 1;
+            ++lit[half];
+            reddest[half] = std::max(reddest[half], r);
+        }
+    }
+    EXPECT_GT(lit[0], 0);
+    EXPECT_GT(lit[1], 0) << "the umlaut is drawn";
+    EXPECT_LT(reddest[1], 0x60) << "the umlaut is not white";
+    EXPECT_LE(std::abs(reddest[1] - reddest[0]), 0x10);
 }
 
 TEST(FontDrawing, GlyphsAreBatchedByTextureAndByTheBatchSize)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Input.h"
+#include "engine/core/Locale.h"
 #include "engine/layout/LayoutAnimation.h"
 #include "engine/layout/LayoutFromXML.h"
 #include "engine/media/OpenGLES.h"
@@ -211,6 +212,14 @@ TEST_F(MenuRun, ACodeNotInTheTableIsClearedWithoutEffect)
 
 // The gameplay page's rows changed and kept, then the engine restarted: the
 // settings hold the new values and the page shows their labels.
+// A settings label as the page shows it: its variable names a locale text.
+std::string Label(QM::Layout* page, const char* key)
+{
+    const std::string name = std::string("cb_text_") + key;
+    const QM::TString& value = page->FindVariable(QM::GenerateHashFromString(name.c_str()))->value;
+    return QM::LocaleManager::Access().GetByName(value).c_str();
+}
+
 TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
 {
     auto open_gameplay = [&] {
@@ -223,7 +232,7 @@ TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
     open_gameplay();
     for (int row = 1; row < 6; ++row)
         Click(820, 240 + 56 * row);
-    EXPECT_EQ(Var(PageLayout(), "cb_text_difficulty"), "Zephyron leader");
+    EXPECT_EQ(Label(PageLayout(), "difficulty"), "Zephyron leader");
     Click(460, 640);
     const struct {
         const char* key;
@@ -241,7 +250,7 @@ TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
         EXPECT_EQ(Setting(e.key), e.value) << "after the restart: " << e.key;
     open_gameplay();
     for (const auto& e : expected)
-        EXPECT_EQ(Var(PageLayout(), (std::string("cb_text_") + e.key).c_str()), e.label) << e.key;
+        EXPECT_EQ(Label(PageLayout(), e.key), e.label) << e.key;
 }
 
 TEST_F(MenuRun, TheVolumesAreKeptAndTheMenuMusicChosen)
@@ -481,10 +490,10 @@ TEST_F(MenuRun, FilterSecondScreenAndAudioRowsKeepTheirSettingsAcrossARestart)
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
     Click(640, 432);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
-    EXPECT_EQ(Var(PageLayout(), "cb_text_audio"), "Music and effects") << "the default";
+    EXPECT_EQ(Label(PageLayout(), "audio"), "Music and effects") << "the default";
     Click(820, 556);
     Click(820, 556);
-    EXPECT_EQ(Var(PageLayout(), "cb_text_audio"), "Effects only");
+    EXPECT_EQ(Label(PageLayout(), "audio"), "Effects only");
     EXPECT_EQ(Setting("audio"), "1") << "kept at once";
     EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_music").c_str()), 0.0, 1e-4);
     EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_sound").c_str()), 1.0, 1e-4);
@@ -500,13 +509,13 @@ TEST_F(MenuRun, FilterSecondScreenAndAudioRowsKeepTheirSettingsAcrossARestart)
     EXPECT_NEAR(QM::Settings::Access().music_factor, 0.0f, 1e-4f);
     EXPECT_NEAR(QM::Settings::Access().sound_factor, 1.0f, 1e-4f);
     OpenFromOptions(356, GameStateID_Menu_Graphics);
-    EXPECT_EQ(Var(PageLayout(), "cb_text_gfxfilter"), "Soft");
-    EXPECT_EQ(Var(PageLayout(), "cb_text_zoom2"), "Quarter");
+    EXPECT_EQ(Label(PageLayout(), "gfxfilter"), "Soft");
+    EXPECT_EQ(Label(PageLayout(), "zoom2"), "Quarter");
     Click(820, 640);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
     Click(640, 432);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
-    EXPECT_EQ(Var(PageLayout(), "cb_text_audio"), "Effects only");
+    EXPECT_EQ(Label(PageLayout(), "audio"), "Effects only");
     EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_music").c_str()), 0.0, 1e-4);
 
     // In a game: the filter is the Manager's, the second screen sits at a

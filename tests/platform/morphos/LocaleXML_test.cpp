@@ -2,7 +2,7 @@
 // language setting with its fallback to English.
 #if QM_TARGET_MOS
 
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 // ended by SIGTERM with its files saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/FileIO.h"
 #include "tests/support/Picture.h"
 #include "tests/support/ProgramRun.h"
@@ -41,9 +43,10 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
 }
 
 // The real program under its own X server: its 1024 x 768 GL window (or the
-// whole screen) shows a picture, takes keys, and the program ends with 0
-// after SIGTERM with its files readable. The menu's
-// language change and a started game join this once the menu exists.
+// whole screen) shows a picture and takes keys. On the options page the
+// language button turns the texts German (the picture changes where they
+// are, and only there); then a game starts, and the program ends with 0
+// after SIGTERM with its files readable and the language kept.
 TEST(MorphOSProgram, PlaysUnderAnXServer)
 {
     if (!zeph_test::HaveProgram("Xvfb") || !zeph_test::HaveProgram("xdotool") || !zeph_test::HaveProgram("import"))
@@ -71,14 +74,73 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
         ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << geometry;
         EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << geometry;
 
-        // Return on the title, Return on the main page (focus on one pilot):
-        // a one-player game, then steering and fire. The keys go to the
-        // focused window, which is replaced when the program takes its own
-        // screen.
-        for (const char* key : {"Return", "Return", "Left", "Right", "space"}) {
-            zeph_test::RunCommand(with_display + "timeout 10 xdotool key " + key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // The keys go to the focused window, which is replaced when the
+        // program takes its own screen.
+        auto keys = [&](std::initializer_list<const char*> names) {
+            for (const char* key : names) {
+                zeph_test::RunCommand(with_display + "timeout 10 xdotool key " + key);
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            }
+        };
+        auto screen = [&](const char* name, zeph_test::Picture& picture) {
+            std::string path = volumes.dir / (std::string(name) + ".png");
+            zeph_test::RunCommand(with_display + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
+            if (!zeph_test::ReadPNG(path, picture))
+                return false;
+            zeph_test::SaveTestOutput(picture, std::string("xserver_") + name);  // for a look by eye
+            return true;
+        };
+        // Presses the keys and waits until the picture has changed and holds
+        // still again (the page's transition is over; on a busy machine that
+        // takes a while): two screenshots alike.
+        auto press = [&](std::initializer_list<const char*> names, const char* name, zeph_test::Picture& picture) {
+            zeph_test::Picture before, last;
+            if (!screen(name, before))
+                return false;
+            keys(names);
+            bool have = false;
+            for (int i = 0; i < 60; ++i) {
+                if (!screen(name, picture))
+                    return false;
+                if (have && picture.pixels == last.pixels && picture.pixels != before.pixels)
+                    return true;
+                last = picture;
+                have = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            return false;
+        };
+        // Return on the title; on the main page (focus on one pilot) down to
+        // the options; there down to Back and right to the language button.
+        zeph_test::Picture english, german, page;
+        ASSERT_TRUE(press({"Return"}, "main", page));
+        ASSERT_TRUE(press({"Down", "Down", "Return"}, "options", page));
+        ASSERT_TRUE(press({"Down", "Down", "Down", "Down", "Right"}, "english", english));
+        ASSERT_TRUE(press({"Return"}, "german", german));
+        ASSERT_EQ(english.width, german.width);
+        ASSERT_EQ(english.height, german.height);
+        // The texts change (and the focus frame moves), the sky behind them
+        // does not: the changed pixels lie in bands of text from the heading
+        // down to the buttons.
+        int changed = 0, top = german.height, bottom = -1;
+        for (int y = 0; y < german.height; ++y) {
+            for (int x = 0; x < german.width; ++x) {
+                if (english.At(x, y) != german.At(x, y)) {
+                    ++changed;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
         }
+        const int all = german.width * german.height;
+        EXPECT_GT(changed, all / 2000) << "the texts did not change";
+        EXPECT_LT(changed, all / 10) << "more than the texts changed";
+        EXPECT_GT(bottom - top, german.height / 4) << "from the heading down to the buttons";
+
+        // Back to the main page, still German, and into a one-player game:
+        // steering and fire.
+        ASSERT_TRUE(press({"Escape"}, "main_german", page));
+        keys({"Return", "Left", "Right", "space"});
         EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the game";
 
         std::string shot = volumes.dir / "window.png";
@@ -92,7 +154,9 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(kQuitSeconds), 0);
     }
-    EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
+    const std::string settings = volumes.Saved("settings.dat");
+    EXPECT_TRUE(LooksLikeSettings(settings));
+    EXPECT_NE(settings.find("<language value=\"de\"/>"), std::string::npos) << settings;
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 }
 

@@ -15,7 +15,8 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Settings.h"
 #include "engine/media/RAL.h"
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
+#include "engine/core/Preprocessor.h"
 #include "platform/morphos/MorphOS_Window.h"
 #include "platform/morphos/RAL_TinyGL.h"
 #include "tests/support/TestSupport.h"
@@ -52,6 +53,20 @@ std::set<std::string> FilesOf(const std::string& folder, const std::regex& name)
 }
 
 const std::string kSourceRes = std::string(ZEPH_FIXTURES) + "/../../res/";
+
+// A page file as the loader sees it: style.inc spliced in, every macro
+// expanded.
+std::string ExpandedPage(const std::string& file)
+{
+    std::string text = Slurp(kSourceRes + file);
+    const std::string include = "#include style.inc";
+    const size_t at = text.find(include);
+    if (at != std::string::npos)
+        text.replace(at, include.size(), Slurp(kSourceRes + "style.inc"));
+    QM::TString expanded(text.c_str());
+    QM::PreprocessString(expanded);
+    return expanded.c_str();
+}
 
 // The fullscreen request goes to the window object the render layer knows.
 class StandardSettings : public ::testing::Test {
@@ -136,12 +151,21 @@ TEST(LocaleFilesOfTheProgram, EveryLayoutTextIsInEveryLanguage)
     const std::set<std::string> english = Matches(Slurp(kSourceRes + "locale_en.xml"), value_attr);
     ASSERT_FALSE(english.empty());
 
+    // Texts name their locale text with "%", settings labels with "=%"; what
+    // a page shows as written is a sign or a name, never words.
     std::set<std::string> referenced;
-    const std::regex reference("value=\"%([A-Za-z_][A-Za-z0-9_]*)");
-    for (const std::string& file : FilesOf(kSourceRes, std::regex("layout.*\\.xml|.*\\.inc"))) {
-        for (const std::string& name : Matches(Slurp(kSourceRes + file), reference))
+    const std::regex reference("value=\"=?%([A-Za-z_][A-Za-z0-9_]*)");
+    const std::regex written("<text value=\"([^%$\"][^\"]*)\"");
+    const std::set<std::string> signs = {"ZEPHYRANT", "II", "Esc", "-", "+", "1 / 3", "2 / 3", "3 / 3"};
+    for (const std::string& file : FilesOf(kSourceRes, std::regex("layout.*\\.xml"))) {
+        const std::string page = ExpandedPage(file);
+        for (const std::string& name : Matches(page, reference))
             referenced.insert(name);
+        for (const std::string& text : Matches(page, written))
+            EXPECT_TRUE(signs.count(text)) << file << " shows \"" << text << "\" as written";
     }
+    EXPECT_TRUE(referenced.count("back")) << "the macros' texts are seen";
+    EXPECT_TRUE(referenced.count("value_on")) << "the settings labels are seen";
     for (const std::string& file : locales) {
         std::set<std::string> names = Matches(Slurp(kSourceRes + file), value_attr);
         names.erase("locale");

@@ -22,7 +22,7 @@
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 #if QM_TARGET_MOS
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
 #endif
 
 using namespace state_test;

@@ -1,4 +1,4 @@
-#include "platform/morphos/LocaleXML.h"
+#include "engine/core/Locale.h"
 
 #include <cstring>
 #include <new>
@@ -166,7 +166,12 @@ LocaleManager::~LocaleManager() = default;
 
 void LocaleManager::Refresh()
 {
+#if QM_TARGET_MOS
     const TString language = Settings::Access().Get("language");
+#else
+    // zephyrant-os4 speaks English only.
+    const TString language("en");
+#endif
     const TString file = PathBuilder::Access().BuildCPath("locale.xml", PATH_RESOURCES);
     LocaleFromXML reader;
     if (!reader.Load(*this, file.c_str(), language.c_str())) {
