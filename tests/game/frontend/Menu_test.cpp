@@ -322,6 +322,17 @@ TEST_F(MenuRun, Goldens)
     EXPECT_TRUE(MatchesGolden("frontend_menu_graphics"));
     Click(820, 640);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
+    Click(640, 432);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
+    driver->Run(40);
+    // The effects at three tenths: its bar a third full, the music's whole.
+    for (int i = 0; i < 7; ++i)
+        Click(700, 372);
+    driver->Run(10);
+    printf("DEBUG sound=[%s]\n", Var(PageLayout(), "slival_sound").c_str());
+    EXPECT_TRUE(MatchesGolden("frontend_menu_audio"));
+    Click(820, 640);
+    ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
     Click(640, 508);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Controls));
     Click(640, 300);
