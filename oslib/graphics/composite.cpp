@@ -500,6 +500,15 @@ void SpanBilinear(const Source& s, const Span& a)
         bool clamped = lo < -1 || hi > s.width;
         lo = lo < -1 ? -1 : lo > s.width ? s.width : lo;
         hi = hi < -1 ? -1 : hi > s.width ? s.width : hi;
+        // A span wholly beyond an edge still spans two columns: the edge
+        // texel and its repetition beyond, so every pair it blends is the
+        // edge texel with itself.
+        if (hi == lo) {
+            if (lo == s.width)
+                --lo;
+            else
+                ++hi;
+        }
         // Up to one texel per pixel a span touches no more columns than it
         // has pixels (and one), so on all but short spans blending each
         // column vertically once costs less than blending each pixel's pair.
