@@ -1,6 +1,8 @@
 // Fonts: baking the ASCII atlas of DejaVu Sans at 27 pixels (the nominal size
 // 18) beside stb_truetype's PackFontRange of the same 96 characters at the same
-// pixel height into the same atlas size, both from the file's bytes in memory;
+// pixel height into the same atlas size, both from the file's bytes in memory
+// (ours while another font of the file is loaded, so from the glyphs kept at
+// that size, and as the first font of the file, rendering them);
 // and drawing 2000 characters of ASCII and of mixed text (wrapped lines at
 // half size) through the compositing back end, with the time per character
 // ("glyph") and the compositing calls per text ("draws"). Prints the ratio stb / ours at the end (above 1: we are
@@ -34,6 +36,7 @@ namespace RAL = QM::RAL;
 namespace {
 
 const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 std::vector<unsigned char> ReadAll(const char* path)
 {
@@ -104,6 +107,25 @@ void BakeOurs(benchmark::State& state)
     state.counters["atlas_h"] = double(font->texture->height);
 #endif
     font->Release();
+    keeper->Release();
+}
+
+// The first font of the file: no other font shares its face or the glyphs
+// FreeType renders (a font of another file keeps the library open).
+void BakeOursFirst(benchmark::State& state)
+{
+    Window window(64, 64);
+    QM::FileData file, other;
+    Fill(file, SansBytes());
+    Fill(other, ReadAll(kMono));
+    QM::Font* keeper = new QM::Font(2);
+    keeper->CreateFromData(other);
+    for (auto _ : state) {
+        QM::Font* font = new QM::Font(1);
+        if (font->CreateFromData(file) != 1)
+            state.SkipWithError("no font");
+        font->Release();
+    }
     keeper->Release();
 }
 
@@ -180,6 +202,7 @@ int main(int argc, char** argv)
 {
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     benchmark::RegisterBenchmark("bake/ours", BakeOurs)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("bake/ours_first", BakeOursFirst)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark("bake/stb", BakeStb)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark("draw2000/ascii", DrawAscii)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("draw2000/mixed", DrawMixed)->Unit(benchmark::kMicrosecond);
@@ -188,6 +211,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const double ratio = reporter.Ratio("bake/stb", "bake/ours"))
         std::printf("\nbake DejaVu Sans 27 px: stb / ours %.2fx\n", ratio);
+    if (const double ratio = reporter.Ratio("bake/stb", "bake/ours_first"))
+        std::printf("bake DejaVu Sans 27 px, the first font of the file: stb / ours %.2fx\n", ratio);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_GLYPH_H
+#include FT_SIZES_H
 
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,97 @@ bool DecodeUTF8(unsigned int lead, const unsigned char*& text, unsigned int& cod
     return true;
 }
 
+}  // namespace
+
+// What FreeType rendered for one atlas character: the bitmap (a copy) and
+// the slot's metrics.
+struct SharedGlyphImage {
+    bool rendered = false;
+    FT_Bitmap bitmap = {};
+    FT_Int left = 0, top = 0;
+    FT_Pos advance = 0, rsb_delta = 0;
+};
+
+// The atlas characters of one pixel size, complete once a bake kept them all.
+struct SharedStrike {
+    FT_UInt pixels = 0;
+    bool complete = false;
+    SharedGlyphImage glyphs[Font::char_count];
+    SharedStrike* next = nullptr;
+};
+
+// One file's bytes and its face, shared by every font loaded from them.
+struct SharedFontFace {
+    unsigned char* bytes = nullptr;
+    size_t size = 0;
+    FT_Face face = nullptr;
+    int users = 0;
+    SharedStrike* strikes = nullptr;
+    SharedFontFace* next = nullptr;
+};
+
+namespace {
+
+SharedFontFace* l_shared_faces = nullptr;
+
+void FreeStrike(FT_Library library, SharedStrike* strike)
+{
+    for (SharedGlyphImage& g : strike->glyphs)
+        if (g.rendered)
+            FT_Bitmap_Done(library, &g.bitmap);
+    delete strike;
+}
+
+// The shared face of these bytes, opened (over a copy of them) when no font
+// holds it; null when FreeType cannot open them or memory runs out.
+SharedFontFace* AcquireFace(FT_Library library, const FileData& file)
+{
+    for (SharedFontFace* f = l_shared_faces; f != nullptr; f = f->next) {
+        if (f->size == file.size && std::memcmp(f->bytes, file.data, file.size) == 0) {
+            ++f->users;
+            return f;
+        }
+    }
+    SharedFontFace* f = new (std::nothrow) SharedFontFace();
+    if (f == nullptr)
+        return nullptr;
+    f->bytes = static_cast<unsigned char*>(std::malloc(file.size));
+    if (f->bytes == nullptr) {
+        delete f;
+        return nullptr;
+    }
+    std::memcpy(f->bytes, file.data, file.size);
+    f->size = file.size;
+    if (FT_New_Memory_Face(library, f->bytes, FT_Long(file.size), 0, &f->face) != 0) {
+        std::free(f->bytes);
+        delete f;
+        return nullptr;
+    }
+    f->users = 1;
+    f->next = l_shared_faces;
+    l_shared_faces = f;
+    return f;
+}
+
+void ReleaseFace(FT_Library library, SharedFontFace* face)
+{
+    if (--face->users > 0)
+        return;
+    for (SharedFontFace** link = &l_shared_faces; *link != nullptr; link = &(*link)->next) {
+        if (*link == face) {
+            *link = face->next;
+            break;
+        }
+    }
+    while (SharedStrike* strike = face->strikes) {
+        face->strikes = strike->next;
+        FreeStrike(library, strike);
+    }
+    FT_Done_Face(face->face);
+    std::free(face->bytes);
+    delete face;
+}
+
 int DecimalInt(const char* text)
 {
     long v = std::strtol(text, nullptr, 10);
@@ -241,24 +333,25 @@ bool Font::Load(const FileData& file)
     created = true;
     ++library_reference_count;
 
-    file_copy = static_cast<unsigned char*>(std::malloc(file.size));
-    if (file_copy == nullptr)
+    shared_face = AcquireFace(library, file);
+    if (shared_face == nullptr)
         return false;
-    std::memcpy(file_copy, file.data, file.size);
-    if (FT_New_Memory_Face(library, file_copy, FT_Long(file.size), 0, &face) != 0) {
-        face = nullptr;
+    face = shared_face->face;
+    if (FT_New_Size(face, &face_size) != 0) {
+        face_size = nullptr;
         return false;
     }
+    FT_Activate_Size(face_size);
     metric_scale = 2.0f / 3.0f;
     FT_UInt pixels = FT_UInt(float(size) * 1.5f);
     if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0)
         return false;
     has_kerning = FT_HAS_KERNING(face);
     line_height = float(size);
-    return BakeAtlas();
+    return BakeAtlas(pixels);
 }
 
-bool Font::BakeAtlas()
+bool Font::BakeAtlas(unsigned int pixels)
 {
     const bool alpha_only = !premultiply && color[3] == 0;
     const size_t bytes_per_pixel = alpha_only ? 1 : 4;
@@ -271,6 +364,16 @@ bool Font::BakeAtlas()
     // Places depend on the atlas width only, so a glyph that does not fit
     // grows the atlas downward and goes where it would have gone in the
     // taller atlas from the start.
+    // The characters another font rendered at this size, or else a record
+    // of what FreeType renders now for the next font.
+    SharedStrike* kept = shared_face->strikes;
+    while (kept != nullptr && !(kept->complete && kept->pixels == pixels))
+        kept = kept->next;
+    SharedStrike* keeping = kept == nullptr ? new (std::nothrow) SharedStrike() : nullptr;
+    auto discard = [](SharedStrike* strike) {
+        if (strike != nullptr)
+            FreeStrike(library, strike);
+    };
     unsigned int pen_x = 0, pen_y = 0, placed_height[char_count];
     row_height = 0;
     for (unsigned int i = 0; i < char_count; ++i) {
@@ -278,23 +381,45 @@ bool Font::BakeAtlas()
         g = Glyph_TextGL();
         g.character_code = first_char + i;
         placed_height[i] = atlas_height;
-        if (!RenderIntoSlot(first_char + i))
+        SharedGlyphImage image;
+        if (kept != nullptr) {
+            image = kept->glyphs[i];
+        } else if (RenderIntoSlot(first_char + i)) {
+            // The slot's bitmap is read where it is.
+            const FT_GlyphSlot slot = face->glyph;
+            image.rendered = true;
+            image.bitmap = slot->bitmap;
+            image.left = slot->bitmap_left;
+            image.top = slot->bitmap_top;
+            image.advance = slot->advance.x;
+            image.rsb_delta = slot->rsb_delta;
+            if (keeping != nullptr) {
+                SharedGlyphImage& copy = keeping->glyphs[i];
+                copy = image;
+                FT_Bitmap_Init(&copy.bitmap);
+                if (FT_Bitmap_Copy(library, &slot->bitmap, &copy.bitmap) != 0) {
+                    copy.rendered = false;
+                    discard(keeping);
+                    keeping = nullptr;
+                }
+            }
+        }
+        if (!image.rendered)
             continue;
-        // The slot's bitmap is read where it is, without a copy of the glyph.
-        const FT_GlyphSlot slot = face->glyph;
         FT_BitmapGlyphRec bitmap = {};
         bitmap.root.format = FT_GLYPH_FORMAT_BITMAP;
-        bitmap.left = slot->bitmap_left;
-        bitmap.top = slot->bitmap_top;
-        bitmap.bitmap = slot->bitmap;
-        while (!StuffIntoBitmap(atlas, atlas_width, atlas_height, pen_x, pen_y, g, &bitmap, slot->advance.x,
-                                slot->bitmap_top, slot->bitmap_left, slot->rsb_delta, metric_scale)) {
+        bitmap.left = image.left;
+        bitmap.top = image.top;
+        bitmap.bitmap = image.bitmap;
+        while (!StuffIntoBitmap(atlas, atlas_width, atlas_height, pen_x, pen_y, g, &bitmap, image.advance,
+                                image.top, image.left, image.rsb_delta, metric_scale)) {
             const size_t size_now = size_t(atlas_width) * atlas_height * bytes_per_pixel;
-            unsigned char* taller = atlas_height < max_atlas_side && slot->bitmap.width <= atlas_width
+            unsigned char* taller = atlas_height < max_atlas_side && image.bitmap.width <= atlas_width
                                         ? static_cast<unsigned char*>(std::realloc(atlas, 2 * size_now))
                                         : nullptr;
             if (taller == nullptr) {
                 std::free(atlas);
+                discard(keeping);
                 return false;
             }
             atlas = taller;
@@ -302,6 +427,12 @@ bool Font::BakeAtlas()
             atlas_height *= 2;
         }
         placed_height[i] = atlas_height;
+    }
+    if (keeping != nullptr) {
+        keeping->pixels = pixels;
+        keeping->complete = true;
+        keeping->next = shared_face->strikes;
+        shared_face->strikes = keeping;
     }
     // Rectangles placed before the atlas grew, measured in the final height
     // (powers of two: exact).
@@ -346,6 +477,7 @@ bool Font::RenderIntoSlot(unsigned long code) const
 {
     if (face == nullptr)
         return false;
+    FT_Activate_Size(face_size);
     FT_UInt index = FT_Get_Char_Index(face, code);
     return FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0 &&
            face->glyph->format == FT_GLYPH_FORMAT_BITMAP;
@@ -481,6 +613,7 @@ float Font::Kerning(unsigned int left, unsigned int right) const
     // In pixels at the face's size (26.6), whatever the font's units; not
     // fitted to the grid, like the outlines.
     FT_Vector k;
+    FT_Activate_Size(face_size);
     if (FT_Get_Kerning(face, left, right, FT_KERNING_UNFITTED, &k) != 0)
         return 0.0f;
     return metric_scale * float(k.x) / 64.0f;
@@ -753,18 +886,21 @@ void Font::Delete()
     RAL::DeleteTextures(1, &texture);
     for (Glyph_TextGL& g : glyphs)
         g = Glyph_TextGL();
-    if (face != nullptr) {
-        FT_Done_Face(face);
-        face = nullptr;
+    if (face_size != nullptr) {
+        FT_Done_Size(face_size);
+        face_size = nullptr;
     }
+    if (shared_face != nullptr) {
+        ReleaseFace(library, shared_face);
+        shared_face = nullptr;
+    }
+    face = nullptr;
     if (--library_reference_count <= 0) {
         library_reference_count = 0;
         if (library != nullptr)
             FT_Done_FreeType(library);
         library = nullptr;
     }
-    std::free(file_copy);
-    file_copy = nullptr;
 }
 
 void RegisterFontResources()

@@ -11,9 +11,13 @@
 // FreeType's own handles, declared as FreeType declares them.
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 struct FT_BitmapGlyphRec_;
 
 namespace QM {
+
+// The face that the fonts made from the same file share (in Font.cpp).
+struct SharedFontFace;
 
 // One rendered character. Sizes and offsets are in drawn pixels (the metric
 // scale applied), measured from the pen: x to the right, y down from the top
@@ -40,6 +44,10 @@ typedef Array<Glyph_TextGL*, DeletePolicy_Delete, UniquePolicy_UniqueDontCare, A
 // A TrueType font of the catalogue's "fonts" group. Loading renders the 96
 // printable ASCII characters into one texture; any other character of UTF-8
 // text is rendered into a texture of its own the first time it is met.
+// Fonts loaded from the same bytes share one face while any of them lives,
+// and the ASCII glyphs FreeType rendered at one size are kept with it: while
+// a font of a file lives, another font of that file and size (another
+// colour, say, or one loaded again after it slept) only places them.
 // Glyphs are rendered at 1.5 times the nominal size and drawn at 2/3, so the
 // drawn glyphs are the nominal size. Advances, kerning and line steps all
 // grow with the font's scale, and GetTextWidth measures as Text draws.
@@ -117,7 +125,6 @@ public:
     unsigned char color[4] = {0, 0, 0, 0};  // red, green, blue, alpha
     unsigned char end_color[4] = {0, 0, 0, 0};
     unsigned char shadow_color[4] = {0, 0, 0, 0};
-    unsigned char* file_copy = nullptr;  // the face reads from it
 
     static FT_LibraryRec_* library;
     static int library_reference_count;
@@ -138,10 +145,14 @@ private:
     float Kerning(unsigned int left, unsigned int right) const;
     // CreateFromData's steps; on false the caller deletes what was made.
     bool Load(const FileData& file);
-    bool BakeAtlas();
+    bool BakeAtlas(unsigned int pixels);
     void ReleaseExtraGlyphs();
 
     unsigned int row_height = 0;  // of the atlas row being filled
+    // Fonts of the same file share its face (and one copy of its bytes);
+    // each renders at its own size on it.
+    SharedFontFace* shared_face = nullptr;
+    FT_SizeRec_* face_size = nullptr;
     bool has_kerning = false;
 };
 

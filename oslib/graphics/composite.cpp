@@ -336,6 +336,9 @@ COMPOSITE_INLINE uint32 LerpPair(const uint32* p, uint32 f)
 
 // Columns a span may blend, once vertically blended, at most.
 constexpr int32 kMaxColumns = 2048;
+// Spans of at least this many pixels blend their columns once also when
+// not magnified.
+constexpr int32 kFewColumnsSpan = 16;
 
 // out[i] = Lerp(r0[i], r1[i], fv) for n 32-bit texels.
 inline void LerpRows(const uint32* r0, const uint32* r1, uint32* out, int32 n, uint32 fv)
@@ -497,8 +500,21 @@ void SpanBilinear(const Source& s, const Span& a)
         bool clamped = lo < -1 || hi > s.width;
         lo = lo < -1 ? -1 : lo > s.width ? s.width : lo;
         hi = hi < -1 ? -1 : hi > s.width ? s.width : hi;
-        bool magnifying = (a.du < 0 ? -a.du : a.du) < kOne / 2;
-        if (magnifying && hi - lo < kMaxColumns) {
+        // A span wholly beyond an edge still spans two columns: the edge
+        // texel and its repetition beyond, so every pair it blends is the
+        // edge texel with itself.
+        if (hi == lo) {
+            if (lo == s.width)
+                --lo;
+            else
+                ++hi;
+        }
+        // Up to one texel per pixel a span touches no more columns than it
+        // has pixels (and one), so on all but short spans blending each
+        // column vertically once costs less than blending each pixel's pair.
+        const Fixed step = a.du < 0 ? -a.du : a.du;
+        bool few_columns = step < kOne / 2 || (step <= kOne && a.n >= kFewColumnsSpan);
+        if (few_columns && hi - lo < kMaxColumns) {
             // Neighbouring pixels share columns: the columns the span touches
             // are blended vertically once, the edge columns repeated on both
             // sides, and each pixel blends two neighbours of that row.

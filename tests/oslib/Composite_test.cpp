@@ -145,6 +145,10 @@ TEST(Composite, NearestAndBilinearSamplesClampToTheEdge)
         // Beyond the texture the edge texels repeat.
         {0, -2.0f, 2.0f, {0, 0, 0, 0, 0, 0, 255, 255}},
         {COMPFLAG_SrcFilter, -1.5f, 3.5f, {0, 0, 0, 47, 207, 255, 255, 255}},
+        // Wholly beyond an edge, magnified or not: that edge's texel.
+        {COMPFLAG_SrcFilter, 5.0f, 6.0f, {255, 255, 255, 255, 255, 255, 255, 255}},
+        {COMPFLAG_SrcFilter, -6.0f, -5.0f, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {COMPFLAG_SrcFilter, 4.0f, 12.0f, {255, 255, 255, 255, 255, 255, 255, 255}},
     };
     for (const Case& c : cases) {
         Bitmap dst(8, 1, 32);

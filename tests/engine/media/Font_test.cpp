@@ -448,6 +448,55 @@ TEST(Font, LibraryStaysOpenUntilTheLastFontGoes)
     EXPECT_EQ(QM::Font::library, nullptr);
 }
 
+// Fonts of one file share its face; each keeps its own size on it, and a font
+// baked from the glyphs another font of the file rendered at its size gets
+// the same glyph records.
+TEST(Font, FontsOfOneFileShareTheFaceAndKeepTheirOwnSizes)
+{
+    auto same_records = [](const QM::Font& a, const QM::Font& b) {
+        for (unsigned int i = 0; i < QM::Font::char_count; ++i) {
+            const QM::Glyph_TextGL &x = a.glyphs[i], &y = b.glyphs[i];
+            if (x.s0 != y.s0 || x.t0 != y.t0 || x.s1 != y.s1 || x.t1 != y.t1 || x.width != y.width ||
+                x.height != y.height || x.x_offset != y.x_offset || x.y_offset != y.y_offset ||
+                x.advance != y.advance || x.glyph_index != y.glyph_index)
+                return ::testing::AssertionFailure() << "character " << (i + QM::Font::first_char);
+        }
+        return ::testing::AssertionSuccess();
+    };
+    Reference small(kSans, 18), large(kSans, 40);
+    LoadedFont first(kSans);
+    LoadedFont big(kSans, {{"size", "40"}});
+    LoadedFont again(kSans);
+    ASSERT_EQ(first.loaded, 1);
+    ASSERT_EQ(big.loaded, 1);
+    ASSERT_EQ(again.loaded, 1);
+    EXPECT_EQ(first->face, big->face);
+    EXPECT_EQ(first->face, again->face);
+    EXPECT_TRUE(same_records(*first, *again));
+    // Kerning and characters met later are measured at each font's own size,
+    // whichever font used the face last.
+    const char* const kerned = "AV";
+    const char* const later = "\xC3\xA9\xC3\xA9";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_NEAR(big->GetTextWidth(kerned, 0), large.Advance('A') + large.Advance('V') + large.Kerning('A', 'V'),
+                    1e-4);
+        EXPECT_NEAR(first->GetTextWidth(kerned, 0),
+                    small.Advance('A') + small.Advance('V') + small.Kerning('A', 'V'), 1e-4);
+        EXPECT_FLOAT_EQ(big->GetTextWidth(later, 0), 2 * large.Advance(0xE9));
+        EXPECT_FLOAT_EQ(first->GetTextWidth(later, 0), 2 * small.Advance(0xE9));
+    }
+    // The face outlives the font that opened it, and goes with the last.
+    first->Delete();
+    EXPECT_FLOAT_EQ(again->GetTextWidth(later, 0), 2 * small.Advance(0xE9));
+    LoadedFont after(kSans);
+    ASSERT_EQ(after.loaded, 1);
+    EXPECT_TRUE(same_records(*again, *after));
+    again->Delete();
+    after->Delete();
+    big->Delete();
+    EXPECT_EQ(QM::Font::library, nullptr);
+}
+
 TEST(Font, DataThatIsNoFontIsRefused)
 {
     std::vector<unsigned char> sans = zeph_test::ReadBytes(kSans);
@@ -592,6 +641,35 @@ TEST(FontDrawing, LettersOutsideTheAtlasKeepTheFontsColour)
     EXPECT_GT(lit[1], 0) << "the umlaut is drawn";
     EXPECT_LT(reddest[1], 0x60) << "the umlaut is not white";
     EXPECT_LE(std::abs(reddest[1] - reddest[0]), 0x10);
+}
+
+// The second font of a file and size is baked from the glyphs the first one
+// rendered: its text must look the same, also in another colour.
+TEST(FontDrawing, AFontBakedFromKeptGlyphsDrawsAsTheFirst)
+{
+    const std::vector<Param> looks[] = {{}, {{"color", "#ffd020ff"}, {"shadow", "#000000c0"}}};
+    for (const std::vector<Param>& params : looks) {
+        // The upper line from glyphs FreeType rendered, the lower from the
+        // ones kept for the second font.
+        Canvas canvas(200, 80);
+        LoadedFont rendered(kMono, params);
+        LoadedFont kept(kMono, params);
+        ASSERT_EQ(rendered.loaded, 1);
+        ASSERT_EQ(kept.loaded, 1);
+        rendered->position = {4, 4, 0};
+        rendered->Text("Kept glyphs AV 0123", -1, false, nullptr, -1);
+        kept->position = {4, 44, 0};
+        kept->Text("Kept glyphs AV 0123", -1, false, nullptr, -1);
+        zeph_test::Picture picture = canvas.Picture();
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                differ += picture.At(x, y) != picture.At(x, y + 40);
+                drawn += picture.At(x, y) != picture.At(0, 0);
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 100);
+    }
 }
 
 TEST(FontDrawing, GlyphsAreBatchedByTextureAndByTheBatchSize)
