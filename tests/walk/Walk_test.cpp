@@ -47,18 +47,23 @@ constexpr const char* kProgram = "os4";
 
 // The player's weave over the surface: fire held throughout, the ship
 // swings left and right and launches a nova now and then.
-std::vector<WalkStep> Weave(int rounds)
+// With two pilots, pilot 2 swings the other way and launches the other novas.
+std::vector<WalkStep> Weave(int rounds, bool two = false)
 {
     std::vector<WalkStep> steps;
+    const char* left = two ? "Left d" : "Left";
+    const char* right = two ? "Right a" : "Right";
     for (int i = 0; i < rounds; ++i) {
-        steps.push_back({S::Hold, "Left", 30, "swing left"});
-        steps.push_back({S::Release, "Left", 1, ""});
-        steps.push_back({S::Hold, "Right", 60, "swing right"});
-        steps.push_back({S::Release, "Right", 1, ""});
-        steps.push_back({S::Hold, "Left", 30, "back to the middle"});
-        steps.push_back({S::Release, "Left", 1, ""});
+        steps.push_back({S::Hold, left, 30, "swing left"});
+        steps.push_back({S::Release, left, 1, ""});
+        steps.push_back({S::Hold, right, 60, "swing right"});
+        steps.push_back({S::Release, right, 1, ""});
+        steps.push_back({S::Hold, left, 30, "back to the middle"});
+        steps.push_back({S::Release, left, 1, ""});
         if (i % 3 == 0)
             steps.push_back({S::Tap, "Alt_R", 1, "a nova"});
+        if (two && i % 3 == 1)
+            steps.push_back({S::Tap, "Alt_L", 1, "a nova of pilot 2"});
     }
     return steps;
 }
@@ -181,22 +186,47 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Escape", 60, "back to the scores"},
         {S::Tap, "Escape", 60, "back to the main menu"},
 
-        // Two pilots: pilot 1 on the arrows and Ctrl, pilot 2 on W A S D and Left Amiga.
+        // Two pilots on the easiest difficulty: both weave (pilot 1 on the
+        // arrows and Ctrl, pilot 2 on W A S D and Left Amiga) until the first
+        // gate to the underworld comes; pilot 1 climbs over it.
+        {S::Tap, "Down Down", 8, "down to Options"},
+        {S::Tap, "Return", 60, "open Options"},
+        {S::Tap, "Return", 60, "open Gameplay"},
+        {S::Tap, "Down", 8, "down to Difficulty"},
+        {S::Tap, "Return Return Return", 20, "on to Cadet"},
+        {S::Tap, "Down Down Down Down Down Left", 8, "down and left to Keep"},
+        {S::Tap, "Return", 30, "keep the settings"},
+        {S::Shot, "gameplay_cadet", 0, "the gameplay settings on Cadet"},
+        {S::Tap, "Escape", 60, "back to the options"},
+        {S::Tap, "Escape", 60, "back to the main menu"},
         {S::Tap, "Down", 8, "down to Two pilots"},
         {S::Tap, "Return", 300, "Two pilots: the pre-game sequence, then the game"},
-        {S::Wait, "", 300, "the ships fly in"},
-        {S::Hold, "Control_L Super_L", 1, "both fire"},
-        {S::Hold, "Left d", 40, "pilot 1 left, pilot 2 right"},
-        {S::Release, "Left d", 1, ""},
-        {S::Hold, "Right a", 40, "pilot 1 right, pilot 2 left"},
-        {S::Release, "Right a", 1, ""},
-        {S::Hold, "Up w", 30, "both up"},
-        {S::Release, "Up w", 1, ""},
-        {S::Shot, "two_pilots", 0, "two pilots in the game"},
+        {S::Hold, "Control_L Super_L", 1, "both fire from here on"},
+    };
+    route.insert(route.end(), end.begin(), end.end());
+    std::vector<WalkStep> pair = Weave(61, true);
+    route.insert(route.end(), pair.begin(), pair.end());
+    std::vector<WalkStep> under = {
+        {S::Shot, "gate", 0, "the gate comes down the screen"},
+        {S::Hold, "Up", 28, "pilot 1 climbs into the gate's path"},
+        {S::Release, "Up", 1, ""},
+        {S::Wait, "", 840, "through the gate into the underworld"},
+        {S::Shot, "underworld", 0, "the first underworld level"},
+    };
+    route.insert(route.end(), under.begin(), under.end());
+    pair = Weave(24, true);
+    route.insert(route.end(), pair.begin(), pair.end());
+    std::vector<WalkStep> out = {
         {S::Release, "Control_L Super_L", 1, "both let go"},
+        {S::Shot, "underworld_over", 0, "the game ends in the underworld: a new high score for two"},
+        {S::Tap, "d u o", 4, "the pilots' name"},
+        {S::Tap, "Return", 10, "Return ends the typing"},
+        {S::Tap, "Down", 10, "down to OK"},
+        {S::Tap, "Return", 400, "OK takes the name"},
         {S::Tap, "Escape", 60, "pause"},
         {S::Tap, "Right Down", 10, "right and down to Leave the game"},
-        {S::Tap, "Return", 150, "leave for the menu"},
+        {S::Tap, "Return", 150, "out of the underworld, back to the menu"},
+        {S::Shot, "after_underworld", 0, "the main menu"},
 
         // Left alone, the menu starts the attract demo after ten seconds.
         {S::Wait, "", 660, "nothing pressed"},
@@ -204,7 +234,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Return", 150, "a press returns to the menu"},
         {S::Shot, "menu_after_demo", 0, "the main menu after the demo"},
     };
-    route.insert(route.end(), end.begin(), end.end());
+    route.insert(route.end(), out.begin(), out.end());
     return route;
 }
 
