@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "oslib/host/FixedStep.h"
+
 namespace osl {
 
 namespace {
@@ -15,6 +17,8 @@ std::atomic<double> l_driven_seconds{0.0};
 int gettimeofday(struct timeval* tv, void* tz)
 {
     (void)tz;
+    // A test-only fixed step drives the clock from the first reading on.
+    (void)FixedStep();
     if (!l_driven.load()) {
         return ::gettimeofday(tv, nullptr);
     }

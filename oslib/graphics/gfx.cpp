@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "oslib/host/FixedStep.h"
 #include "oslib/host/Video.h"
 #include "oslib/intuition/intuition.h"
 #include "oslib/picasso96/picasso96.h"
@@ -80,6 +81,11 @@ void InitRastPort(struct RastPort* rp)
 
 void WaitTOF()
 {
+    // Under the test-only fixed step the frames shown move the clock on.
+    if (osl::FixedStep()) {
+        ++l_blank_waits;
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     static const Clock::time_point l_epoch = Clock::now();
     double period = 1.0 / BlankRate();

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "oslib/devices/inputevent.h"
+#include "oslib/host/FixedStep.h"
 #include "oslib/host/Video.h"
 #include "oslib/keymap/keymap.h"
 #include "oslib/picasso96/picasso96.h"
@@ -526,6 +527,7 @@ void BlitToWindow(struct Window* window, const struct BitMap* source, int sx, in
     if (window == nullptr || window->osl_host == nullptr || source == nullptr)
         return;
     HostWindow* host = window->osl_host;
+    FixedStepPresenting();
     {
         std::lock_guard<std::mutex> hold(host->lock);
         if (sx < 0) { dx -= sx; w += sx; sx = 0; }
@@ -548,8 +550,10 @@ void BlitToWindow(struct Window* window, const struct BitMap* source, int sx, in
         host->dirty = true;
         ++host->presents;
     }
-    if (IsMainThread())
+    if (IsMainThread()) {
         Flush(window);
+        FixedStepShown();
+    }
 }
 
 void FillWindow(struct Window* window, int x0, int y0, int x1, int y1, uint32 colour)

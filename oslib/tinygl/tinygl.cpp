@@ -16,6 +16,8 @@
 #include <memory>
 #include <new>
 
+#include "oslib/host/FixedStep.h"
+
 struct Library* TinyGLBase = nullptr;
 
 namespace {
@@ -308,10 +310,12 @@ void GLSwapBuffers(GLContext* c)
 {
     if (!MakeCurrent(c))
         return;
+    osl::FixedStepPresenting();
     if (c->window != nullptr)
         SDL_GL_SwapWindow(c->window);
     else
         c->gl.Finish();
+    osl::FixedStepShown();
 }
 
 void GLResizeContext(GLContext* c, Window* /*window*/)

@@ -12,6 +12,7 @@
 #include "oslib/application/application.h"
 #include "oslib/dos/dos.h"
 #include "oslib/exec/exec.h"
+#include "oslib/host/FixedStep.h"
 #include "oslib/icon/icon.h"
 #include "platform/amigaos4/OS4_Window.h"
 
@@ -124,6 +125,7 @@ int OS4Main(int argc, char** argv)
         bool opened = window.Create(QM::application_name, 1024, 768, nullptr, false);
         while (window.HandleEvents()) {
             manager.Update();
+            osl::FixedStepUpdated();
             manager.Render();
             if (!manager.running)
                 break;

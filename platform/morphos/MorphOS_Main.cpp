@@ -6,6 +6,7 @@
 #include "engine/core/Util.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "oslib/exec/exec.h"
+#include "oslib/host/FixedStep.h"
 #include "oslib/icon/icon.h"
 #include "platform/morphos/MorphOS_Window.h"
 
@@ -70,6 +71,7 @@ int MorphOSMain(int argc, char** argv)
         window.Create(QM::application_name, 1024, 768, nullptr, false);
         while (window.HandleEvents()) {
             manager.Update();
+            osl::FixedStepUpdated();
             manager.Render();
             if (!manager.running)
                 break;

@@ -110,12 +110,13 @@ inline bool LooksLikeSettings(const std::string& text)
     return text.find("fullscreen") != std::string::npos || text.find("QMTXT1") != std::string::npos;
 }
 
-// An Xvfb of its own on a free display (1280 x 1024); display is empty when
-// none could be started.
+// An Xvfb of its own on a free display (1280 x 1024 unless said), with key
+// auto-repeat or without; display is empty when none could be started.
 class XServer {
 public:
-    XServer()
+    explicit XServer(const char* size = "1280x1024", bool auto_repeat = true)
     {
+        const std::string screen = std::string(size) + "x24";
         // An X server of its own on a free display; servers started at the same
         // moment by other tests may take a number first, so a few are tried.
         for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
@@ -128,8 +129,8 @@ public:
             if (xvfb == 0) {
                 int null = open("/dev/null", O_WRONLY);
                 dup2(null, 2);
-                execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                       "-noreset", static_cast<char*>(nullptr));
+                execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                       "-noreset", auto_repeat ? "r" : "-r", static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int i = 0; i < 100; ++i) {
