@@ -519,7 +519,9 @@ bool PolygonRenderer::Render(int32_t frameCounter, int32_t player)
     RAL::PopMatrix();
 
     if (!polygon_view::DemoRunning() && frameCounter < kBandFrames) {
-        // Four bands close in from the picture's edges over the first 150 frames.
+        // Four black bands close in from the picture's edges over the first
+        // 150 frames. Their corners count from the picture's top left, which
+        // is the game's (256, 257).
         static int16_t l_bands[16][2];
         const int32_t a = std::min(frameCounter, int32_t(152));
         const int16_t h = int16_t(int32_t((1.0f - float(a) * 0.006666667f) * 128.0f));
@@ -533,6 +535,8 @@ bool PolygonRenderer::Render(int32_t frameCounter, int32_t player)
         }
         RAL::PushMatrix();
         Transform(player);
+        RAL::Translate3f(256.0f, 257.0f, 0.0f);
+        RAL::Color4ub(0, 0, 0, 255);
         RAL::DisableRenderFlag(RAL::RenderFlag_Texture2D);
         RAL::DisableArray(RAL::VertexElement_TexCoord);
         RAL::VertexPointer(2, RAL::AttribType_Short, 0, l_bands);

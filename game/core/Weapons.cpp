@@ -570,8 +570,11 @@ void ChkGro(PlayerStruct* p) {
     }
 }
 
+// A player out of play (state 255) has no ship: the world position it was
+// last seen at keeps its old value and must not be hit, or the ship would
+// explode there and come back into play.
 void ChkBul(PlayerStruct* p) {
-    if (SmrCnt != 0 || p->timer != 0) return;
+    if (SmrCnt != 0 || p->timer != 0 || p->state == PlayerState_Out) return;
     const int m = HitMargin();
     // The ship's position as this tick's movement left it: every bullet in
     // the box hits, each lifting the wreck once more.
@@ -587,6 +590,7 @@ void ChkBul(PlayerStruct* p) {
 }
 
 void ChkCol(PlayerStruct* p) {
+    if (p->state == PlayerState_Out) return;
     const int m = HitMargin();
     for (int i = 0; i < kEnemySlots; ++i) {
         EnemyStruct& e = EneDat[i];

@@ -135,13 +135,18 @@ void DrawCrossFrame(Canvas& c, int frame) {
     }
 }
 
-// The hangar: its doors slide apart over frames 1 to 9, showing the dark
-// hall a tank leaves by.
+// The hangar: a hall over the end of its road, whose doors slide apart over
+// frames 1 to 9 and show the dark hall a tank leaves by. The road runs on
+// through the hall in road colour (a leaving tank finds its way by that
+// colour in columns 9 to 38, rows 0 to 31), and the doors never cover it
+// left of column 18.
 void DrawHangar(Canvas& c, int frame) {
+    constexpr int kRoad = 11;
     Disc(c, 32, 31, 30, 26, kGrey[4]);
     Disc(c, 30, 29, 27, 23, kGrey[1]);
     for (int x = 8; x < 58; x += 6) Line(c, x, 8, x, 30, kGrey[3]);
     FillRect(c, 0, 30, 64, 2, kGrey[5]);
+    FillRect(c, 9, 0, 30, 32, kRoad);
     FillRect(c, 18, 12, 28, 18, kSmoke[4]);
     const int open = frame * 14 / 9;
     FillRect(c, 18, 12, 14 - open, 18, kMetal[2]);
@@ -150,7 +155,7 @@ void DrawHangar(Canvas& c, int frame) {
         Line(c, 31 - open, 12, 31 - open, 29, kMetal[4]);
         Line(c, 32 + open, 12, 32 + open, 29, kMetal[4]);
     }
-    FillRect(c, 16, 10, 32, 2, kOrange);
+    FillRect(c, 18, 10, 28, 2, kOrange);
     Outline(c, kSmoke[4]);
 }
 

@@ -65,6 +65,7 @@ private:
     static constexpr int kClearance = 6;       // pixels kept between the ship and a bullet
     static constexpr int kNovaPause = 250;     // frames between two novas
     static constexpr int kShipWreck = 5;       // a weapon ship's frames from here on are its wreck
+    static constexpr int kWingOpen = 3;        // a final-enemy wing's frames from here on: destroyed, opening, open
 
     static int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
     // A triangle wave of the frame count: -amplitude to +amplitude and back in period frames.
@@ -80,6 +81,11 @@ private:
         if (e.x == 0 || e.dying != 0 || (e.flags & EnemyFlag_Unshootable)) return false;
         if (e.kind == EnemyKind_WeaponBox || e.kind == EnemyKind_Explosion) return false;
         if (e.kind == EnemyKind_WeaponShip && e.frame >= kShipWreck) return false;
+        // The final enemy's bottom takes no damage until both wings are open:
+        // shots at it are wasted while a wing still fires.
+        if (e.kind == EnemyKind_FinalBoss && &e == &EneDat[kSlotPuffA] &&
+            (EneDat[kSlotBottom].frame < kWingOpen || EneDat[kSlotPuffB].frame < kWingOpen))
+            return false;
         return e.hitPoints >= 0 && e.boxRight > e.boxLeft && e.boxBottom > 262 && e.boxTop < 500;
     }
     static bool IsGroundTarget(const GroundStruct& g) {

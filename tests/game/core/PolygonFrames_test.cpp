@@ -91,9 +91,8 @@ protected:
 
 }  // namespace
 
-// The start of a game: the surface brightens while the start bands run.
-// The bands are placed from the picture's own origin, not from the game's
-// (256, 257), so they lie above and left of the picture and do not show.
+// The start of a game: the surface brightens while the black start bands
+// close in on it from the top and the bottom of the picture.
 TEST_F(PolygonFrames, StartOfGameBands) {
     Host().Game(false, false);
     Frames(40);

@@ -224,3 +224,23 @@ TEST(Attract, PanelAndListsMatchGolden) {
         EXPECT_TRUE(zeph_test::MatchesGolden(core_test::ScreenPicture(ScreenPtr0, PxShWdGL), shot.name));
     }
 }
+
+// Once the players have left the demo they stay out to its end: bullets and
+// enemies crossing the place their ships were last seen hit nothing.
+TEST(Attract, PlayersThatLeftTheDemoStayOutToItsEnd) {
+    core_test::ManagerHolder manager(StateId_Demo);
+    manager->Demo();
+    int ticksOut = 0;
+    for (int t = 0; t < 20000 && FrameCallType != FrameCall_Leave; ++t) {
+        ScreenTouched = 0;
+        manager->FrameCallFuncMain();
+        if (DemCnt <= kDemoScores) continue;
+        ++ticksOut;
+        for (const PlayerStruct* p : {&Pl1Dat, &Pl2Dat}) {
+            ASSERT_EQ(p->state, PlayerState_Out) << "player " << (p == &Pl1Dat ? 1 : 2) << " at attract counter " << DemCnt;
+            ASSERT_EQ(p->explosion, 0) << "at attract counter " << DemCnt;
+        }
+    }
+    EXPECT_EQ(FrameCallType, FrameCall_Leave);
+    EXPECT_GT(ticksOut, kDemoEnd - kDemoScores - 10);
+}

@@ -248,6 +248,36 @@ TEST(StageRoads, TanksLeaveEveryHangarUpARoad) {
     MORVANE::PolygonRenderer::enable_state = -1;
 }
 
+// In a running game the hangar's own picture is stamped over the road: the
+// first tank a hangar of the surface releases drives out of it and on up the
+// road, not held in the hall by the picture's colours.
+TEST(StageRoads, ATankReleasedInAGameDrivesOutOfItsHangar) {
+    core_test::ManagerHolder manager(StateId_InGame);
+    manager->SetDifficulty(1);
+    manager->Game(false, false);
+    int slot = -1, releasedAt = 0, startY = 0, driven = 0;
+    for (int t = 0; t < 20000 && driven < 64; ++t) {
+        if (Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;   // never hit
+        Pl1Dat.input = 0;
+        manager->FrameCallFuncMain();
+        if (slot < 0) {
+            for (int i = 0; i < kEnemySlots; ++i)
+                if (EneDat[i].x != 0 && EneDat[i].kind == EnemyKind_Tank) {
+                    slot = i;
+                    releasedAt = YCoord;
+                    startY = EneDat[i].y >> 16;
+                }
+            continue;
+        }
+        const EnemyStruct& tank = EneDat[slot];
+        if (tank.x == 0 || tank.kind != EnemyKind_Tank || tank.frame >= 3) break;
+        // The scroll carries the tank down; what it drove is what it lags behind.
+        driven = (YCoord - releasedAt) - ((tank.y >> 16) - startY);
+    }
+    ASSERT_GE(slot, 0) << "no hangar released a tank";
+    EXPECT_GE(driven, 64) << "the tank left its hangar by " << driven << " pixels only";
+}
+
 // Neighbouring tiles continue each other: the edge column (row) of a tile
 // equals the facing edge of the tile beside (below) it, wherever the maps
 // put them together, the surface's top row with its bottom row included.
