@@ -410,9 +410,23 @@ void InGame::HandlePlayerInput(QM::Layout* layout, unsigned int player)
             manager->Move(player, x * factor * l_key_speed, y * factor * l_key_speed, true);
     }
 
-    uint32_t& counter = fire_counter[player == 0 ? 0 : 1];
+    const unsigned int slot = player == 0 ? 0 : 1;
+    uint32_t& counter = fire_counter[slot];
     counter = on[Control_Fire] ? counter + 1 : 0;
-    manager->Fire(player, counter);
+    bool& pending = press_pending[slot];
+    bool& reaches_half_a = press_reaches_half_a[slot];
+    if (pending) {
+        if (reaches_half_a && ActiveScreenNum == 1)
+            pending = false;
+        else if (ActiveScreenNum == 0)
+            reaches_half_a = true;
+    }
+    const PlayerStruct& record = player == 0 ? Pl1Dat : Pl2Dat;
+    if (counter == 1 && record.state >= PlayerState_Exploding) {
+        pending = true;
+        reaches_half_a = ActiveScreenNum == 0;
+    }
+    manager->Fire(player, pending ? 1u : counter);
 }
 
 bool InGame::FilterSpecialCommand(QM::SpecialCommand& command)

@@ -46,6 +46,11 @@ public:
     void OnEnterName(QM::Leaderboard_Table* table, unsigned int rank, QM::Leaderboard_Score score);
 
     uint32_t fire_counter[2] = {0, 0};
+    // A press made while a player is out of play (game over, continue prompt,
+    // the list after the game) is read by the game's end only in the ticks of
+    // half-frame A: it is passed on as a new press until such a tick has run.
+    bool press_pending[2] = {false, false};
+    bool press_reaches_half_a[2] = {false, false};
     bool two_players = false;
     bool right_button_released = true;
     bool placement_pending = false;

@@ -58,6 +58,8 @@ public:
         seen.input[1] = Pl2Dat.input;
         seen.skipped = tick_skipped;
         // The ships are in play and move freely, each frame from standstill.
+        if (!hold_ships)
+            return;
         for (PlayerStruct* p : {&Pl1Dat, &Pl2Dat}) {
             if (p->state != PlayerState_Play) {
                 p->state = PlayerState_Play;
@@ -67,6 +69,7 @@ public:
         }
     }
     Seen seen;
+    bool hold_ships = true;
 };
 
 WatchedInGame* l_game = nullptr;
@@ -101,6 +104,40 @@ protected:
         Manager().ChangeToState(GameStateID_InGame);
         ASSERT_TRUE(RunUntilSettled(GameStateID_InGame, 200));
         ASSERT_NE(MORVANE::HandleManager, nullptr);
+    }
+    // The ship's last life ends with its explosion's next step, at a score
+    // that leads the table.
+    static void LoseLastLife(PlayerStruct& p)
+    {
+        std::memcpy(p.score, "09999990", sizeof p.score);
+        p.lives = 0;
+        p.state = PlayerState_Exploding;
+        p.explosion = 1;
+        p.entryCounter = 0;
+    }
+    // Types a name on the name entry page, once it has come up, and clicks OK.
+    void EnterName(const char* name)
+    {
+        ASSERT_TRUE(RunUntil([&] {
+            return l_game->sub_states.current != nullptr && l_game->sub_states.ActiveID() == GameStateID_EnterName &&
+                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+        }, 120));
+        QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
+        ASSERT_NE(page, nullptr);
+        SetVar(page, "edittxtname", name);
+        const float x = 640.0f * kWidth / 1280.0f, y = (540.0f - 80.0f) * kHeight / 720.0f;
+        driver->Pointer(1, 3, x, y);
+        driver->Step();
+        driver->Pointer(1, 0, x, y);
+        ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60));
+    }
+    // Fire pressed for one frame.
+    void TapFire()
+    {
+        driver->KeyDown(kCtrl);
+        driver->Step();
+        driver->KeyUp(kCtrl);
+        driver->Step();
     }
     QM::Layout* Hud() const { return l_game->layouts[QM::GameStateLayoutID_Main]; }
     int Ticks() const { return MORVANE::HandleManager->frameCounter; }
@@ -593,4 +630,71 @@ TEST_F(InGameRun, SubLevelBannerGolden)
     driver->Run(50);
     ASSERT_EQ(l_game->sub_states.ActiveID(), GameStateID_SubLevel);
     EXPECT_TRUE(MatchesGolden("frontend_sublevel_banner"));
+}
+
+TEST_F(InGameRun, AGameOverOffersTheContinueThenListsTheScoresAndReturnsToTheMenu)
+{
+    for (bool two_players : {false, true}) {
+        SCOPED_TRACE(two_players ? "two players" : "one player");
+        StartGame(two_players);
+        l_game->hold_ships = false;
+        driver->Run(5);
+        LoseLastLife(Pl1Dat);
+        if (two_players)
+            LoseLastLife(Pl2Dat);
+        EnterName("ACE");
+        EXPECT_EQ(Var(Hud(), "clickpause3"), "0") << "the game goes on";
+        ASSERT_TRUE(RunUntil([&] { return Pl1Dat.continueOffered != 0; }, 600)) << "the continue prompt comes";
+        EXPECT_EQ(Pl1Dat.panelImage, FireToContPtr);
+        if (two_players) {
+            EXPECT_NE(Pl2Dat.continueOffered, 0);
+            EXPECT_EQ(Pl2Dat.panelImage, FireToContPtr);
+        }
+        // Nobody fires: the high-score list follows the prompt's wait...
+        ASSERT_TRUE(RunUntil([&] { return EndLis != 0; }, 600)) << "the high-score list starts";
+        EXPECT_EQ(Tables, HiTabl);
+        EXPECT_EQ(Pl1Dat.state, PlayerState_GameOver) << "no continue was taken";
+        if (two_players) {
+            // ... which a press ends.
+            TapFire();
+            ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 60)) << "a press leaves the list";
+        } else {
+            // ... and its end, long as it waits, leaves for the menu.
+            ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 21000)) << "back to the menu";
+        }
+        EXPECT_EQ(MORVANE::HandleManager, nullptr);
+        TearDown();
+    }
+}
+
+TEST_F(InGameRun, APressAtTheContinuePromptOrTheListIsTakenInEitherHalfFrame)
+{
+    // The game's end reads presses in every second tick only: a tap in a
+    // frame whose tick is the other one still continues, and still leaves.
+    for (int half : {0, 1}) {
+        SCOPED_TRACE(half);
+        StartGame(false);
+        l_game->hold_ships = false;
+        driver->Run(5);
+        LoseLastLife(Pl1Dat);
+        EnterName("ACE");
+        ASSERT_TRUE(RunUntil([&] { return Pl1Dat.continueOffered != 0; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return ActiveScreenNum == half; }, 3));
+        TapFire();
+        ASSERT_TRUE(RunUntil([&] { return Pl1Dat.state == PlayerState_Entering; }, 5)) << "a continue";
+        EXPECT_GT(Pl1Dat.lives, 0);
+        EXPECT_EQ(std::string(Pl1Dat.score, sizeof Pl1Dat.score), "00000000");
+        ASSERT_TRUE(RunUntil([&] { return Pl1Dat.state == PlayerState_Play; }, 300)) << "the ship flies in";
+        EXPECT_EQ(EndLis, 0);
+        EXPECT_EQ(Current(), GameStateID_InGame);
+
+        // Its next game over, with no continue taken, reaches the list; a tap there leaves.
+        LoseLastLife(Pl1Dat);
+        EnterName("ACE");
+        ASSERT_TRUE(RunUntil([&] { return EndLis != 0; }, 1200));
+        ASSERT_TRUE(RunUntil([&] { return ActiveScreenNum == half; }, 3));
+        TapFire();
+        ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 60)) << "a press leaves the list";
+        TearDown();
+    }
 }
