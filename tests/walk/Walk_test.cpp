@@ -306,7 +306,10 @@ struct Walk {
                 break;
             }
             if (!ok) {
-                ADD_FAILURE() << "the program stopped answering";
+                ADD_FAILURE() << "the program stopped answering"
+                              << (program.child->Wait(5.0) != -1
+                                      ? " (it ended with " + std::to_string(program.child->code) + ")"
+                                      : std::string(" (it hangs)"));
                 return false;
             }
         }
@@ -353,7 +356,12 @@ TEST(Walk, TheWholeGameAsAPlayerPlaysIt)
         ASSERT_TRUE(program.started) << zeph_test::ReadFile(volumes.dir / "stderr1");
         ASSERT_TRUE(program.Focus()) << "no window to type into";
         Walk walk{program, volumes.dir};
-        walk.Follow(FirstStart());
+        // A program that stopped ends the test here; the children go with
+        // the objects that started them.
+        if (!walk.Follow(FirstStart())) {
+            ADD_FAILURE() << zeph_test::ReadFile(volumes.dir / "stderr1");
+            return;
+        }
         std::printf("%s frame times: %s\n", kProgram, program.Stats().c_str());
         program.child->Signal(SIGTERM);
         program.Close();
@@ -373,7 +381,10 @@ TEST(Walk, TheWholeGameAsAPlayerPlaysIt)
         // Quit ends the program: the last step gets no answer.
         WalkStep quit = route.back();
         route.pop_back();
-        walk.Follow(route);
+        if (!walk.Follow(route)) {
+            ADD_FAILURE() << zeph_test::ReadFile(volumes.dir / "stderr2");
+            return;
+        }
         program.Keys(std::string("key ") + quit.keys);
         program.Run(1000000, 2);
         program.Close();
