@@ -105,7 +105,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Return", 60, "open Options"},
         {S::Tap, "Down", 8, "down to Graphics"},
         {S::Tap, "Return", 60, "open Graphics"},
-        {S::Tap, "Down Down", 8, "down to Shadows"},
+        {S::Tap, "Down Down Down Down", 8, "down to Shadows"},
         {S::Tap, "Return", 20, "shadows off"},
         {S::Tap, "Down Down Down Down Down Left", 8, "down and left to Keep"},
         {S::Tap, "Return", 30, "keep the settings"},
@@ -164,6 +164,7 @@ std::vector<WalkStep> FirstStart()
     route.insert(route.end(), weave.begin(), weave.end());
     std::vector<WalkStep> end = {
         {S::Release, "Control_L", 1, "fire let go"},
+        {S::Wait, "", 500, "the last ship goes down"},
         {S::Shot, "game_over", 0, "game over: a new high score"},
         {S::Tap, "w a l k", 4, "the pilot's name"},
         {S::Shot, "name_typed", 0, "the name typed"},
