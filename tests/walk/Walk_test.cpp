@@ -152,7 +152,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape "
                  "Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape",
          40, "on through the slides to the end; Esc does nothing on the main menu"},
-        {S::Wait, "", 120, "the story ends"},
+        {S::Wait, "", 143, "the story ends"},
         {S::Shot, "menu_after_story", 0, "the main menu after the story"},
 
         // A one-pilot game.
@@ -164,7 +164,7 @@ std::vector<WalkStep> FirstStart()
     route.insert(route.end(), weave.begin(), weave.end());
     std::vector<WalkStep> end = {
         {S::Release, "Control_L", 1, "fire let go"},
-        {S::Wait, "", 500, "the last ship goes down"},
+        {S::Wait, "", 600, "the last ship goes down"},
         {S::Shot, "game_over", 0, "game over: a new high score"},
         {S::Tap, "w a l k", 4, "the pilot's name"},
         {S::Shot, "name_typed", 0, "the name typed"},
