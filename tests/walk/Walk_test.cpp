@@ -172,7 +172,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Down", 10, "down to OK"},
         {S::Tap, "Return", 60, "OK takes the name"},
         {S::Shot, "name_taken", 0, "after the name"},
-        {S::Wait, "", 400, "the game's own list of pilots"},
+        {S::Wait, "", 431, "the game's own list of pilots"},
         {S::Shot, "pilots_list", 0, "the list of the bravest pilots"},
         {S::Tap, "Escape", 60, "Esc pauses: the pause menu, the focus on Graphics"},
         {S::Shot, "pause_menu", 0, "the pause menu"},
@@ -205,16 +205,19 @@ std::vector<WalkStep> FirstStart()
         {S::Hold, "Control_L Super_L", 1, "both fire from here on"},
     };
     route.insert(route.end(), end.begin(), end.end());
-    std::vector<WalkStep> pair = Weave(61, true);
-    route.insert(route.end(), pair.begin(), pair.end());
-    std::vector<WalkStep> under = {
-        {S::Shot, "gate", 0, "the gate comes down the screen"},
-        {S::Hold, "Up", 28, "pilot 1 climbs into the gate's path"},
-        {S::Release, "Up", 1, ""},
-        {S::Wait, "", 840, "through the gate into the underworld"},
-        {S::Shot, "underworld", 0, "the first underworld level"},
-    };
-    route.insert(route.end(), under.begin(), under.end());
+    // The pair weaves in stretches of four rounds (each with its own novas);
+    // the weave itself takes pilot 1 over the first gate.
+    for (int k = 0; k < 15; ++k) {
+        std::vector<WalkStep> four = Weave(4, true);
+        route.insert(route.end(), four.begin(), four.end());
+    }
+    route.push_back({S::Shot, "gate", 0, "the gate comes down the screen"});
+    for (int k = 0; k < 3; ++k) {
+        std::vector<WalkStep> four = Weave(4, true);
+        route.insert(route.end(), four.begin(), four.end());
+    }
+    route.push_back({S::Shot, "underworld", 0, "the first underworld level"});
+    std::vector<WalkStep> pair;
     pair = Weave(24, true);
     route.insert(route.end(), pair.begin(), pair.end());
     std::vector<WalkStep> out = {
