@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,33 @@ extern char** environ;
 
 namespace zeph_test {
 
+// In a child just forked by a test: it gets the signal when the test's
+// process ends however it ends (a crash, a signal, an assertion leaving
+// early), and it holds none of the test's output: standard output and error
+// go to /dev/null, or the error to the file given. A child left holding the
+// test's output pipe would keep ctest waiting for the test until its timeout.
+inline void DetachFromTest(pid_t test, int signal_at_end, const std::string& err_file = "")
+{
+    ::prctl(PR_SET_PDEATHSIG, signal_at_end);
+    if (::getppid() != test)
+        _exit(127);
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (null > 2)
+            ::close(null);
+    }
+    if (!err_file.empty()) {
+        int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (err >= 0) {
+            ::dup2(err, 2);
+            ::close(err);
+        }
+    }
+}
+
 // A child process with its own environment; the volumes of the test are
 // not passed on (the program finds its data beside itself).
 class Child {
@@ -38,8 +66,10 @@ public:
             environment.push_back(entry);
         }
         environment.insert(environment.end(), env.begin(), env.end());
+        const pid_t test = getpid();
         pid = fork();
         if (pid == 0) {
+            DetachFromTest(test, SIGKILL, err_file);
             std::vector<char*> a, e;
             for (const std::string& s : argv)
                 a.push_back(const_cast<char*>(s.c_str()));
@@ -47,8 +77,6 @@ public:
             for (const std::string& s : environment)
                 e.push_back(const_cast<char*>(s.c_str()));
             e.push_back(nullptr);
-            if (!err_file.empty())
-                (void)!freopen(err_file.c_str(), "w", stderr);
             execve(a[0], a.data(), e.data());
             _exit(127);
         }
@@ -125,10 +153,11 @@ public:
             std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
             if (access(lock.c_str(), F_OK) == 0)
                 continue;
+            const pid_t test = getpid();
             xvfb = fork();
             if (xvfb == 0) {
-                int null = open("/dev/null", O_WRONLY);
-                dup2(null, 2);
+                // SIGTERM lets the server take its lock file with it.
+                DetachFromTest(test, SIGTERM);
                 execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                        "-noreset", auto_repeat ? "r" : "-r", static_cast<char*>(nullptr));
                 _exit(127);

@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -79,7 +81,11 @@ public:
         return std::sscanf(Answer().c_str(), "frame %lu", &frame) == 1;
     }
 
-    void Keys(const std::string& xdotool_args) { RunCommand(prefix + "xdotool " + xdotool_args + " 2>/dev/null"); }
+    // Bounded: an X server that no longer answers cannot hold the walk.
+    void Keys(const std::string& xdotool_args)
+    {
+        RunCommand(prefix + "timeout 10 xdotool " + xdotool_args + " 2>/dev/null");
+    }
 
     // The keyboard goes to the program's window.
     bool Focus()
@@ -112,28 +118,39 @@ public:
     unsigned long frame = 0;
 
 private:
+    // Never a SIGPIPE when the program has gone: the write fails instead.
     bool Say(const std::string& line)
     {
         std::string text = line + "\n";
-        return control >= 0 && ::write(control, text.data(), text.size()) == ssize_t(text.size());
+        return control >= 0 && ::send(control, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
     }
-    // One line from the program; empty when it says nothing for two minutes
-    // (it has ended or hangs).
+    // One line from the program; empty as soon as it has ended (its end of
+    // the pair closes, or the process is gone), or when it says nothing for
+    // two minutes (it hangs). Either way the descriptor is closed: nothing
+    // more is said to a program that stopped.
     std::string Answer()
     {
         std::string line;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (control >= 0) {
             pollfd p{control, POLLIN, 0};
-            if (::poll(&p, 1, 120000) <= 0)
-                return std::string();
+            int ready = ::poll(&p, 1, 1000);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                if (child->Wait(0.0) != -1 || std::chrono::steady_clock::now() > end)
+                    break;
+                continue;
+            }
             char c = 0;
-            if (::read(control, &c, 1) != 1)
-                return std::string();
+            if (ready < 0 || ::read(control, &c, 1) != 1)
+                break;
             if (c == '\n')
                 return line;
             line += c;
         }
-        return line;
+        Close();
+        return std::string();
     }
 
     std::string prefix;

@@ -105,7 +105,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Return", 60, "open Options"},
         {S::Tap, "Down", 8, "down to Graphics"},
         {S::Tap, "Return", 60, "open Graphics"},
-        {S::Tap, "Down Down", 8, "down to Shadows"},
+        {S::Tap, "Down Down Down Down", 8, "down to Shadows"},
         {S::Tap, "Return", 20, "shadows off"},
         {S::Tap, "Down Down Down Down Down Left", 8, "down and left to Keep"},
         {S::Tap, "Return", 30, "keep the settings"},
@@ -152,7 +152,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape "
                  "Escape Escape Escape Escape Escape Escape Escape Escape Escape Escape",
          40, "on through the slides to the end; Esc does nothing on the main menu"},
-        {S::Wait, "", 120, "the story ends"},
+        {S::Wait, "", 143, "the story ends"},
         {S::Shot, "menu_after_story", 0, "the main menu after the story"},
 
         // A one-pilot game.
@@ -164,6 +164,7 @@ std::vector<WalkStep> FirstStart()
     route.insert(route.end(), weave.begin(), weave.end());
     std::vector<WalkStep> end = {
         {S::Release, "Control_L", 1, "fire let go"},
+        {S::Wait, "", 600, "the last ship goes down"},
         {S::Shot, "game_over", 0, "game over: a new high score"},
         {S::Tap, "w a l k", 4, "the pilot's name"},
         {S::Shot, "name_typed", 0, "the name typed"},
@@ -171,7 +172,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Down", 10, "down to OK"},
         {S::Tap, "Return", 60, "OK takes the name"},
         {S::Shot, "name_taken", 0, "after the name"},
-        {S::Wait, "", 400, "the game's own list of pilots"},
+        {S::Wait, "", 431, "the game's own list of pilots"},
         {S::Shot, "pilots_list", 0, "the list of the bravest pilots"},
         {S::Tap, "Escape", 60, "Esc pauses: the pause menu, the focus on Graphics"},
         {S::Shot, "pause_menu", 0, "the pause menu"},
@@ -204,16 +205,19 @@ std::vector<WalkStep> FirstStart()
         {S::Hold, "Control_L Super_L", 1, "both fire from here on"},
     };
     route.insert(route.end(), end.begin(), end.end());
-    std::vector<WalkStep> pair = Weave(61, true);
-    route.insert(route.end(), pair.begin(), pair.end());
-    std::vector<WalkStep> under = {
-        {S::Shot, "gate", 0, "the gate comes down the screen"},
-        {S::Hold, "Up", 28, "pilot 1 climbs into the gate's path"},
-        {S::Release, "Up", 1, ""},
-        {S::Wait, "", 840, "through the gate into the underworld"},
-        {S::Shot, "underworld", 0, "the first underworld level"},
-    };
-    route.insert(route.end(), under.begin(), under.end());
+    // The pair weaves in stretches of four rounds (each with its own novas);
+    // the weave itself takes pilot 1 over the first gate.
+    for (int k = 0; k < 15; ++k) {
+        std::vector<WalkStep> four = Weave(4, true);
+        route.insert(route.end(), four.begin(), four.end());
+    }
+    route.push_back({S::Shot, "gate", 0, "the gate comes down the screen"});
+    for (int k = 0; k < 3; ++k) {
+        std::vector<WalkStep> four = Weave(4, true);
+        route.insert(route.end(), four.begin(), four.end());
+    }
+    route.push_back({S::Shot, "underworld", 0, "the first underworld level"});
+    std::vector<WalkStep> pair;
     pair = Weave(24, true);
     route.insert(route.end(), pair.begin(), pair.end());
     std::vector<WalkStep> out = {
@@ -306,7 +310,10 @@ struct Walk {
                 break;
             }
             if (!ok) {
-                ADD_FAILURE() << "the program stopped answering";
+                ADD_FAILURE() << "the program stopped answering"
+                              << (program.child->Wait(5.0) != -1
+                                      ? " (it ended with " + std::to_string(program.child->code) + ")"
+                                      : std::string(" (it hangs)"));
                 return false;
             }
         }
@@ -353,7 +360,12 @@ TEST(Walk, TheWholeGameAsAPlayerPlaysIt)
         ASSERT_TRUE(program.started) << zeph_test::ReadFile(volumes.dir / "stderr1");
         ASSERT_TRUE(program.Focus()) << "no window to type into";
         Walk walk{program, volumes.dir};
-        walk.Follow(FirstStart());
+        // A program that stopped ends the test here; the children go with
+        // the objects that started them.
+        if (!walk.Follow(FirstStart())) {
+            ADD_FAILURE() << zeph_test::ReadFile(volumes.dir / "stderr1");
+            return;
+        }
         std::printf("%s frame times: %s\n", kProgram, program.Stats().c_str());
         program.child->Signal(SIGTERM);
         program.Close();
@@ -373,7 +385,10 @@ TEST(Walk, TheWholeGameAsAPlayerPlaysIt)
         // Quit ends the program: the last step gets no answer.
         WalkStep quit = route.back();
         route.pop_back();
-        walk.Follow(route);
+        if (!walk.Follow(route)) {
+            ADD_FAILURE() << zeph_test::ReadFile(volumes.dir / "stderr2");
+            return;
+        }
         program.Keys(std::string("key ") + quit.keys);
         program.Run(1000000, 2);
         program.Close();

@@ -19,6 +19,7 @@
 #include "oslib/intuition/intuition.h"
 #include "platform/amigaos4/OS4_Window.h"
 #include "tests/support/EngineHost.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 // A fresh start for each window test: private volumes, the game manager as
@@ -76,11 +77,10 @@ public:
             std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
             if (access(lock.c_str(), F_OK) == 0)
                 continue;
+            const pid_t test = getpid();
             pid = fork();
             if (pid == 0) {
-                int null = open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
+                zeph_test::DetachFromTest(test, SIGTERM);
                 execlp("Xvfb", "Xvfb", candidate.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                        "-noreset", static_cast<char*>(nullptr));
                 _exit(127);
