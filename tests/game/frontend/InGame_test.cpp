@@ -659,8 +659,10 @@ TEST_F(InGameRun, AGameOverOffersTheContinueThenListsTheScoresAndReturnsToTheMen
             TapFire();
             ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 60)) << "a press leaves the list";
         } else {
-            // ... and its end, long as it waits, leaves for the menu.
-            ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 21000)) << "back to the menu";
+            // ... and its end leaves for the menu. The list waits 20100 ticks;
+            // the test shortens the wait to its last 200.
+            Timers = 200;
+            ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 1200)) << "back to the menu";
         }
         EXPECT_EQ(MORVANE::HandleManager, nullptr);
         TearDown();

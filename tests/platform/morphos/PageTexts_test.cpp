@@ -134,8 +134,9 @@ void CheckPage(const std::string& where, const char* page, QM::Layout& layout)
             }
         }
         for (const Drawn& o : texts) {
-            if (&o != &t && o.name < t.name)
+            if (&o != &t && o.name < t.name) {
                 EXPECT_FALSE(o.box.Meets(t.box)) << "runs into " << Describe(o.name.c_str(), o.box);
+            }
         }
     }
 }
