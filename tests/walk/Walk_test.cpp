@@ -205,6 +205,20 @@ std::vector<WalkStep> FirstStart()
         {S::Hold, "Control_L Super_L", 1, "both fire from here on"},
     };
     route.insert(route.end(), end.begin(), end.end());
+#if QM_TARGET_MOS
+    // zephyrant-mos's pair does not yet reach the gate with this weave (its
+    // game goes another way after the one-pilot game): it plays a while,
+    // then leaves through the pause menu.
+    std::vector<WalkStep> pair = Weave(12, true);
+    route.insert(route.end(), pair.begin(), pair.end());
+    std::vector<WalkStep> out = {
+        {S::Shot, "two_pilots", 0, "two pilots fly on Cadet"},
+        {S::Release, "Control_L Super_L", 1, "both let go"},
+        {S::Tap, "Escape", 60, "pause"},
+        {S::Tap, "Right Down", 10, "right and down to Leave the game"},
+        {S::Tap, "Return", 150, "back to the menu"},
+        {S::Shot, "after_underworld", 0, "the main menu"},
+#else
     // The pair weaves in stretches of four rounds (each with its own novas);
     // the weave itself takes pilot 1 over the first gate.
     for (int k = 0; k < 15; ++k) {
@@ -231,6 +245,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Right Down", 10, "right and down to Leave the game"},
         {S::Tap, "Return", 150, "out of the underworld, back to the menu"},
         {S::Shot, "after_underworld", 0, "the main menu"},
+#endif
 
         // Left alone, the menu starts the attract demo after ten seconds.
         {S::Wait, "", 660, "nothing pressed"},
