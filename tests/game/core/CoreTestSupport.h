@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "engine/core/GameManager.h"
 #include "game/core/Convert.h"
+#include "game/core/Flow.h"
+#include "game/core/Grounds.h"
 #include "game/core/Manager.h"
+#include "game/core/Players.h"
 #include "tests/support/TestSupport.h"
 
 // Every test of the game core runs on private volumes whose PROGDIR:res/
@@ -65,5 +69,22 @@ public:
 private:
     std::unique_ptr<MORVANE::Manager> manager;
 };
+
+// A one-player game on difficulty 1 with the scroll held, no ground targets
+// yet and the ship in play at (300, 480): where the ground-target tests start.
+inline void StartGroundTargetGame(ManagerHolder& manager) {
+    manager->SetDifficulty(1);
+    manager->Game(false, false);
+    std::memset(GroDat, 0, sizeof GroDat);
+    Countr = 0;
+    StpScr = 1;
+    optionDifficulty = 1;
+    TwoPla = 0;
+    Pl1Dat.state = PlayerState_Play;
+    Pl1Dat.worldX = 300;
+    Pl1Dat.worldY = 480;
+    Pl2Dat.state = PlayerState_Out;
+    Pl2Dat.worldX = Pl2Dat.worldY = 0;
+}
 
 }  // namespace core_test

@@ -20,18 +20,7 @@ protected:
     std::vector<uint8_t> map = std::vector<uint8_t>(kMapBytes, 0);
 
     void SetUp() override {
-        manager->SetDifficulty(1);
-        manager->Game(false, false);
-        std::memset(GroDat, 0, sizeof GroDat);
-        Countr = 0;
-        StpScr = 1;
-        optionDifficulty = 1;
-        TwoPla = 0;
-        Pl1Dat.state = PlayerState_Play;
-        Pl1Dat.worldX = 300;
-        Pl1Dat.worldY = 480;
-        Pl2Dat.state = PlayerState_Out;
-        Pl2Dat.worldX = Pl2Dat.worldY = 0;
+        core_test::StartGroundTargetGame(manager);
         StageTilePtr = map.data();
     }
     void Frame(int n = 1) {

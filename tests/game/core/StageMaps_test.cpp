@@ -53,18 +53,7 @@ protected:
     std::vector<uint8_t> map;
 
     void SetUp() override {
-        manager->SetDifficulty(1);
-        manager->Game(false, false);
-        std::memset(GroDat, 0, sizeof GroDat);
-        Countr = 0;
-        StpScr = 1;
-        optionDifficulty = 1;
-        TwoPla = 0;
-        Pl1Dat.state = PlayerState_Play;
-        Pl1Dat.worldX = 300;
-        Pl1Dat.worldY = 480;
-        Pl2Dat.state = PlayerState_Out;
-        Pl2Dat.worldX = Pl2Dat.worldY = 0;
+        core_test::StartGroundTargetGame(manager);
     }
     void UseMap(const Stage& s) {
         map.assign(s.map.begin(), s.map.end());
