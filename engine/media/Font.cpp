@@ -186,6 +186,21 @@ namespace {
 
 SharedFontFace* l_shared_faces = nullptr;
 
+// A new glyph texture, bound: clamped at its edges, filtered linearly, no
+// mipmaps. The caller fills it and binds back what was bound before.
+RAL::TextureHandle NewGlyphTexture()
+{
+    RAL::TextureHandle texture;
+    RAL::GenTextures(1, &texture);
+    if (texture != RAL::TextureHandle()) {
+        RAL::TexBind2D(texture);
+        RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
+        RAL::TexFilter2D(RAL::TextureFilter_Linear);
+        RAL::TexGenMipmaps2D(false);
+    }
+    return texture;
+}
+
 void FreeStrike(FT_Library library, SharedStrike* strike)
 {
     for (SharedGlyphImage& g : strike->glyphs)
@@ -646,12 +661,8 @@ void Font::MakeColouredExtraGlyph(Glyph_TextGL* g, FT_BitmapGlyphRec_* bitmap, l
     } else if (b.width != 0 && b.rows != 0) {
         // Text may be collecting quads for the bound texture: it stays bound.
         RAL::TextureHandle bound = RAL::current_texture;
-        RAL::GenTextures(1, &g->texture);
+        g->texture = NewGlyphTexture();
         if (g->texture != RAL::TextureHandle()) {
-            RAL::TexBind2D(g->texture);
-            RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
-            RAL::TexFilter2D(RAL::TextureFilter_Linear);
-            RAL::TexGenMipmaps2D(false);
             const RAL::TextureFormat format = RAL::TextureFormat_RGBA;
             if (premultiply)
                 Premultiply(pixels, size_t(width) * height);
@@ -700,12 +711,8 @@ Glyph_TextGL* Font::MakeExtraGlyph(GlyphBucket& bucket, unsigned int code) const
                 std::memcpy(packed + size_t(j) * coverage.width, coverage.Row(j), coverage.width);
             // Text may be collecting quads for the bound texture: it stays bound.
             RAL::TextureHandle bound = RAL::current_texture;
-            RAL::GenTextures(1, &g->texture);
+            g->texture = NewGlyphTexture();
             if (g->texture != RAL::TextureHandle()) {
-                RAL::TexBind2D(g->texture);
-                RAL::TexWrap2D(RAL::TextureWrap_ClampToEdge, RAL::TextureWrap_ClampToEdge);
-                RAL::TexFilter2D(RAL::TextureFilter_Linear);
-                RAL::TexGenMipmaps2D(false);
                 RAL::TexImage2D(RAL::TextureFormat_Alpha, coverage.width, coverage.rows,
                                 RAL::TextureDataType_UnsignedByte, packed);
                 RAL::TexBind2D(bound);

@@ -27,7 +27,7 @@ using namespace Zephyrant;
 namespace {
 
 // One of SDL's virtual game controllers, attached while it lives: a stick
-// and four buttons (no trigger axes, which rest at one end).
+// and four buttons.
 struct VirtualPad {
     int index = -1;
     SDL_Joystick* joystick = nullptr;
