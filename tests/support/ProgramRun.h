@@ -197,4 +197,30 @@ public:
     std::string display;
 };
 
+// The program's shown window as xdotool finds it (search names the window,
+// e.g. "--pid 123" or "--name Title"), with its size. A program may replace
+// its first window while it starts (a GL visual, its own screen), and a
+// window found a moment ago may be gone when asked about: the search is
+// repeated until a window answers or the time is up. Empty when none did.
+inline std::string ShownWindow(const std::string& display, const std::string& search, int& width, int& height,
+                               double seconds = 30.0)
+{
+    const std::string prefix = "DISPLAY=" + display + " ";
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+    do {
+        std::string id = RunCommand(prefix + "timeout 10 xdotool search --sync --onlyvisible " + search +
+                                    " 2>/dev/null | head -1");
+        id = id.substr(0, id.find('\n'));
+        if (!id.empty()) {
+            std::string geometry = RunCommand(prefix + "timeout 10 xdotool getwindowgeometry " + id + " 2>/dev/null");
+            size_t at = geometry.find("Geometry: ");
+            if (at != std::string::npos &&
+                std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height) == 2)
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < until);
+    return std::string();
+}
+
 }  // namespace zeph_test

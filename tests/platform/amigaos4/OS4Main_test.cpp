@@ -218,20 +218,12 @@ TEST(OS4Program, PlaysUnderAnXServer)
     {
         Child game({ZEPH_OS4_PROGRAM}, env);
         // Found by its process, whatever its title: the window on an own screen has none of its own.
-        int status = 0;
-        std::string id = zeph_test::RunCommand(x.Prefix() + "timeout 30 xdotool search --sync --onlyvisible --pid " +
-                                                   std::to_string(game.pid) + " 2>/dev/null | head -1",
-                                               &status);
-        id = id.substr(0, id.find('\n'));
+        int width = 0, height = 0;
+        std::string id = zeph_test::ShownWindow(x.display, "--pid " + std::to_string(game.pid), width, height);
         ASSERT_FALSE(id.empty()) << "no window appeared";
         ASSERT_EQ(game.Wait(0.0), -1) << "the program ended";
         // The whole screen when the settings ask for fullscreen, else 1024 x 768 on the desktop.
-        std::string geometry = zeph_test::RunCommand(x.Prefix() + "xdotool getwindowgeometry " + id);
-        int width = 0, height = 0;
-        size_t at = geometry.find("Geometry: ");
-        ASSERT_NE(at, std::string::npos) << geometry;
-        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << geometry;
-        EXPECT_TRUE((width == 1280 && height == 1024) || (width == 1024 && height == 768)) << geometry;
+        EXPECT_TRUE((width == 1280 && height == 1024) || (width == 1024 && height == 768)) << width << "x" << height;
 
         // The intro: its page is drawn once the program is under way.
         std::string shot = volumes.dir / "window.png";

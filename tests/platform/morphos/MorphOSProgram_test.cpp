@@ -59,20 +59,11 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
     env.push_back("DISPLAY=" + x.display);
     {
         Child game({ZEPH_MOS_PROGRAM}, env);
-        int status = 0;
-        std::string id = zeph_test::RunCommand(with_display + "timeout 10 xdotool search --sync --onlyvisible --name " +
-                                                   zeph_test::ShellQuote(QM::application_name) + " | head -1",
-                                               &status);
-        id = id.substr(0, id.find('\n'));
-        ASSERT_FALSE(id.empty()) << "no window appeared";
-        // Every X tool is bounded: the window is replaced when the program
-        // goes to its own screen, and a tool asking about the old one waits.
-        std::string geometry = zeph_test::RunCommand(with_display + "timeout 10 xdotool getwindowgeometry " + id);
         int width = 0, height = 0;
-        size_t at = geometry.find("Geometry: ");
-        ASSERT_NE(at, std::string::npos) << geometry;
-        ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &width, &height), 2) << geometry;
-        EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << geometry;
+        std::string id = zeph_test::ShownWindow(x.display, "--name " + zeph_test::ShellQuote(QM::application_name),
+                                                width, height);
+        ASSERT_FALSE(id.empty()) << "no window appeared";
+        EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << width << "x" << height;
 
         // The keys go to the focused window, which is replaced when the
         // program takes its own screen.
