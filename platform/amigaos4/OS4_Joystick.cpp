@@ -5,6 +5,7 @@
 
 #include "engine/core/Hash.h"
 #include "engine/core/Input.h"
+#include "platform/PlatformShared.h"
 
 namespace {
 
@@ -213,11 +214,5 @@ BOOL OS4Joysticks::EnumerateJoysticks(struct AIN_Device* device, void* user_data
 
 uint32 OS4Joysticks::Update(QM::Input& input)
 {
-    uint32 command = 0;
-    for (OS4Joystick* joystick : joysticks) {
-        uint32 c = joystick->Update(input);
-        if (command == 0)
-            command = c;
-    }
-    return command;
+    return PlatformShared::FirstCommandOf(*this, input);
 }

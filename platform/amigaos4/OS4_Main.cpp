@@ -12,8 +12,8 @@
 #include "oslib/application/application.h"
 #include "oslib/dos/dos.h"
 #include "oslib/exec/exec.h"
-#include "oslib/host/FixedStep.h"
 #include "oslib/icon/icon.h"
+#include "platform/PlatformShared.h"
 #include "platform/amigaos4/OS4_Window.h"
 
 namespace {
@@ -83,25 +83,12 @@ void SetAmiUpdateENVVariable(const char* name)
 
 void ReadToolTypes(OS4Window& window, const struct WBStartup* startup)
 {
-    for (int32 i = 0; startup != nullptr && i < startup->sm_NumArgs; ++i) {
-        const WBArg& arg = startup->sm_ArgList[i];
-        if (arg.wa_Name == nullptr || arg.wa_Name[0] == 0)
-            continue;
-        BPTR previous = 0;
-        if (arg.wa_Lock != 0)
-            previous = CurrentDir(arg.wa_Lock);
-        if (struct DiskObject* icon = GetDiskObject(arg.wa_Name)) {
-            if (icon->do_ToolTypes != nullptr) {
-                if (const char* value = FindToolType(icon->do_ToolTypes, "FULLSCREENNAME"))
-                    window.tool_types[0] = value;
-                if (const char* value = FindToolType(icon->do_ToolTypes, "FASTWINDOW"))
-                    window.tool_types[1] = value;
-            }
-            FreeDiskObject(icon);
-        }
-        if (arg.wa_Lock != 0)
-            CurrentDir(previous);
-    }
+    PlatformShared::ForEachIconToolTypes(startup, [&window](STRPTR* tool_types) {
+        if (const char* value = FindToolType(tool_types, "FULLSCREENNAME"))
+            window.tool_types[0] = value;
+        if (const char* value = FindToolType(tool_types, "FASTWINDOW"))
+            window.tool_types[1] = value;
+    });
     if (std::strcmp(window.tool_types[1].c_str(), "1") == 0)
         USE_RENDER_TASK = 1;
 }
@@ -123,17 +110,7 @@ int OS4Main(int argc, char** argv)
             argc == 0 ? reinterpret_cast<const WBStartup*>(argv) : osl::StartupFromShell(argc, argv);
         ReadToolTypes(window, startup);
         bool opened = window.Create(QM::application_name, 1024, 768, nullptr, false);
-        while (window.HandleEvents()) {
-            manager.Update();
-            osl::FixedStepUpdated();
-            manager.Render();
-            if (!manager.running)
-                break;
-            window.SwapRenderBuffers();
-        }
-        manager.Exit();
-        manager.Sleep();
-        window.Destroy();
+        PlatformShared::RunFrames(manager, window);
         UnregisterFromApplicationLibrary();
         if (!opened) {
             std::fprintf(stderr, "%s: no display could be opened\n", QM::application_name);

@@ -11,19 +11,16 @@
 #include "engine/core/Keyboard.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Vector.h"
-#include "engine/media/Movie.h"
 #include "engine/media/RAL.h"
 #include "engine/media/RAL_Composite.h"
 #include "oslib/application/application.h"
 #include "oslib/asl/asl.h"
-#include "oslib/devices/inputevent.h"
 #include "oslib/exec/exec.h"
-#include "oslib/exec/memory.h"
 #include "oslib/graphics/gfx.h"
 #include "oslib/intuition/intuition.h"
-#include "oslib/keymap/keymap.h"
 #include "oslib/picasso96/picasso96.h"
 #include "platform/KeyTable.h"
+#include "platform/PlatformShared.h"
 
 uint8 USE_RENDER_TASK = 0;
 
@@ -34,37 +31,12 @@ OS4Window* OS4Window::these = nullptr;
 
 namespace {
 
-// Sizes of the records handed to the system.
-constexpr uint32 kInputRequestSize = 48;
-constexpr uint32 kPointerEventSize = sizeof(InputEvent);
-constexpr uint32 kPointerPositionSize = sizeof(IEPointerPixel);
-
-// A stored window rectangle is used only when its size is one the window can have.
-constexpr int32 kMinWindowSize = 128;
-constexpr int32 kMaxWindowSize = 4096;
-
-bool RestoreRectangle(QM::GameManager* manager, QM::Vector4D<int>& rect)
-{
-    if (manager == nullptr || !manager->RestoreWindowSize(rect))
-        return false;
-    int32 w = rect.z - rect.x, h = rect.w - rect.y;
-    return w >= kMinWindowSize && h >= kMinWindowSize && w <= kMaxWindowSize && h <= kMaxWindowSize;
-}
+using namespace PlatformShared;
 
 // Texts in display-mode names of graphics cards too old for the full effects.
 const char* const l_old_cards[] = {"deon 7000", "deon 7200", "deon 7500", "deon 8500", "deon 9000",
                                    "deon 9100", "deon 9200", "deon 9250", "deon 9500", "deon 9550",
                                    "deon 9600", "R100",      "R200"};
-
-QM::InputTriggerMappingInfo KeyControl(uint32 code)
-{
-    QM::InputTriggerMappingInfo control;
-    control.Clear();
-    control.code = code;
-    for (int i = 0; i < 3; ++i)
-        control.device[i] = QM::keyboard_identity[i];
-    return control;
-}
 
 }  // namespace
 
@@ -145,22 +117,7 @@ bool OS4Window::Create(const char* title, int32 width, int32 height, struct Scre
         rast_port = window->RPort;
         view_port = ViewPortAddress(window);
     }
-    input_port = CreateMsgPort();
-    pointer_event = static_cast<InputEvent*>(AllocMem(kPointerEventSize, MEMF_PUBLIC | MEMF_CLEAR));
-    pointer_position = static_cast<IEPointerPixel*>(AllocMem(kPointerPositionSize, MEMF_PUBLIC | MEMF_CLEAR));
-    input_request = input_port != nullptr ? CreateIORequest(input_port, kInputRequestSize) : nullptr;
-    bool device_open = input_request != nullptr && OpenDevice("input.device", 0, input_request, 0) == 0;
-    if (!device_open || pointer_event == nullptr || pointer_position == nullptr) {
-        if (device_open)
-            CloseDevice(input_request);
-        DeleteIORequest(input_request);
-        input_request = nullptr;
-        FreeMem(pointer_position, kPointerPositionSize);
-        FreeMem(pointer_event, kPointerEventSize);
-        pointer_position = nullptr;
-        pointer_event = nullptr;
-        DeleteMsgPort(input_port);
-        input_port = nullptr;
+    if (!OpenInputDevice(*this)) {
         Destroy();
         return false;
     }
@@ -180,17 +137,7 @@ void OS4Window::Destroy()
     if (QM::RAL::os4_window == this)
         QM::RAL::DestroyRAL();
     if (window != nullptr) {
-        if (input_request != nullptr) {
-            CloseDevice(input_request);
-            DeleteIORequest(input_request);
-            input_request = nullptr;
-        }
-        FreeMem(pointer_position, kPointerPositionSize);
-        FreeMem(pointer_event, kPointerEventSize);
-        pointer_position = nullptr;
-        pointer_event = nullptr;
-        DeleteMsgPort(input_port);
-        input_port = nullptr;
+        CloseInputDevice(*this);
         DestroyVSyncInfo();
         CreateRenderBuffers(0);
         ClearPointer(window);
@@ -234,15 +181,15 @@ void OS4Window::UpdateScreenInfo()
     if (mode == INVALID_ID || GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, mode) == 0)
         return;
     display_depth = dims.MaxDepth;
-    float own_w = float(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
-    float own_h = float(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+    float own_w = float(NominalWidth(dims));
+    float own_h = float(NominalHeight(dims));
     struct Screen* pub = LockPubScreen(nullptr);
     if (pub == nullptr)
         return;
     uint32 pub_mode = GetVPModeID(&pub->ViewPort);
     if (pub_mode != INVALID_ID && GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, pub_mode) != 0) {
-        float pub_w = float(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
-        float pub_h = float(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+        float pub_w = float(NominalWidth(dims));
+        float pub_h = float(NominalHeight(dims));
         pixel_aspect = 1.0f / ((pub_w / pub_h) / (own_w / own_h));
     }
     UnlockPubScreen(nullptr, pub);
@@ -267,8 +214,8 @@ bool OS4Window::ChooseScreenMode(bool want_fullscreen)
     if (named != nullptr) {
         GetScreenAttr(named, SA_DisplayID, &screen_mode_id, 4);
         if (GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, screen_mode_id) != 0) {
-            screen_width = uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
-            screen_height = uint32(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+            screen_width = NominalWidth(dims);
+            screen_height = NominalHeight(dims);
             GetScreenAttr(named, SA_Depth, &screen_depth, 4);
             screen_type = CUSTOMSCREEN;
         }
@@ -286,15 +233,9 @@ bool OS4Window::ChooseScreenMode(bool want_fullscreen)
             if (!AslRequestTags(requester, ASLSM_DoDepth, TRUE, TAG_DONE)) {
                 game_manager->settings->Set("fullscreen", false);
             } else {
-                ScreenModeRequester* chosen = static_cast<ScreenModeRequester*>(requester);
-                DisplayInfo disp;
-                if (GetDisplayInfoData(nullptr, &disp, sizeof disp, DTAG_DISP, chosen->sm_DisplayID) != 0 &&
-                    GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, chosen->sm_DisplayID) != 0) {
-                    screen_width = uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
-                    screen_height = uint32(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
-                    screen_depth = chosen->sm_DisplayDepth;
+                const ScreenModeRequester* chosen = static_cast<const ScreenModeRequester*>(requester);
+                if (ReadChosenMode(chosen, screen_mode_id, screen_width, screen_height, screen_depth)) {
                     screen_type = CUSTOMSCREEN;
-                    screen_mode_id = chosen->sm_DisplayID;
                     screen = OpenScreen();
                     if (screen != nullptr)
                         game_manager->settings->Set("display_mode_id", unsigned(chosen->sm_DisplayID));
@@ -401,22 +342,7 @@ void OS4Window::RestoreWindowSize(int32 width, int32 height)
 
 void OS4Window::WarpMouse(int32 x, int32 y)
 {
-    if (input_request == nullptr || pointer_event == nullptr || pointer_position == nullptr || window == nullptr)
-        return;
-    pointer_position->iepp_Screen = window->WScreen;
-    pointer_position->iepp_Position.X = int16(x);
-    pointer_position->iepp_Position.Y = int16(y);
-    pointer_event->ie_NextEvent = nullptr;
-    pointer_event->ie_Class = IECLASS_NEWPOINTERPOS;
-    pointer_event->ie_SubClass = IESUBCLASS_PIXEL;
-    pointer_event->ie_Code = IECODE_NOBUTTON;
-    pointer_event->ie_Qualifier = 0;
-    pointer_event->ie_EventAddress = pointer_position;
-    IOStdReq* io = reinterpret_cast<IOStdReq*>(input_request);
-    io->io_Data = pointer_event;
-    io->io_Length = kPointerEventSize;
-    input_request->io_Command = IND_WRITEEVENT;
-    DoIO(input_request);
+    WarpPointer(*this, x, y);
 }
 
 // Presentation.
@@ -537,16 +463,7 @@ void OS4Window::SwapRenderBuffers()
         }
         UpdateVSync(QM::RAL::IsVSyncEnabled(), false);
     }
-    if (fullscreen_request != nullptr) {
-        int* request = fullscreen_request;
-        bool ok = ChooseScreenMode(*request != 0);
-        if (!ok) {
-            *request = 0;
-            game_manager->settings->Set("fullscreen", false);
-        } else if (*request != 0) {
-            game_manager->settings->Set("fullscreen", true);
-        }
-        fullscreen_request = nullptr;
+    if (CarryOutFullscreenRequest(*this)) {
         bool visible = QM::RAL::IsMousePointerVisible();
         QM::RAL::ShowMousePointer(!visible);
         QM::RAL::ShowMousePointer(visible);
@@ -680,54 +597,19 @@ bool OS4Window::HandleEvents()
     int32 command = 0;
     uint32 signals = SetSignal(0, window_signal | app_lib_signal) & (window_signal | app_lib_signal);
     if ((signals & window_signal) != 0) {
-        while (struct IntuiMessage* m = reinterpret_cast<IntuiMessage*>(GetMsg(window->UserPort))) {
-            switch (m->Class) {
-            case IDCMP_CLOSEWINDOW:
-                running = false;
-                break;
-            case IDCMP_MOUSEBUTTONS:
-                HandleMouseEvent(m, (m->Code & IECODE_UP_PREFIX) != 0 ? QM::TouchPhase_Released
-                                                                     : QM::TouchPhase_Pressed);
-                break;
-            case IDCMP_MOUSEMOVE:
-                HandleMouseEvent(m, QM::TouchPhase_Moved);
-                break;
-            case IDCMP_NEWSIZE:
-            case IDCMP_CHANGEWINDOW:
-                if (m->Class == IDCMP_NEWSIZE)
-                    Resize(0, 0, window->Width, window->Height, false);
-                // Only a window on the desktop has a rectangle worth keeping:
-                // the fullscreen one would make the next windowed start fill the screen.
-                if (own_screen == nullptr) {
-                    QM::Vector4D<int> rect{window->LeftEdge, window->TopEdge, window->LeftEdge + window->Width,
-                                           window->TopEdge + window->Height};
-                    game_manager->StoreWindowSize(rect);
-                }
-                break;
-            case IDCMP_EXTENDEDMOUSE:
-                if (m->Code == IMSGCODE_INTUIWHEELDATA && m->IAddress != nullptr) {
-                    const IntuiWheelData* wheel = static_cast<const IntuiWheelData*>(m->IAddress);
-                    if (wheel->Version == INTUIWHEELDATA_VERSION) {
-                        int32 d = wheel->WheelX != 0 ? wheel->WheelX : wheel->WheelY;
-                        if (d > 0)
-                            command = QM::SpecialCommand_Up;
-                        else if (d < 0)
-                            command = QM::SpecialCommand_Down;
-                    }
-                }
-                break;
-            case IDCMP_RAWKEY:
-                command = HandleKeyEvent(m, command);
-                break;
-            case IDCMP_INACTIVEWINDOW:
-                // The releases of keys held now go to another window.
-                std::memset(key_states, 0, 256);
-                break;
-            default:
-                break;
-            }
-            ReplyMsg(&m->ExecMessage);
-        }
+        command = TakeWindowMessages(*this, command, [](IntuiMessage* m, int32 taken) {
+            if (m->Class != IDCMP_EXTENDEDMOUSE || m->Code != IMSGCODE_INTUIWHEELDATA || m->IAddress == nullptr)
+                return taken;
+            const IntuiWheelData* wheel = static_cast<const IntuiWheelData*>(m->IAddress);
+            if (wheel->Version != INTUIWHEELDATA_VERSION)
+                return taken;
+            int32 d = wheel->WheelX != 0 ? wheel->WheelX : wheel->WheelY;
+            if (d > 0)
+                return int32(QM::SpecialCommand_Up);
+            if (d < 0)
+                return int32(QM::SpecialCommand_Down);
+            return taken;
+        });
     }
     if ((signals & app_lib_signal) != 0 && app_lib_notification_port != nullptr) {
         while (struct Message* m = GetMsg(app_lib_notification_port)) {
@@ -754,14 +636,11 @@ bool OS4Window::HandleEvents()
 
 int32 OS4Window::HandleKeyEvent(struct IntuiMessage* message, int32 command)
 {
-    if (key_states[0x33] != 0 && key_states[0x63] != 0)
+    if (key_states[kKeyC] != 0 && key_states[kKeyControl] != 0)
         running = false;
     QM::Input& input = game_manager->input;
     if (message == nullptr) {
-        for (uint32 code = 0; code < 256; ++code) {
-            if (key_states[code] != 0)
-                input.QueueTriggerInput(KeyControl(code));
-        }
+        QueueHeldKeys(key_states, input);
         return 0;
     }
     uint32 key = message->Code & 0x7F;
@@ -769,27 +648,12 @@ int32 OS4Window::HandleKeyEvent(struct IntuiMessage* message, int32 command)
         key_states[key] = 0;
         return command;
     }
-    key_states[key] = 1;
     if (command == 0)
         command = QM::SpecialCommandOfKey(key);
-    QM::InputTriggerMappingInfo control = KeyControl(key);
-    if (input.trigger_under_configuration != nullptr) {
-        // A key pressed to configure a trigger is not taken as held.
-        key_states[key] = 0;
-        char name[32];
-        control.SetText(QM::KeyName(key, name, sizeof name));
-    }
-    input.QueueTriggerInput(control);
-    if (QM::IsKeyboardActive()) {
-        InputEvent event;
-        event.ie_Class = IECLASS_RAWKEY;
-        event.ie_Code = uint16(message->Code & 0xFF7F);
-        event.ie_Qualifier = message->Qualifier;
-        event.ie_EventAddress = message->IAddress;
-        char buffer[8];
-        if (MapRawKey(&event, buffer, sizeof buffer, nullptr) == 1)
-            QM::keyboard_char = buffer[0];
-    }
+    QueuePressedKey(key_states, input, key);
+    char typed = 0;
+    if (TypedChar(message, typed))
+        QM::keyboard_char = typed;
     return command;
 }
 
@@ -797,41 +661,20 @@ void OS4Window::HandleMouseEvent(struct IntuiMessage* message, int32 phase)
 {
     float x = float(message->MouseX - window->BorderLeft);
     float y = float(message->MouseY - window->BorderTop);
-    QM::TouchInput touch;
-    touch.time = -1.0;
     if (phase == QM::TouchPhase_Pressed || phase == QM::TouchPhase_Released) {
-        if (phase == QM::TouchPhase_Pressed)
-            QM::Movie::cancel_movie = true;
-        uint32 code = message->Code & 0xFF7F;
-        if (code != SELECTDOWN && code != MENUDOWN)
-            return;
-        touch.touch_id = code == SELECTDOWN ? 1 : 2;
-        touch.x = x;
-        touch.y = y;
-        touch.phase = phase;
-        game_manager->input.QueueTouchInput(touch);
+        QueueButtonTouch(game_manager->input, message, x, y, phase);
         return;
     }
     if (QM::RAL::IsMousePointerVisible()) {
         last_pointer_x = int32(x);
         last_pointer_y = int32(y);
-        if ((message->Qualifier & IEQUALIFIER_LEFTBUTTON) != 0) {
-            touch.x = x;
-            touch.y = y;
-            touch.phase = QM::TouchPhase_Moved;
-            touch.touch_id = 1;
-            game_manager->input.QueueTouchInput(touch);
-        }
+        QueuePointerDrag(game_manager->input, message, x, y);
         return;
     }
     int32 dx = int32(x) - last_pointer_x, dy = int32(y) - last_pointer_y;
     if (dx == 0 && dy == 0)
         return;
-    touch.x = float(dx);
-    touch.y = float(dy);
-    touch.phase = QM::TouchPhase_Relative;
-    touch.touch_id = -1;
-    game_manager->input.QueueTouchInput(touch);
+    game_manager->input.QueueTouchInput(MakeTouch(float(dx), float(dy), QM::TouchPhase_Relative, -1));
     WarpMouse(window->LeftEdge + window_width / 2, window->TopEdge + window_height / 2);
     last_pointer_x = window_width / 2 - window->BorderLeft;
     last_pointer_y = window_height / 2 - window->BorderTop;

@@ -6,8 +6,8 @@
 #include "engine/core/Util.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "oslib/exec/exec.h"
-#include "oslib/host/FixedStep.h"
 #include "oslib/icon/icon.h"
+#include "platform/PlatformShared.h"
 #include "platform/morphos/MorphOS_Window.h"
 
 struct Library* IntuitionBase = nullptr;
@@ -69,17 +69,7 @@ int MorphOSMain(int argc, char** argv)
         char** startup = argc == 0 ? argv : reinterpret_cast<char**>(osl::StartupFromShell(argc, argv));
         window.GetToolTypes(0, startup);
         window.Create(QM::application_name, 1024, 768, nullptr, false);
-        while (window.HandleEvents()) {
-            manager.Update();
-            osl::FixedStepUpdated();
-            manager.Render();
-            if (!manager.running)
-                break;
-            window.SwapRenderBuffers();
-        }
-        manager.Exit();
-        manager.Sleep();
-        window.Destroy();
+        PlatformShared::RunFrames(manager, window);
     }
     UnInitApp();
     return 0;

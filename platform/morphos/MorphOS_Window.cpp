@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/core/Display.h"
 #include "engine/core/FileIO.h"
@@ -11,64 +10,33 @@
 #include "engine/core/Keyboard.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Vector.h"
-#include "engine/media/Movie.h"
 #include "engine/media/RAL.h"
 #include "oslib/asl/asl.h"
 #include "oslib/devices/inputevent.h"
 #include "oslib/dos/dos.h"
 #include "oslib/exec/exec.h"
-#include "oslib/exec/memory.h"
 #include "oslib/graphics/gfx.h"
 #include "oslib/icon/icon.h"
 #include "oslib/intuition/intuition.h"
-#include "oslib/keymap/keymap.h"
 #include "oslib/lowlevel/lowlevel.h"
 #include "oslib/tinygl/tinygl.h"
 #include "platform/KeyTable.h"
+#include "platform/PlatformShared.h"
 #include "platform/morphos/RAL_TinyGL.h"
 
 namespace {
 
-// Sizes of the records handed to the system.
-constexpr uint32 kInputRequestSize = 48;
-constexpr uint32 kPointerEventSize = sizeof(InputEvent);
-constexpr uint32 kPointerPositionSize = sizeof(IEPointerPixel);
+using namespace PlatformShared;
 
 // Screen tags of the system whose names are not in our headers; each is passed as 1.
 constexpr Tag kScreenTag9F = 0x8000009F;
 constexpr Tag kScreenTagA0 = 0x800000A0;
 
-// A stored window rectangle is used only when its size is one the window can have.
-constexpr int32 kMinWindowSize = 128;
-constexpr int32 kMaxWindowSize = 4096;
-
 // The raw key codes of the wheel.
 constexpr uint32 kWheelUp = 0x7A;
 constexpr uint32 kWheelDown = 0x7B;
 
-// "Ctrl+C": the C key and the control key held together end the program.
-constexpr uint32 kKeyC = 0x33;
-constexpr uint32 kKeyControl = 0x63;
-
 const char* const l_tool_type_names[4] = {"FULLSCREENNAME", "LQ_TEXTURES", "FIX_GL_CLAMP", "SOFT_VSYNC"};
-
-bool RestoreRectangle(QM::GameManager* manager, QM::Vector4D<int>& rect)
-{
-    if (manager == nullptr || !manager->RestoreWindowSize(rect))
-        return false;
-    int32 w = rect.z - rect.x, h = rect.w - rect.y;
-    return w >= kMinWindowSize && h >= kMinWindowSize && w <= kMaxWindowSize && h <= kMaxWindowSize;
-}
-
-QM::InputTriggerMappingInfo KeyControl(uint32 code)
-{
-    QM::InputTriggerMappingInfo control;
-    control.Clear();
-    control.code = code;
-    for (int i = 0; i < 3; ++i)
-        control.device[i] = QM::keyboard_identity[i];
-    return control;
-}
 
 // The handler's entry as input.device calls it.
 struct InputEvent* myinputhandler(struct InputEvent* events, APTR data)
@@ -136,13 +104,7 @@ void OS4Joysticks::RefreshList()
 
 uint32 OS4Joysticks::Update(QM::Input& input)
 {
-    uint32 command = 0;
-    for (OS4Joystick* joystick : joysticks) {
-        uint32 c = joystick->Update(input);
-        if (command == 0)
-            command = c;
-    }
-    return command;
+    return FirstCommandOf(*this, input);
 }
 
 // Window object.
@@ -168,28 +130,14 @@ void OS4Window::GetToolTypes(int argc, char** argv)
     }
     if (argc != 0 || argv == nullptr)
         return;
-    const WBStartup* startup = reinterpret_cast<const WBStartup*>(argv);
-    for (int32 i = 0; i < startup->sm_NumArgs; ++i) {
-        const WBArg& arg = startup->sm_ArgList[i];
-        if (arg.wa_Name == nullptr || arg.wa_Name[0] == 0)
-            continue;
-        BPTR previous = 0;
-        if (arg.wa_Lock != 0)
-            previous = CurrentDir(arg.wa_Lock);
-        if (DiskObject* icon = GetDiskObject(arg.wa_Name)) {
-            if (icon->do_ToolTypes != nullptr) {
-                for (int t = 0; t < 4; ++t) {
-                    if (const char* value = FindToolType(icon->do_ToolTypes, l_tool_type_names[t])) {
-                        tool_types[t].text = value;
-                        tool_types[t].value = std::atoi(value);
-                    }
-                }
+    ForEachIconToolTypes(reinterpret_cast<const WBStartup*>(argv), [this](STRPTR* icon_tool_types) {
+        for (int t = 0; t < 4; ++t) {
+            if (const char* value = FindToolType(icon_tool_types, l_tool_type_names[t])) {
+                tool_types[t].text = value;
+                tool_types[t].value = std::atoi(value);
             }
-            FreeDiskObject(icon);
         }
-        if (arg.wa_Lock != 0)
-            CurrentDir(previous);
-    }
+    });
     // Older systems clamp wrongly: there the fix is on unless the icon says 1.
     if (old_system)
         tool_types[ToolType_FixGLClamp].value = 1 - tool_types[ToolType_FixGLClamp].value;
@@ -234,16 +182,7 @@ bool OS4Window::Create(const char* title, int32 width, int32 height, struct Scre
         return false;
     }
     window_signal = 1u << window->UserPort->mp_SigBit;
-    input_port = CreateMsgPort();
-    pointer_event = static_cast<InputEvent*>(AllocMem(kPointerEventSize, MEMF_PUBLIC | MEMF_CLEAR));
-    pointer_position = static_cast<IEPointerPixel*>(AllocMem(kPointerPositionSize, MEMF_PUBLIC | MEMF_CLEAR));
-    input_request = input_port != nullptr ? CreateIORequest(input_port, kInputRequestSize) : nullptr;
-    bool device_open = input_request != nullptr && OpenDevice("input.device", 0, input_request, 0) == 0;
-    if (!device_open || pointer_event == nullptr || pointer_position == nullptr) {
-        if (device_open)
-            CloseDevice(input_request);
-        DeleteIORequest(input_request);
-        input_request = nullptr;
+    if (!OpenInputDevice(*this)) {
         Destroy();
         return false;
     }
@@ -269,23 +208,13 @@ void OS4Window::Destroy()
     if (QM::RAL::morphos_window == this)
         QM::RAL::DestroyRAL();
     if (window != nullptr) {
-        if (input_request != nullptr) {
-            if (input_handler != nullptr) {
-                IOStdReq* io = reinterpret_cast<IOStdReq*>(input_request);
-                io->io_Data = input_handler;
-                input_request->io_Command = IND_REMHANDLER;
-                DoIO(input_request);
-            }
-            CloseDevice(input_request);
-            DeleteIORequest(input_request);
-            input_request = nullptr;
+        if (input_request != nullptr && input_handler != nullptr) {
+            IOStdReq* io = reinterpret_cast<IOStdReq*>(input_request);
+            io->io_Data = input_handler;
+            input_request->io_Command = IND_REMHANDLER;
+            DoIO(input_request);
         }
-        FreeMem(pointer_position, kPointerPositionSize);
-        FreeMem(pointer_event, kPointerEventSize);
-        pointer_position = nullptr;
-        pointer_event = nullptr;
-        DeleteMsgPort(input_port);
-        input_port = nullptr;
+        CloseInputDevice(*this);
         CloseWindow(window);
         window = nullptr;
         window_signal = 0;
@@ -319,8 +248,8 @@ void OS4Window::UpdateScreenInfo(struct Screen* screen)
     if (mode == INVALID_ID || GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, mode) == 0)
         return;
     screen_mode_id = mode;
-    screen_width = uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
-    screen_height = uint32(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
+    screen_width = NominalWidth(dims);
+    screen_height = NominalHeight(dims);
     screen_depth = dims.MaxDepth;
 }
 
@@ -370,14 +299,7 @@ bool OS4Window::ChooseScreenMode(bool want_fullscreen)
         if (requester != nullptr) {
             if (AslRequestTags(requester, ASLSM_DoDepth, TRUE, TAG_DONE)) {
                 const ScreenModeRequester* chosen = static_cast<const ScreenModeRequester*>(requester);
-                DisplayInfo disp;
-                DimensionInfo dims;
-                if (GetDisplayInfoData(nullptr, &disp, sizeof disp, DTAG_DISP, chosen->sm_DisplayID) != 0 &&
-                    GetDisplayInfoData(nullptr, &dims, sizeof dims, DTAG_DIMS, chosen->sm_DisplayID) != 0) {
-                    screen_depth = chosen->sm_DisplayDepth;
-                    screen_width = uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);
-                    screen_height = uint32(dims.Nominal.MaxY - dims.Nominal.MinY + 1);
-                    screen_mode_id = chosen->sm_DisplayID;
+                if (ReadChosenMode(chosen, screen_mode_id, screen_width, screen_height, screen_depth)) {
                     screen = OpenMyScreen(nullptr);
                     if (screen != nullptr)
                         game_manager->settings->Set("display_mode_id", unsigned(chosen->sm_DisplayID));
@@ -435,22 +357,7 @@ void OS4Window::RestoreWindowSize(int32 width, int32 height)
 
 void OS4Window::WarpMouse(int32 x, int32 y)
 {
-    if (input_request == nullptr || pointer_event == nullptr || pointer_position == nullptr || window == nullptr)
-        return;
-    pointer_position->iepp_Screen = window->WScreen;
-    pointer_position->iepp_Position.X = int16(x);
-    pointer_position->iepp_Position.Y = int16(y);
-    pointer_event->ie_NextEvent = nullptr;
-    pointer_event->ie_Class = IECLASS_NEWPOINTERPOS;
-    pointer_event->ie_SubClass = IESUBCLASS_PIXEL;
-    pointer_event->ie_Code = IECODE_NOBUTTON;
-    pointer_event->ie_Qualifier = 0;
-    pointer_event->ie_EventAddress = pointer_position;
-    IOStdReq* io = reinterpret_cast<IOStdReq*>(input_request);
-    io->io_Data = pointer_event;
-    io->io_Length = kPointerEventSize;
-    input_request->io_Command = IND_WRITEEVENT;
-    DoIO(input_request);
+    WarpPointer(*this, x, y);
 }
 
 void OS4Window::SetPointerMode(uint32 type, bool delta_move)
@@ -492,18 +399,8 @@ void OS4Window::SwapRenderBuffers()
         }
         vsync_request = nullptr;
     }
-    if (fullscreen_request != nullptr) {
-        int* request = fullscreen_request;
-        bool ok = ChooseScreenMode(*request != 0);
-        if (!ok) {
-            *request = 0;
-            game_manager->settings->Set("fullscreen", false);
-        } else if (*request != 0) {
-            game_manager->settings->Set("fullscreen", true);
-        }
-        fullscreen_request = nullptr;
+    if (CarryOutFullscreenRequest(*this))
         QM::RAL::SetMousePointerMode(QM::RAL::MousePointerMode_Reapply);
-    }
 }
 
 // Events.
@@ -523,41 +420,8 @@ bool OS4Window::HandleEvents()
     QM::keyboard_char = 0;
     int32 command = 0;
     if ((SetSignal(0, window_signal) & window_signal) != 0) {
-        while (IntuiMessage* m = reinterpret_cast<IntuiMessage*>(GetMsg(window->UserPort))) {
-            switch (m->Class) {
-            case IDCMP_CLOSEWINDOW:
-                running = false;
-                break;
-            case IDCMP_MOUSEBUTTONS:
-                HandleMouseEvent(m, (m->Code & IECODE_UP_PREFIX) != 0 ? QM::TouchPhase_Released
-                                                                     : QM::TouchPhase_Pressed);
-                break;
-            case IDCMP_MOUSEMOVE:
-                HandleMouseEvent(m, QM::TouchPhase_Moved);
-                break;
-            case IDCMP_NEWSIZE:
-            case IDCMP_CHANGEWINDOW:
-                if (m->Class == IDCMP_NEWSIZE)
-                    Resize(0, 0, window->Width, window->Height, false);
-                // Only a window on the desktop has a rectangle worth keeping.
-                if (own_screen == nullptr) {
-                    QM::Vector4D<int> rect{window->LeftEdge, window->TopEdge, window->LeftEdge + window->Width,
-                                           window->TopEdge + window->Height};
-                    game_manager->StoreWindowSize(rect);
-                }
-                break;
-            case IDCMP_RAWKEY:
-                command = HandleKeyEvent(m, command);
-                break;
-            case IDCMP_INACTIVEWINDOW:
-                // Keys held now are released in another window: none stays held here.
-                std::memset(key_states, 0, 256);
-                break;
-            default:
-                break;
-            }
-            ReplyMsg(&m->ExecMessage);
-        }
+        // The wheel comes as raw keys: this window takes no extended mouse messages.
+        command = TakeWindowMessages(*this, command, [](IntuiMessage*, int32 taken) { return taken; });
     }
     int32 joystick_command = int32(joysticks.Update(game_manager->input));
     if (command == 0)
@@ -572,15 +436,9 @@ bool OS4Window::HandleEvents()
         }
         int32 x = 0, y = 0;
         TakeRelativeSums(x, y);
-        if (x != 0 || y != 0) {
-            QM::TouchInput touch;
-            touch.x = float(int32(float(x) * 1.5f));
-            touch.y = float(int32(float(y) * 1.5f));
-            touch.phase = QM::TouchPhase_Relative;
-            touch.touch_id = -1;
-            touch.time = -1.0;
-            game_manager->input.QueueTouchInput(touch);
-        }
+        if (x != 0 || y != 0)
+            game_manager->input.QueueTouchInput(MakeTouch(float(int32(float(x) * 1.5f)), float(int32(float(y) * 1.5f)),
+                                                          QM::TouchPhase_Relative, -1));
     }
     return running;
 }
@@ -593,10 +451,7 @@ int32 OS4Window::HandleKeyEvent(struct IntuiMessage* message, int32 command)
         running = false;
     QM::Input& input = game_manager->input;
     if (message == nullptr) {
-        for (uint32 code = 0; code < 256; ++code) {
-            if (key_states[code] != 0)
-                input.QueueTriggerInput(KeyControl(code));
-        }
+        QueueHeldKeys(key_states, input);
         return 0;
     }
     uint32 key = message->Code & 0x7F;
@@ -606,7 +461,6 @@ int32 OS4Window::HandleKeyEvent(struct IntuiMessage* message, int32 command)
         l_prev_key = 0;
         return command;
     }
-    key_states[key] = 1;
     if (command == 0 && key >= 0x40 && key <= kWheelDown) {
         if (key == kWheelUp || key == kWheelDown) {
             // Every notch counts, also several in a row.
@@ -622,44 +476,21 @@ int32 OS4Window::HandleKeyEvent(struct IntuiMessage* message, int32 command)
             }
         }
     }
-    QM::InputTriggerMappingInfo control = KeyControl(key);
-    if (input.trigger_under_configuration != nullptr) {
-        // A key pressed to configure a trigger is not taken as held.
-        key_states[key] = 0;
-        char name[32];
-        control.SetText(QM::KeyName(key, name, sizeof name));
-    }
-    input.QueueTriggerInput(control);
-    if (QM::IsKeyboardActive()) {
-        InputEvent event;
-        event.ie_Class = IECLASS_RAWKEY;
-        event.ie_Code = uint16(message->Code & 0xFF7F);
-        event.ie_Qualifier = message->Qualifier;
-        event.ie_EventAddress = message->IAddress;
-        char buffer[8];
-        if (MapRawKey(&event, buffer, sizeof buffer, nullptr) == 1 && uint8(buffer[0]) != l_prev_key) {
-            l_prev_key = uint8(buffer[0]);
-            QM::keyboard_char = buffer[0];
-        }
+    QueuePressedKey(key_states, input, key);
+    char typed = 0;
+    if (TypedChar(message, typed) && uint8(typed) != l_prev_key) {
+        l_prev_key = uint8(typed);
+        QM::keyboard_char = typed;
     }
     return command;
 }
 
 void OS4Window::HandleMouseEvent(struct IntuiMessage* message, int32 phase)
 {
-    QM::TouchInput touch;
-    touch.time = -1.0;
+    float x = float(message->MouseX - window->BorderLeft);
+    float y = float(message->MouseY - window->BorderTop);
     if (phase == QM::TouchPhase_Pressed || phase == QM::TouchPhase_Released) {
-        if (phase == QM::TouchPhase_Pressed)
-            QM::Movie::cancel_movie = true;
-        uint32 code = message->Code & 0xFF7F;
-        if (code != SELECTDOWN && code != MENUDOWN)
-            return;
-        touch.touch_id = code == SELECTDOWN ? 1 : 2;
-        touch.x = float(message->MouseX - window->BorderLeft);
-        touch.y = float(message->MouseY - window->BorderTop);
-        touch.phase = phase;
-        game_manager->input.QueueTouchInput(touch);
+        QueueButtonTouch(game_manager->input, message, x, y, phase);
         return;
     }
     if (QM::RAL::GetMousePointerMode() == QM::RAL::MousePointerMode_Relative) {
@@ -667,24 +498,13 @@ void OS4Window::HandleMouseEvent(struct IntuiMessage* message, int32 phase)
         int32 dx = message->MouseX, dy = message->MouseY;
         if (dx == 0 && dy == 0)
             return;
-        touch.x = float(int32(2.0f * float(dx)));
-        touch.y = float(int32(2.0f * float(dy)));
-        touch.phase = QM::TouchPhase_Relative;
-        touch.touch_id = -1;
-        game_manager->input.QueueTouchInput(touch);
+        game_manager->input.QueueTouchInput(MakeTouch(float(int32(2.0f * float(dx))), float(int32(2.0f * float(dy))),
+                                                      QM::TouchPhase_Relative, -1));
         return;
     }
-    float x = float(message->MouseX - window->BorderLeft);
-    float y = float(message->MouseY - window->BorderTop);
     last_pointer_x = int32(x);
     last_pointer_y = int32(y);
-    if ((message->Qualifier & IEQUALIFIER_LEFTBUTTON) != 0) {
-        touch.x = x;
-        touch.y = y;
-        touch.phase = QM::TouchPhase_Moved;
-        touch.touch_id = 1;
-        game_manager->input.QueueTouchInput(touch);
-    }
+    QueuePointerDrag(game_manager->input, message, x, y);
 }
 
 void OS4Window::InjectRelMouseMovement(int32 dx, int32 dy)
