@@ -38,36 +38,10 @@ protected:
         w.HandleEvents();
         id = osl::HostWindowID(w.window);
     }
-    void Key(SDL_Scancode s, bool down, uint16 mod = 0) { PushKey(s, down, id, mod); }
-    void Mouse(uint8 button, bool down, int x, int y)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = button;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    void Motion(int x, int y, uint32 state)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = state;
-        SDL_PushEvent(&e);
-    }
-    void Wheel(int y)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = id;
-        e.wheel.y = y;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        SDL_PushEvent(&e);
-    }
+    void Key(SDL_Scancode s, bool down, uint16 mod = 0) { zeph_test::PushKey(s, down, id, mod); }
+    void Mouse(uint8 button, bool down, int x, int y) { zeph_test::PushMouseButton(button, down, x, y, id); }
+    void Motion(int x, int y, uint32 state) { zeph_test::PushMouseMotion(x, y, state, id); }
+    void Wheel(int y) { zeph_test::PushWheel(y, id); }
     QM::SpecialCommand Frame()
     {
         EXPECT_TRUE(w.HandleEvents());
@@ -192,7 +166,7 @@ TEST_F(OS4Events, HeldKeysAreReleasedWhenTheWindowLosesFocus)
     QM::InputTrigger* left = KeyTrigger(101, 0x4F);
     Key(SDL_SCANCODE_LEFT, true);
     Frame();
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
     Frame();
     EXPECT_EQ(w.key_states[0x4F], 0);
     uint32 count = left->press_count;
@@ -202,7 +176,7 @@ TEST_F(OS4Events, HeldKeysAreReleasedWhenTheWindowLosesFocus)
 
     // The target system's own message alone clears them too.
     w.key_states[0x20] = 1;
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
     Frame();
     EXPECT_EQ(w.key_states[0x20], 0);
 }
@@ -244,7 +218,7 @@ TEST_F(OS4Events, CtrlAndCEndTheProgramAtTheEndOfTheFrame)
 
 TEST_F(OS4Events, TheCloseButtonAndAQuitMessageEndTheLoop)
 {
-    PushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
     EXPECT_FALSE(w.HandleEvents());
     EXPECT_TRUE(w.HandleEvents());
 
@@ -257,7 +231,7 @@ TEST_F(OS4Events, TheCloseButtonAndAQuitMessageEndTheLoop)
     osl::SendApplicationMessage(app, APPLIBMT_ToFront);
     EXPECT_TRUE(w.HandleEvents());
     osl::SendApplicationMessage(app, APPLIBMT_Quit);
-    PushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_CLOSE, id);
     EXPECT_FALSE(w.HandleEvents());
     UnregisterApplication(app, TAG_DONE);
     OS4Window::appID = 0;

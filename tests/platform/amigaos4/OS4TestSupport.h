@@ -19,6 +19,7 @@
 #include "oslib/intuition/intuition.h"
 #include "platform/amigaos4/OS4_Window.h"
 #include "tests/support/EngineHost.h"
+#include "tests/support/HostEvents.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,29 +39,6 @@ inline void FreshWindowStart()
     QM::RAL::ShowMousePointer(true);
     osl::SetVerticalBlankRate(2000.0);
     USE_RENDER_TASK = 0;
-}
-
-// Sends a host event to the program as the host's event source would.
-inline void PushKey(SDL_Scancode scancode, bool down, uint32 window_id, uint16 mod = 0)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = window_id;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-}
-
-inline void PushWindowEvent(uint8 event, uint32 window_id, int data1 = 0, int data2 = 0)
-{
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    e.window.windowID = window_id;
-    e.window.data1 = data1;
-    e.window.data2 = data2;
-    SDL_PushEvent(&e);
 }
 
 // An X server of this test's own (Xvfb, one fixed 1280 x 1024 mode) on a

@@ -144,8 +144,8 @@ TEST(OS4Window, FullscreenAndBackKeepsTheDesktopRectangle)
     EXPECT_EQ(w.pixel_aspect, 1.0f);
 
     // Size and move messages of the fullscreen window leave the stored rectangle alone.
-    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, osl::HostWindowID(w.window), 1600, 1200);
-    PushWindowEvent(SDL_WINDOWEVENT_MOVED, osl::HostWindowID(w.window), 0, 0);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, osl::HostWindowID(w.window), 1600, 1200);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_MOVED, osl::HostWindowID(w.window), 0, 0);
     Settle(w);
     QM::Vector4D<int> rect;
     ASSERT_TRUE(Manager().RestoreWindowSize(rect));

@@ -25,6 +25,7 @@
 #include "platform/morphos/MorphOS_Main.h"
 #include "platform/morphos/RAL_TinyGL.h"
 #include "tests/support/EngineHost.h"
+#include "tests/support/HostEvents.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -74,14 +75,7 @@ protected:
     }
     void Key(SDL_Scancode s, bool down, bool repeat = false, uint16 mod = 0)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.scancode = s;
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
+        zeph_test::PushKey(s, down, id, mod, repeat);
     }
     QM::SpecialCommand Frame()
     {
@@ -145,12 +139,7 @@ TEST_F(MorphOSWindow, OneCommandPerPressNotOnRepeat)
 TEST_F(MorphOSWindow, EveryWheelNotchIsACommand)
 {
     for (int y : {1, 1, -1}) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = id;
-        e.wheel.y = y;
-        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        SDL_PushEvent(&e);
+        zeph_test::PushWheel(y, id);
         EXPECT_EQ(Frame(), y > 0 ? QM::SpecialCommand_Up : QM::SpecialCommand_Down);
     }
 }
@@ -186,11 +175,7 @@ TEST_F(MorphOSWindow, KeysHeldOnFocusLossAreReleased)
     Frame();
     uint32 held = fire->press_count;
     EXPECT_GE(held, 2u);
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    e.window.windowID = id;
-    SDL_PushEvent(&e);
+    zeph_test::PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST, id);
     Frame();
     Frame();
     Frame();
