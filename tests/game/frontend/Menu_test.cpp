@@ -20,34 +20,14 @@
 #include "game/frontend/GameStateID.h"
 #include "game/frontend/Menu.h"
 #include "game/frontend/SubState.h"
+#include "tests/support/VirtualPad.h"
 
 using namespace frontend_test;
 using namespace Zephyrant;
 
 namespace {
 
-// One of SDL's virtual game controllers, attached while it lives: a stick
-// and four buttons.
-struct VirtualPad {
-    int index = -1;
-    SDL_Joystick* joystick = nullptr;
-    VirtualPad()
-    {
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-        if (index >= 0)
-            joystick = SDL_JoystickOpen(index);
-    }
-    ~VirtualPad()
-    {
-        if (joystick != nullptr)
-            SDL_JoystickClose(joystick);
-        if (index >= 0)
-            SDL_JoystickDetachVirtual(index);
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    }
-    void Button(int button, bool down) { SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0); }
-};
+using zeph_test::VirtualPad;
 
 bool IsKeyboard(const QM::InputTriggerMappingInfo& m)
 {

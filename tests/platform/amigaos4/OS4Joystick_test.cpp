@@ -7,29 +7,11 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Input.h"
 #include "platform/amigaos4/OS4_Joystick.h"
+#include "tests/support/VirtualPad.h"
 
 namespace {
 
-struct VirtualPad {
-    int index = -1;
-    SDL_Joystick* joystick = nullptr;
-    VirtualPad(int axes, int buttons, int hats)
-    {
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, hats);
-        if (index >= 0)
-            joystick = SDL_JoystickOpen(index);
-    }
-    ~VirtualPad()
-    {
-        if (joystick != nullptr)
-            SDL_JoystickClose(joystick);
-        if (index >= 0)
-            SDL_JoystickDetachVirtual(index);
-    }
-    void Axis(int a, int16 v) { SDL_JoystickSetVirtualAxis(joystick, a, v); }
-    void Button(int b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0); }
-    void Hat(int h, uint8 v) { SDL_JoystickSetVirtualHat(joystick, h, v); }
-};
+using zeph_test::VirtualPad;
 
 class Joysticks : public ::testing::Test {
 protected:

@@ -27,6 +27,7 @@
 #include "tests/support/EngineHost.h"
 #include "tests/support/HostEvents.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/VirtualPad.h"
 
 namespace {
 
@@ -277,33 +278,26 @@ TEST_F(MorphOSWindow, MovementMessagesAreQueuedDoubled)
 // gives 1 and is not taken while a trigger is being configured.
 TEST_F(MorphOSWindow, GamePortsAreTheHostsControllers)
 {
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                          SDL_CONTROLLER_BUTTON_MAX, 0);
-    int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                           SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(first, 0) << SDL_GetError();
-    ASSERT_GE(second, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(second);
-    ASSERT_NE(pad, nullptr);
-    osl::RescanJoyPorts();
-    EXPECT_EQ(ReadJoyPort(0) & JP_TYPE_MASK, uint32(JP_TYPE_GAMECTLR));
-    EXPECT_EQ(ReadJoyPort(3), uint32(JP_TYPE_NOTAVAIL));
+    {
+        zeph_test::VirtualPad first(SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        zeph_test::VirtualPad second(SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_NE(first.joystick, nullptr) << SDL_GetError();
+        ASSERT_NE(second.joystick, nullptr) << SDL_GetError();
+        osl::RescanJoyPorts();
+        EXPECT_EQ(ReadJoyPort(0) & JP_TYPE_MASK, uint32(JP_TYPE_GAMECTLR));
+        EXPECT_EQ(ReadJoyPort(3), uint32(JP_TYPE_NOTAVAIL));
 
-    QM::InputTrigger* red = Trigger(902, 6, 0, 2, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-    EXPECT_EQ(w.joysticks.Update(TheInput()), 3u);
-    TheInput().Update();
-    EXPECT_GE(red->press_count, 1u);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
-    EXPECT_EQ(Frame(), QM::SpecialCommand(1));
-    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
-    EXPECT_EQ(w.joysticks.Update(TheInput()), 0u);
-
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(second);
-    SDL_JoystickDetachVirtual(first);
+        QM::InputTrigger* red = Trigger(902, 6, 0, 2, 0);
+        second.Button(SDL_CONTROLLER_BUTTON_A, true);
+        EXPECT_EQ(w.joysticks.Update(TheInput()), 3u);
+        TheInput().Update();
+        EXPECT_GE(red->press_count, 1u);
+        second.Button(SDL_CONTROLLER_BUTTON_A, false);
+        second.Button(SDL_CONTROLLER_BUTTON_START, true);
+        EXPECT_EQ(Frame(), QM::SpecialCommand(1));
+        second.Button(SDL_CONTROLLER_BUTTON_START, false);
+        EXPECT_EQ(w.joysticks.Update(TheInput()), 0u);
+    }
     osl::RescanJoyPorts();
 }
 
