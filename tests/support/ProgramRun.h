@@ -139,14 +139,16 @@ inline bool LooksLikeSettings(const std::string& text)
 }
 
 // An Xvfb of its own on a free display (1280 x 1024 unless said), with key
-// auto-repeat or without; display is empty when none could be started.
+// auto-repeat or without; display is empty when none could be started. It is
+// stopped when the object goes, however the test ends, so no server outlives
+// its test.
 class XServer {
 public:
     explicit XServer(const char* size = "1280x1024", bool auto_repeat = true)
     {
         const std::string screen = std::string(size) + "x24";
-        // An X server of its own on a free display; servers started at the same
-        // moment by other tests may take a number first, so a few are tried.
+        // Servers started at the same moment by other tests may take a number
+        // first, so a few are tried.
         for (int attempt = 0; attempt < 8 && display.empty(); ++attempt) {
             int number = 100 + (int(getpid()) * 7 + attempt * 131) % 800;
             std::string candidate = ":" + std::to_string(number);
@@ -162,7 +164,8 @@ public:
                        "-noreset", auto_repeat ? "r" : "-r", static_cast<char*>(nullptr));
                 _exit(127);
             }
-            for (int i = 0; i < 100; ++i) {
+            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (std::chrono::steady_clock::now() < end) {
                 if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
                     xvfb = -1;
                     break;
@@ -176,25 +179,31 @@ public:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (display.empty() && xvfb > 0) {
-                kill(xvfb, SIGTERM);
-                waitpid(xvfb, nullptr, 0);
-                xvfb = -1;
-            }
+            if (display.empty())
+                Stop();
         }
     }
-    ~XServer()
+    ~XServer() { Stop(); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Whether this machine can start one and drive it.
+    static bool Available() { return HaveProgram("Xvfb") && HaveProgram("xdotool"); }
+    // "DISPLAY=:n " to put before a command.
+    std::string Prefix() const { return "DISPLAY=" + display + " "; }
+
+    pid_t xvfb = -1;
+    std::string display;
+
+private:
+    void Stop()
     {
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
         }
+        xvfb = -1;
     }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    pid_t xvfb = -1;
-    std::string display;
 };
 
 // The program's shown window as xdotool finds it (search names the window,

@@ -170,7 +170,8 @@ TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)
 }
 
 // What the program shows, read as the player sees it.
-bool Screenshot(const OwnXServer& x, const std::string& window, const std::string& file, zeph_test::Picture& picture)
+bool Screenshot(const zeph_test::XServer& x, const std::string& window, const std::string& file,
+                zeph_test::Picture& picture)
 {
     std::remove(file.c_str());
     // Bounded: a window replaced while it is read (the program taking its
@@ -207,10 +208,10 @@ int Colours(const zeph_test::Picture& picture, int limit = 64)
 // files readable.
 TEST(OS4Program, PlaysUnderAnXServer)
 {
-    if (!OwnXServer::Available() || !zeph_test::HaveProgram("import"))
+    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
     ProgramVolumes volumes;
-    OwnXServer x;
+    zeph_test::XServer x;
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
 
     std::vector<std::string> env = volumes.Env();

@@ -358,9 +358,9 @@ TEST(OS4Window, AScreenThatCannotBeReopenedFallsBackToTheWindow)
 // screen's window covers the display, and the window comes back.
 TEST(OS4Window, FullscreenAndBackOnAnXServerWithOneMode)
 {
-    if (!OwnXServer::Available())
+    if (!zeph_test::XServer::Available())
         GTEST_SKIP() << "Xvfb or xdotool missing";
-    OwnXServer x;
+    zeph_test::XServer x;
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
     FreshWindowStart();
     // Only this test's process: the host display is chosen when video starts.

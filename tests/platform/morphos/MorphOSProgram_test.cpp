@@ -49,12 +49,12 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
 // after SIGTERM with its files readable and the language kept.
 TEST(MorphOSProgram, PlaysUnderAnXServer)
 {
-    if (!zeph_test::HaveProgram("Xvfb") || !zeph_test::HaveProgram("xdotool") || !zeph_test::HaveProgram("import"))
+    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
     ProgramVolumes volumes;
     zeph_test::XServer x;
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-    std::string with_display = "DISPLAY=" + x.display + " ";
+    std::string with_display = x.Prefix();
     std::vector<std::string> env = volumes.Env();
     env.push_back("DISPLAY=" + x.display);
     {
