@@ -48,6 +48,18 @@ inline bool RestoreRectangle(QM::GameManager* manager, QM::Vector4D<int>& rect)
     return w >= kMinWindowSize && h >= kMinWindowSize && w <= kMaxWindowSize && h <= kMaxWindowSize;
 }
 
+// A window on the desktop takes the stored rectangle when it is usable;
+// otherwise (and on an own screen) the window is width x height where it is.
+template <class Window>
+void ResizeToStoredRectangle(Window& w, int32 width, int32 height)
+{
+    QM::Vector4D<int> rect;
+    if (w.own_screen == nullptr && RestoreRectangle(w.game_manager, rect))
+        w.Resize(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y, true);
+    else
+        w.Resize(0, 0, width, height, false);
+}
+
 inline uint32 NominalWidth(const DimensionInfo& dims)
 {
     return uint32(dims.Nominal.MaxX - dims.Nominal.MinX + 1);

@@ -38,6 +38,14 @@ const char* const l_old_cards[] = {"deon 7000", "deon 7200", "deon 7500", "deon 
                                    "deon 9100", "deon 9200", "deon 9250", "deon 9500", "deon 9550",
                                    "deon 9600", "R100",      "R200"};
 
+// Locking a bitmap waits until the drawing into it is done, so the blit or
+// page flip that follows shows the whole frame.
+void FinishDrawing(struct BitMap* bitmap)
+{
+    uint8 info[sizeof(RenderInfo)];
+    p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
+}
+
 }  // namespace
 
 OS4Window::OS4Window()
@@ -333,11 +341,7 @@ void OS4Window::Resize(int32 x, int32 y, int32 width, int32 height, bool move)
 
 void OS4Window::RestoreWindowSize(int32 width, int32 height)
 {
-    QM::Vector4D<int> rect;
-    if (own_screen == nullptr && RestoreRectangle(game_manager, rect))
-        Resize(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y, true);
-    else
-        Resize(0, 0, width, height, false);
+    ResizeToStoredRectangle(*this, width, height);
 }
 
 void OS4Window::WarpMouse(int32 x, int32 y)
@@ -417,18 +421,24 @@ void OS4Window::TickShownFrames()
         game_manager->presentation_timer.Update();
 }
 
+struct BitMap* OS4Window::TakeFrameToShow()
+{
+    game_manager->presentation_timer.Update();
+    WaitUntilSafe(0);
+    struct BitMap* bitmap = render_buffers[current_buffer];
+    if (bitmap != nullptr)
+        FinishDrawing(bitmap);
+    return bitmap;
+}
+
 void OS4Window::SwapRenderBuffers()
 {
     if (buffer_count != 0) {
         if (own_screen != nullptr) {
             DestroyRenderTask();
-            game_manager->presentation_timer.Update();
-            WaitUntilSafe(0);
-            struct BitMap* bitmap = render_buffers[current_buffer];
+            struct BitMap* bitmap = TakeFrameToShow();
             if (bitmap == nullptr)
                 return;
-            uint8 info[sizeof(RenderInfo)];
-            p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
             if (double_buffer_info == nullptr) {
                 BltBitMapRastPort(bitmap, 0, 0, rast_port, 0, 0, int16(buffer_width), int16(buffer_height), 0xC0);
             } else {
@@ -439,13 +449,9 @@ void OS4Window::SwapRenderBuffers()
                 current_buffer = (current_buffer + 1) % buffer_count;
             }
         } else if (!USE_RENDER_TASK || !QM::RAL::IsVSyncEnabled()) {
-            game_manager->presentation_timer.Update();
-            WaitUntilSafe(0);
-            struct BitMap* bitmap = render_buffers[current_buffer];
+            struct BitMap* bitmap = TakeFrameToShow();
             if (bitmap == nullptr)
                 return;
-            uint8 info[sizeof(RenderInfo)];
-            p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
             if (QM::RAL::IsVSyncEnabled())
                 WaitTOF();
             BltBitMapRastPort(bitmap, 0, 0, rast_port, int16(window->BorderLeft), int16(window->BorderTop),
@@ -576,8 +582,7 @@ void OS4Window::RenderTask()
             self->pending_buffer = nullptr;
             ++self->shown_frames;
             ++self->handed_off_frames;
-            uint8 info[sizeof(RenderInfo)];
-            p96UnlockBitMap(bitmap, p96LockBitMap(bitmap, info, sizeof info));
+            FinishDrawing(bitmap);
             BltBitMapRastPort(bitmap, 0, 0, self->rast_port, int16(self->window->BorderLeft),
                               int16(self->window->BorderTop), int16(self->buffer_width),
                               int16(self->buffer_height), 0xC0);

@@ -142,6 +142,8 @@ public:
     uint32 handed_off_frames = 0;
 
 private:
+    // The buffer to show now, with its drawing finished; null without one.
+    struct BitMap* TakeFrameToShow();
     void ClearInside();
     void AllocateBufferBitmaps();
     void TickShownFrames();

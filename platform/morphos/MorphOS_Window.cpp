@@ -348,11 +348,7 @@ void OS4Window::Resize(int32 x, int32 y, int32 width, int32 height, bool move)
 
 void OS4Window::RestoreWindowSize(int32 width, int32 height)
 {
-    QM::Vector4D<int> rect;
-    if (own_screen == nullptr && RestoreRectangle(game_manager, rect))
-        Resize(rect.x, rect.y, rect.z - rect.x, rect.w - rect.y, true);
-    else
-        Resize(0, 0, width, height, false);
+    ResizeToStoredRectangle(*this, width, height);
 }
 
 void OS4Window::WarpMouse(int32 x, int32 y)
