@@ -7,6 +7,19 @@
 
 namespace osl {
 
+namespace {
+
+HostEvent KeyEvent(uint32 code, bool down)
+{
+    HostEvent event;
+    event.type = HostEvent::Key;
+    event.code = code;
+    event.down = down;
+    return event;
+}
+
+}  // namespace
+
 FrameDriver::FrameDriver(FrameClient& client, double frame_seconds, double start_seconds)
     : frame_seconds(frame_seconds), client(client)
 {
@@ -25,20 +38,12 @@ void FrameDriver::Queue(const HostEvent& event)
 
 void FrameDriver::KeyDown(uint32 code)
 {
-    HostEvent event;
-    event.type = HostEvent::Key;
-    event.code = code;
-    event.down = true;
-    Queue(event);
+    Queue(KeyEvent(code, true));
 }
 
 void FrameDriver::KeyUp(uint32 code)
 {
-    HostEvent event;
-    event.type = HostEvent::Key;
-    event.code = code;
-    event.down = false;
-    Queue(event);
+    Queue(KeyEvent(code, false));
 }
 
 void FrameDriver::Pointer(int32 touch_id, int32 phase, float x, float y)
