@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/core/FileIO.h"
+#include "engine/core/Resources.h"
+#include "engine/media/Font.h"
+#include "engine/media/Texture.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
@@ -66,6 +70,19 @@ bool WriteMenuFixture(const std::string& res)
     RunCommand("cp " + ShellQuote(FixturePath("layouts/res.xml")) + " " + ShellQuote(res + "res.xml"), &status);
     ok = status == 0 && ok;
     return ok;
+}
+
+bool UseMenuFixture(std::string& res)
+{
+    PrivateVolumes();
+    res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
+    QM::mkpath(res.c_str(), 0777);
+    if (!WriteMenuFixture(res))
+        return false;
+    QM::Resources::Access().Clear();
+    QM::RegisterTextureResources();
+    QM::RegisterFontResources();
+    return QM::Resources::Access().Initialize();
 }
 
 }  // namespace zeph_test

@@ -10,4 +10,9 @@ namespace zeph_test {
 // false when a file could not be written.
 bool WriteMenuFixture(const std::string& res);
 
+// Private volumes whose data folder (given in res) holds the menu fixture,
+// read as the catalogue with pictures and fonts plugged in; false when the
+// files could not be written or the catalogue not read.
+bool UseMenuFixture(std::string& res);
+
 }  // namespace zeph_test

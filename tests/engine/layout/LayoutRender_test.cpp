@@ -91,14 +91,7 @@ class LayoutPictures : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zeph_test::PrivateVolumes();
-        res = QM::PathBuilder::Access().Root(QM::PATH_RESOURCES).c_str();
-        QM::mkpath(res.c_str(), 0777);
-        ASSERT_TRUE(zeph_test::WriteMenuFixture(res));
-        QM::Resources::Access().Clear();
-        QM::RegisterTextureResources();
-        QM::RegisterFontResources();
-        ASSERT_TRUE(QM::Resources::Access().Initialize());
+        ASSERT_TRUE(zeph_test::UseMenuFixture(res));
     }
     void TearDown() override { QM::Resources::Access().Clear(); }
     // Frames of 1/60 s up to the time, then the picture of one render.
