@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Display.h"
+#include "engine/media/OpenGLES.h"
 #include "engine/media/RAL.h"
 #include "oslib/intuition/intuition.h"
 #include "oslib/tinygl/tinygl.h"
@@ -19,7 +20,7 @@ namespace zeph_test {
 
 class GLCanvas {
 public:
-    GLCanvas(int width, int height)
+    GLCanvas(int width, int height) : width(width), height(height)
     {
         osl::SetGLDrawable(&intuition, nullptr, width, height);
         window.window = &intuition;
@@ -38,6 +39,19 @@ public:
     GLCanvas(const GLCanvas&) = delete;
     GLCanvas& operator=(const GLCanvas&) = delete;
 
+    // The viewport the whole canvas, cleared to the colour: where a layout
+    // draws as on a window of the canvas's size.
+    void ClearWholeView(float red, float green, float blue, unsigned int buffers = QM::RAL::ClearBuffer_Color)
+    {
+        QM::viewport[0] = 0;
+        QM::viewport[1] = 0;
+        QM::viewport[2] = width;
+        QM::viewport[3] = height;
+        QM::RAL::Viewport(0, 0, width, height);
+        QM::RAL::ClearColor4f(red, green, blue, 1.0f);
+        QM::RAL::Clear(buffers);
+    }
+
     zeph_test::Picture Picture() const
     {
         zeph_test::Picture p;
@@ -45,6 +59,8 @@ public:
         return p;
     }
 
+    int width;
+    int height;
     ::Window intuition;
     OS4Window window;
     const char* version = nullptr;

@@ -160,13 +160,7 @@ TEST_F(GLLayoutPictures, MenuPage)
     QM::Layout layout(nullptr, nullptr, nullptr);
     QM::LayoutFromXML loader;
     ASSERT_TRUE(loader.Load(layout, QM::PathBuilder::Access().BuildCPath("layout_menu.xml", QM::PATH_RESOURCES), true));
-    QM::viewport[0] = 0;
-    QM::viewport[1] = 0;
-    QM::viewport[2] = 480;
-    QM::viewport[3] = 320;
-    RAL::Viewport(0, 0, 480, 320);
-    RAL::ClearColor4f(0x10 / 255.0f, 0x18 / 255.0f, 0x28 / 255.0f, 1.0f);
-    RAL::Clear(RAL::ClearBuffer_Color);
+    canvas.ClearWholeView(0x10 / 255.0f, 0x18 / 255.0f, 0x28 / 255.0f);
     layout.Update(0.0f, nullptr);
     for (int i = 0; i < 60; ++i)
         layout.Update(1.0f / 60.0f, nullptr);
@@ -196,13 +190,7 @@ TEST_F(GLLayoutPictures, RightAlignedLinesEndAtTheSameX)
                                               "<text value=\"WWWWWWWW&#10;II&#10;\"/><position value=\"300,40\"/></item>"
                                               "<animation><item value=\"t\"><key value=\"0\"/></item></animation>"
                                               "</layout>"));
-    QM::viewport[0] = 0;
-    QM::viewport[1] = 0;
-    QM::viewport[2] = 480;
-    QM::viewport[3] = 320;
-    RAL::Viewport(0, 0, 480, 320);
-    RAL::ClearColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    RAL::Clear(RAL::ClearBuffer_Color);
+    canvas.ClearWholeView(0.0f, 0.0f, 0.0f);
     layout.Update(0.0f, nullptr);
     EXPECT_TRUE(layout.Render());
     zeph_test::Picture p = canvas.Picture();
@@ -268,13 +256,7 @@ TEST(GLLayoutModels, AModelItemIsDrawnInPerspectiveAtItsPosition)
                                                   "<item id=\"m\"><model value=\"tri\"/></item><animation>"
                                                   "<item value=\"m\"><key value=\"0\"><position value=\"0,0,-10\"/>"
                                                   "</key></item></animation></layout>"));
-        QM::viewport[0] = 0;
-        QM::viewport[1] = 0;
-        QM::viewport[2] = 240;
-        QM::viewport[3] = 160;
-        RAL::Viewport(0, 0, 240, 160);
-        RAL::ClearColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        RAL::Clear(RAL::ClearBuffer_Color | RAL::ClearBuffer_Depth);
+        canvas.ClearWholeView(0.0f, 0.0f, 0.0f, RAL::ClearBuffer_Color | RAL::ClearBuffer_Depth);
         layout.Update(0.0f, nullptr);
         ASSERT_NE(layout.GetItemByName("m")->model, nullptr);
         osl::RecordGLCalls(true);
