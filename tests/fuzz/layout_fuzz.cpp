@@ -2,9 +2,6 @@
 // special commands, each drawn into a small headless window with pictures
 // and a font from a catalogue of our own, so that every item kind reaches
 // the drawing code.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include "engine/media/RAL.h"
 #include "engine/media/Texture.h"
 #include "platform/amigaos4/OS4_Window.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 namespace {
 
@@ -49,15 +47,7 @@ OS4Window* l_window = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The data folder and the per-user roots are folders of our own.
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    std::string base = program.substr(0, program.rfind('/') + 1) + "layout-volumes";
-    for (const char* dir : {"", "/PROGDIR", "/PROGDIR/res", "/ENVARC", "/T"})
-        ::mkdir((base + dir).c_str(), 0700);
-    ::setenv("ZEPH_PROGDIR", (base + "/PROGDIR").c_str(), 1);
-    ::setenv("ZEPH_ENVARC", (base + "/ENVARC").c_str(), 1);
-    ::setenv("ZEPH_T", (base + "/T").c_str(), 1);
+    const std::string base = VolumesBesideProgram("layout-volumes", {"res"});
 
     // Every picture name of the seeds is the one small picture.
     const std::string res = base + "/PROGDIR/res/";

@@ -1,9 +1,6 @@
 // Particle effect files on arbitrary text: reading, then every emitter
 // prepared and run for a few frames as Initialize would leave it (there is
 // no texture catalogue here), and drawn into the shared buffers.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,20 +8,12 @@
 #include <string>
 
 #include "engine/media/ParticleFX.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Included files are looked for in a data folder of our own, and the
-    // per-user roots stay out of the user's folders.
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    std::string base = program.substr(0, program.rfind('/') + 1) + "particles-volumes";
-    for (const char* dir : {"", "/PROGDIR", "/ENVARC", "/T"})
-        ::mkdir((base + dir).c_str(), 0700);
-    ::setenv("ZEPH_PROGDIR", (base + "/PROGDIR").c_str(), 1);
-    ::setenv("ZEPH_ENVARC", (base + "/ENVARC").c_str(), 1);
-    ::setenv("ZEPH_T", (base + "/T").c_str(), 1);
+    // Included files are looked for in a data folder of our own.
+    VolumesBesideProgram("particles-volumes");
     return 0;
 }
 

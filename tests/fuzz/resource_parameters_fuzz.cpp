@@ -3,9 +3,6 @@
 // parameter "name value" (up to the catalogue's eight slots), applied to a
 // real texture, sound and model, each then made from a small file of its
 // kind. A texture that is made must have a size its layer can hold.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +16,7 @@
 #include "engine/media/Model.h"
 #include "engine/media/Music.h"
 #include "engine/media/Texture.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 namespace {
 
@@ -81,16 +79,7 @@ void Fill(QM::FileData& file, const std::vector<unsigned char>& bytes, QM::FileT
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The per-user roots stay out of the user's folders.
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    std::string base = program.substr(0, program.rfind('/') + 1) + "resource-parameters-volumes";
-    for (const char* dir : {"", "/PROGDIR", "/ENVARC", "/T"})
-        ::mkdir((base + dir).c_str(), 0700);
-    ::setenv("ZEPH_PROGDIR", (base + "/PROGDIR").c_str(), 1);
-    ::setenv("ZEPH_ENVARC", (base + "/ENVARC").c_str(), 1);
-    ::setenv("ZEPH_T", (base + "/T").c_str(), 1);
+    VolumesBesideProgram("resource-parameters-volumes");
     return 0;
 }
 

@@ -1,9 +1,6 @@
 // "res.xml" as a damaged disk or a careless edit may leave it: read it as a
 // catalogue over a small data folder of its own, then request, purge, sleep
 // and wake every entry. Parameter slots must stay filled from the front.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +11,7 @@
 #include "engine/core/Crypt.h"
 #include "engine/core/Resources.h"
 #include "engine/media/OpenGLES.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 namespace {
 
@@ -54,16 +52,7 @@ std::string l_catalogue;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    // Beside the program, under a name the fuzz runner does not take for one.
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    std::string base = program.substr(0, program.rfind('/') + 1) + "resources-volumes";
-    for (const char* dir : {"", "/PROGDIR", "/PROGDIR/res", "/PROGDIR/res/gfx", "/ENVARC", "/T"})
-        ::mkdir((base + dir).c_str(), 0700);
-    ::setenv("ZEPH_PROGDIR", (base + "/PROGDIR").c_str(), 1);
-    ::setenv("ZEPH_ENVARC", (base + "/ENVARC").c_str(), 1);
-    ::setenv("ZEPH_T", (base + "/T").c_str(), 1);
+    const std::string base = VolumesBesideProgram("resources-volumes", {"res", "res/gfx"});
     Write(base + "/PROGDIR/res/a.png", "ab", 2);
     Write(base + "/PROGDIR/res/b.wav", "abc", 3);
     Write(base + "/PROGDIR/res/gfx/C.png", "abcd", 4);

@@ -5,7 +5,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "engine/media/Music.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 // libvorbisfile 1.3.7 loses 8 bytes on some damaged files inside
 // ov_open_callbacks (a known fault of that version, in its header reading).
@@ -47,10 +47,7 @@ void CloseDevice()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    l_file = program.substr(0, program.rfind('/') + 1) + "song-input.ogg";
+    l_file = BesideProgram("song-input.ogg");
     l_device = alcLoopbackOpenDeviceSOFT(nullptr);
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                  ALC_SHORT_SOFT,           ALC_FREQUENCY,   22050,

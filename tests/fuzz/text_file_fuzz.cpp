@@ -1,8 +1,6 @@
 // TString::LoadFromFile on any file: raw bytes, or after a 4-byte
 // byte-order mark one byte of every 4-byte unit. The text read must be
 // what those rules make of the file's bytes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "engine/core/QM2String.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 namespace {
 
@@ -45,10 +44,7 @@ bool Expected(const uint8_t* d, size_t n, std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    l_file = program.substr(0, program.rfind('/') + 1) + "text-file-input.txt";
+    l_file = BesideProgram("text-file-input.txt");
     return 0;
 }
 

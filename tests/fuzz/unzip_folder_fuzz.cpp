@@ -2,8 +2,6 @@
 // it into a folder of its own inside a sandbox. Nothing may appear in the
 // sandbox beside that folder, and nothing inside it that is not a plain
 // file or folder; the folder is emptied after every run.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Unzipper.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -23,10 +22,7 @@ std::string l_folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    l_sandbox = program.substr(0, program.rfind('/') + 1) + "unzip-folder-sandbox";
+    l_sandbox = BesideProgram("unzip-folder-sandbox");
     l_folder = l_sandbox + "/ad/";
     std::error_code e;
     fs::remove_all(l_sandbox, e);

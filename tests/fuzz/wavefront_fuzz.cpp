@@ -3,7 +3,6 @@
 // hierarchy file. The model text is handed over in a buffer of exactly its
 // size, as the catalogue does.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/media/WavefrontParser.h"
+#include "tests/fuzz/FuzzFolders.h"
 
 namespace {
 
@@ -30,10 +30,7 @@ void Write(const std::string& path, const uint8_t* bytes, size_t n)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string program = n > 0 ? std::string(exe, size_t(n)) : std::string("./fuzz");
-    l_folder = program.substr(0, program.rfind('/') + 1) + "wavefront-files/";
+    l_folder = BesideProgram("wavefront-files/");
     ::mkdir(l_folder.c_str(), 0700);
     return 0;
 }
