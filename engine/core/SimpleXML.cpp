@@ -1,5 +1,8 @@
 #include "engine/core/SimpleXML.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/Display.h"
 #include "engine/core/Hash.h"
 
@@ -30,6 +33,29 @@ constexpr ByteSet kValueStopDouble = MakeSet("\"&\t\n");
 constexpr ByteSet kValueStopSingle = MakeSet("'&\t\n");
 constexpr ByteSet kEntityStop = MakeSet(";");
 constexpr ByteSet kEndTagStop = MakeSet(">");
+
+// A long text read a few bytes at a time (a value broken by tabs, content by
+// line ends) would be copied again every time its string grows by its
+// 32-byte step, which makes a long hostile value cost the square of its
+// length. A string already past a page is given room by doubling instead.
+inline void MakeRoom(TString& s, unsigned int extra)
+{
+    const uint64_t need = uint64_t(s.Length()) + extra + 1;
+    if (need <= s.Capacity() || s.Capacity() < 4096)
+        return;
+    uint64_t want = std::max<uint64_t>(need, uint64_t(s.Capacity()) * 2);
+    if (want >= UINT32_MAX / 2)
+        want = need;
+    const unsigned int length = s.Length();
+    if (s.AllocDesiredLength(unsigned(want - 1)) != ~0u)
+        s.SetLength(length);
+}
+
+inline void Put(TString& s, char c)
+{
+    MakeRoom(s, 1);
+    s.Concat(c);
+}
 
 // White space between a tag's name and its attributes; a carriage return has
 // become a line feed by now.
@@ -142,6 +168,7 @@ void SimpleXML::FinishAttributeValue()
 
 void SimpleXML::DecodeEntity(TString& out)
 {
+    MakeRoom(out, entity_name.Length() + 2);
     const char* name = entity_name.c_str();
     switch (entity_name.Length()) {
     case 2:
@@ -217,8 +244,10 @@ bool SimpleXML::Parse(const char* text)
         const unsigned char* start = p;
         while (!stop.in[*p])
             ++p;
-        if (p != start)
+        if (p != start) {
+            MakeRoom(out, unsigned(p - start));
             out.Concat(reinterpret_cast<const char*>(start), unsigned(p - start));
+        }
     };
 
     unsigned char c;
@@ -239,7 +268,7 @@ bool SimpleXML::Parse(const char* text)
             if (!take(c))
                 return true;
             if (c == '\n') {
-                buffer.Concat('\n');
+                Put(buffer, '\n');
                 break;
             }
             Push(State_Content);
@@ -261,7 +290,7 @@ bool SimpleXML::Parse(const char* text)
             } else {
                 tag_name.Empty();
                 attributes.Recycle();
-                buffer.Concat(char(c));
+                Put(buffer, char(c));
                 state = State_TagName;
             }
             break;
@@ -289,7 +318,7 @@ bool SimpleXML::Parse(const char* text)
                     history[1] = '!';
                     state = State_Comment;
                 } else {
-                    buffer.Concat('-');
+                    Put(buffer, '-');
                 }
                 break;
             case '[':
@@ -297,7 +326,7 @@ bool SimpleXML::Parse(const char* text)
                     buffer.Empty();
                     state = State_CDATA;
                 } else {
-                    buffer.Concat('[');
+                    Put(buffer, '[');
                 }
                 break;
             case 'E':
@@ -309,7 +338,7 @@ bool SimpleXML::Parse(const char* text)
                     history[0] = history[1] = history[2] = 0;
                     state = State_DocType;
                 } else {
-                    buffer.Concat('E');
+                    Put(buffer, 'E');
                 }
                 break;
             default:  // tag white
@@ -331,7 +360,7 @@ bool SimpleXML::Parse(const char* text)
             } else if (c == '/') {
                 state = State_SelfClose;
             } else if (!IsTagWhite(c)) {
-                buffer.Concat(char(c));
+                Put(buffer, char(c));
                 state = State_AttributeName;
             }
             break;
@@ -381,7 +410,7 @@ bool SimpleXML::Parse(const char* text)
                 entity_name.Empty();
                 state = State_Entity;
             } else {  // value white
-                value.Concat(keep_white ? char(c) : ' ');
+                Put(value, keep_white ? char(c) : ' ');
             }
             break;
         }
@@ -394,7 +423,7 @@ bool SimpleXML::Parse(const char* text)
                 state = Pop();
                 DecodeEntity(pending_entry != nullptr ? pending_entry->value : attribute_value);
             } else {
-                entity_name.Concat(char(c));
+                Put(entity_name, char(c));
             }
             break;
 
@@ -403,7 +432,7 @@ bool SimpleXML::Parse(const char* text)
             if (!take(c))
                 return true;
             if (c != '>') {
-                buffer.Concat(char(c));
+                Put(buffer, char(c));
                 break;
             }
             state = Pop();
@@ -454,7 +483,7 @@ bool SimpleXML::Parse(const char* text)
                 buffer.Empty();
                 state = Pop();
             } else {
-                buffer.Concat(char(c));
+                Put(buffer, char(c));
             }
             break;
 

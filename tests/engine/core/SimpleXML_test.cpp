@@ -130,6 +130,19 @@ TEST(SimpleXML, LongNamesValuesAndTextsArriveWhole)
     std::string doc = "<" + name + " " + name + "=\"" + value + "\">" + text + "</" + name + ">";
     EXPECT_EQ(Read(doc.c_str()),
               "<" + name + " " + name + "=[" + value + "]>{" + text + "}</" + name + ">$");
+
+    // Long texts that arrive a few bytes at a time: a value broken by tabs
+    // and entities, text broken by line ends (a macro can make them from a
+    // few hundred bytes of a hostile file).
+    std::string pieced_value, read_value, pieced_text, read_text;
+    for (int i = 0; i < 200000; ++i) {
+        pieced_value += i % 2 ? "ab\t" : "&amp;";
+        read_value += i % 2 ? "ab " : "&";
+        pieced_text += "x\r\n";
+        read_text += "x\n";
+    }
+    EXPECT_EQ(Read(("<r a=\"" + pieced_value + "\">" + pieced_text + "</r>").c_str()),
+              "<r a=[" + read_value + "]>{" + read_text + "}</r>$");
 }
 
 TEST(StringPairs, LookupsIgnoreCaseAndTakeTheFirstMatch)
