@@ -106,6 +106,27 @@ public:
         return code;
     }
     void Signal(int s) { kill(pid, s); }
+    // Whether the program has set up its handler for the signal within the
+    // time (its caught signals in /proc): a signal sent before that, while a
+    // loaded machine is still starting it, would end it the default way.
+    bool Catches(int s, double seconds)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
+        do {
+            std::string status = ReadFile(status_file);
+            size_t at = status.find("SigCgt:");
+            if (at != std::string::npos) {
+                unsigned long long caught = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+                if ((caught >> (s - 1)) & 1)
+                    return true;
+            }
+            if (Wait(0.0) != -1)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
 
     pid_t pid = -1;
     bool done = false;

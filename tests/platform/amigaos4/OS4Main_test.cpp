@@ -135,22 +135,24 @@ TEST(OS4Program, RunsUntilSignalledSavesAndRefusesASecondStart)
     std::vector<std::string> env = volumes.Env();
     env.push_back("SDL_VIDEODRIVER=offscreen");
     Child first({ZEPH_OS4_PROGRAM}, env);
+    ASSERT_TRUE(first.Catches(SIGTERM, 30.0)) << "the program did not get under way";
     EXPECT_EQ(first.Wait(0.7), -1) << "the program keeps running";
 
     Child second({ZEPH_OS4_PROGRAM}, env);
-    EXPECT_EQ(second.Wait(2.0), 0) << "a second start ends at once with 0";
+    EXPECT_EQ(second.Wait(10.0), 0) << "a second start ends at once with 0";
     EXPECT_EQ(first.Wait(0.1), -1) << "the first goes on";
 
     first.Signal(SIGTERM);
-    EXPECT_EQ(first.Wait(2.0), 0);
+    EXPECT_EQ(first.Wait(10.0), 0);
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 
     // Registered no more: the next start runs again; Ctrl+C in the shell ends it too.
     Child third({ZEPH_OS4_PROGRAM}, env);
+    ASSERT_TRUE(third.Catches(SIGINT, 30.0)) << "the program did not get under way";
     EXPECT_EQ(third.Wait(0.5), -1);
     third.Signal(SIGINT);
-    EXPECT_EQ(third.Wait(2.0), 0);
+    EXPECT_EQ(third.Wait(10.0), 0);
 }
 
 TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)

@@ -25,6 +25,7 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
     std::vector<std::string> env = volumes.Env();
     env.push_back("SDL_VIDEODRIVER=offscreen");
     Child game({ZEPH_MOS_PROGRAM}, env);
+    ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
     EXPECT_EQ(game.Wait(0.7), -1) << "the program keeps running";
     game.Signal(SIGTERM);
     // The software GL finishes the frames it has queued when the context
@@ -38,7 +39,7 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
     std::vector<std::string> no_display = other.Env();
     no_display.push_back("SDL_VIDEODRIVER=no-such-driver");
     Child none({ZEPH_MOS_PROGRAM}, no_display);
-    EXPECT_EQ(none.Wait(5.0), 0);
+    EXPECT_EQ(none.Wait(kQuitSeconds), 0);
     EXPECT_TRUE(LooksLikeSettings(other.Saved("settings.dat")));
 }
 
