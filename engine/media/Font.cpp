@@ -444,8 +444,9 @@ GlyphRenderPool* RenderPool()
 
 unsigned int DefaultRenderThreads()
 {
-    // Beside the calling thread, which opens the font's own face meanwhile;
-    // past four, opening a face on every thread costs more than it saves.
+    // Beside the loading thread, which joins them once its own face is open.
+    // Every thread opens a face and runs the font's setup programs before
+    // its first character: past four, that costs about what it saves.
     const unsigned int cores = std::thread::hardware_concurrency();
     return cores > 1 ? std::min(cores - 1, 4u) : 0;
 }
