@@ -6,8 +6,8 @@
 // font of the file ("ours_first"), copies the bytes, opens a FreeType face
 // over the copy, renders the characters hinted (running the font's setup
 // programs at the size first) on Font::render_threads threads, each on a face
-// of its own, and on the loading thread once its face is open, keeps a copy
-// of every bitmap, packs them and uploads the atlas through the render layer;
+// of its own, keeps a copy of every bitmap, packs them on the loading thread
+// as they come and uploads the atlas through the render layer;
 // while another font of the file is loaded ("ours"), it packs the glyphs kept
 // at that size and uploads. With several cores the first bake is as fast as
 // the render threads get them: on a busy machine its figure varies most.

@@ -246,13 +246,15 @@ bool RenderStrikeGlyph(FT_Face face, unsigned long code, SharedGlyphImage& image
     return true;
 }
 
+}  // namespace
+
 // Threads that render the atlas characters of a bake, each on a face of its
 // own (FreeType's objects are not shared between threads) over the file's
 // bytes, which they only read. Characters are taken one at a time by whoever
 // is free; each is rendered on a fresh size as on any other face (FreeType
 // keeps no glyph program's changes for the next glyph), so the strike is the
-// same whichever thread rendered what, and the atlas is packed from it in
-// character order afterwards.
+// same whichever thread rendered what. The loading thread packs the atlas
+// in character order meanwhile, each character as soon as it is rendered.
 class GlyphRenderPool {
 public:
     explicit GlyphRenderPool(unsigned int count) : requested(count)
@@ -298,26 +300,40 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             job = {bytes, size, pixels, strike};
             next_char.store(0, std::memory_order_relaxed);
-            failed = false;
+            for (std::atomic<bool>& r : ready)
+                r.store(false, std::memory_order_relaxed);
             busy.store(unsigned(threads.size()), std::memory_order_relaxed);
             generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         }
         work.notify_all();
     }
-    // Renders what is left of the bake begun on the caller's face (null:
-    // only waits), then waits for the threads; false when a thread could not
-    // open the face, set its size or copy a glyph. The face is at the size
-    // the bake renders.
-    bool Finish(FT_Face face)
+    // Waits until character i of the bake begun is rendered; false when the
+    // threads are done without it (one of them could not open the face, set
+    // its size or copy a glyph).
+    bool WaitFor(unsigned int i) const
     {
-        const bool ok = face == nullptr || RenderLeft(face, job.strike);
+        for (;;) {
+            if (ready[i].load(std::memory_order_acquire))
+                return true;
+            if (busy.load(std::memory_order_acquire) == 0)
+                return ready[i].load(std::memory_order_acquire);
+            std::this_thread::yield();
+        }
+    }
+    // Waits for the threads to finish the bake begun; true when every
+    // character was rendered.
+    bool Finish()
+    {
         // The threads are done within a fraction of a millisecond: waiting
         // for the scheduler to wake this thread again would take longer.
         if (!SpinUntil([this] { return busy.load(std::memory_order_acquire) == 0; })) {
             std::unique_lock<std::mutex> lock(mutex);
             done.wait(lock, [this] { return busy.load(std::memory_order_relaxed) == 0; });
         }
-        return ok && !failed;
+        for (const std::atomic<bool>& r : ready)
+            if (!r.load(std::memory_order_acquire))
+                return false;
+        return true;
     }
 
 private:
@@ -358,26 +374,25 @@ private:
             seen = generation.load(std::memory_order_relaxed);
             const Job mine = job;
             lock.unlock();
-            const bool ok = Render(library, mine);
+            Render(library, mine);
             lock.lock();
-            if (!ok)
-                failed = true;
             if (busy.fetch_sub(1, std::memory_order_release) == 1)
                 done.notify_one();
         }
     }
 
-    bool Render(FT_Library library, const Job& mine)
+    // A thread that fails leaves its character unrendered (the others go on).
+    void Render(FT_Library library, const Job& mine)
     {
         // A thread woken late may find nothing left.
         if (Left() == 0)
-            return true;
+            return;
         FT_Face face = nullptr;
         if (FT_New_Memory_Face(library, mine.bytes, FT_Long(mine.size), 0, &face) != 0)
-            return false;
-        const bool ok = FT_Set_Pixel_Sizes(face, mine.pixels, mine.pixels) == 0 && RenderLeft(face, mine.strike);
+            return;
+        if (FT_Set_Pixel_Sizes(face, mine.pixels, mine.pixels) == 0)
+            RenderLeft(face, mine.strike);
         FT_Done_Face(face);
-        return ok;
     }
 
     unsigned int Left() const
@@ -386,8 +401,8 @@ private:
         return taken < Font::char_count ? Font::char_count - taken : 0;
     }
 
-    // Renders characters nobody took yet; false when memory ran out.
-    bool RenderLeft(FT_Face face, SharedStrike* strike)
+    // Renders characters nobody took yet, until memory runs out.
+    void RenderLeft(FT_Face face, SharedStrike* strike)
     {
         // The first glyph loaded at a size runs the font's setup programs,
         // which take as long as several glyphs: run before taking any, so
@@ -395,12 +410,13 @@ private:
         // (Loading a glyph leaves nothing behind for the next: the size's
         // state is the setup programs' alone.)
         if (Left() == 0)
-            return true;
+            return;
         FT_Load_Glyph(face, 0, FT_LOAD_DEFAULT);
-        for (unsigned int i; (i = next_char.fetch_add(1, std::memory_order_relaxed)) < Font::char_count;)
+        for (unsigned int i; (i = next_char.fetch_add(1, std::memory_order_relaxed)) < Font::char_count;) {
             if (!RenderStrikeGlyph(face, Font::first_char + i, strike->glyphs[i]))
-                return false;
-        return true;
+                return;
+            ready[i].store(true, std::memory_order_release);
+        }
     }
 
     std::vector<FT_Library> libraries;
@@ -410,10 +426,12 @@ private:
     Job job = {};
     std::atomic<unsigned long> generation{0};
     std::atomic<unsigned int> busy{0};
-    bool failed = false;
+    std::atomic<bool> ready[Font::char_count] = {};
     std::atomic<bool> stop{false};
     std::atomic<unsigned int> next_char{0};
 };
+
+namespace {
 
 // The pool lives while the library is open (and goes at exit at the latest).
 GlyphRenderPool* l_render_pool = nullptr;
@@ -444,9 +462,9 @@ GlyphRenderPool* RenderPool()
 
 unsigned int DefaultRenderThreads()
 {
-    // Beside the loading thread, which joins them once its own face is open.
-    // Every thread opens a face and runs the font's setup programs before
-    // its first character: past four, that costs about what it saves.
+    // Beside the loading thread, which packs what they render. Every thread
+    // opens a face and runs the font's setup programs before its first
+    // character: past four, that costs about what it saves.
     const unsigned int cores = std::thread::hardware_concurrency();
     return cores > 1 ? std::min(cores - 1, 4u) : 0;
 }
@@ -612,7 +630,7 @@ bool Font::Load(const FileData& file)
     const FT_UInt pixels = FT_UInt(float(size) * 1.5f);
     // The characters another font of these bytes rendered at this size, or
     // else rendered now: on the pool's threads while this one opens the
-    // font's own face, or after that here.
+    // font's own face and packs them, or else here.
     SharedFontFace* found = FindFace(file);
     const SharedStrike* kept = FindStrike(found, pixels);
     std::unique_ptr<SharedStrike, void (*)(SharedStrike*)> fresh(nullptr, FreeStrike);
@@ -640,21 +658,32 @@ bool Font::Load(const FileData& file)
         has_kerning = FT_HAS_KERNING(face);
         return true;
     };
-    const bool opened = open();
-    // The pool reads the caller's bytes: it is done before anything returns.
-    const bool rendered = pool != nullptr && pool->Finish(opened ? face : nullptr);
-    if (!opened)
+    if (!open()) {
+        // The pool reads the caller's bytes: it is done before anything returns.
+        if (pool != nullptr)
+            pool->Finish();
         return false;
-    if (fresh != nullptr && !rendered) {
-        for (SharedGlyphImage& g : fresh->glyphs) {
-            std::free(g.bitmap.buffer);
-            g = SharedGlyphImage();
+    }
+    bool baked = false;
+    if (pool != nullptr) {
+        baked = BakeAtlas(*fresh, pool);
+        if (!pool->Finish()) {
+            // A thread could not render: all of it again here.
+            for (SharedGlyphImage& g : fresh->glyphs) {
+                std::free(g.bitmap.buffer);
+                g = SharedGlyphImage();
+            }
+            pool = nullptr;
         }
+    }
+    if (fresh != nullptr && pool == nullptr) {
         for (unsigned int i = 0; i < char_count; ++i)
             if (!RenderStrikeGlyph(face, first_char + i, fresh->glyphs[i]))
                 return false;
     }
-    if (!BakeAtlas(kept != nullptr ? *kept : *fresh))
+    if (pool == nullptr)
+        baked = BakeAtlas(kept != nullptr ? *kept : *fresh, nullptr);
+    if (!baked)
         return false;
     if (fresh != nullptr) {
         fresh->pixels = pixels;
@@ -665,7 +694,7 @@ bool Font::Load(const FileData& file)
     return true;
 }
 
-bool Font::BakeAtlas(const SharedStrike& strike)
+bool Font::BakeAtlas(const SharedStrike& strike, const GlyphRenderPool* rendering)
 {
     const bool alpha_only = !premultiply && color[3] == 0;
     const size_t bytes_per_pixel = alpha_only ? 1 : 4;
@@ -685,6 +714,10 @@ bool Font::BakeAtlas(const SharedStrike& strike)
         g = Glyph_TextGL();
         g.character_code = first_char + i;
         placed_height[i] = atlas_height;
+        if (rendering != nullptr && !rendering->WaitFor(i)) {
+            std::free(atlas);
+            return false;
+        }
         const SharedGlyphImage& image = strike.glyphs[i];
         if (!image.rendered)
             continue;

@@ -20,6 +20,8 @@ namespace QM {
 // characters kept with it at one size (in Font.cpp).
 struct SharedFontFace;
 struct SharedStrike;
+// The threads that render a font's atlas characters (in Font.cpp).
+class GlyphRenderPool;
 
 // One rendered character. Sizes and offsets are in drawn pixels (the metric
 // scale applied), measured from the pen: x to the right, y down from the top
@@ -132,9 +134,10 @@ public:
     static int library_reference_count;
     // Threads that render the atlas characters when no font of the file kept
     // them at its size, each on a face of its own, while the loading thread
-    // opens the font's face; 0 renders them on the loading thread. The atlas
-    // is the same either way. Started when first needed, stopped with the
-    // library; by default one fewer than the machine's cores, at most 4.
+    // opens the font's face and packs the atlas; 0 renders them on the
+    // loading thread. The atlas is the same either way. Started when first
+    // needed, stopped with the library; by default one fewer than the
+    // machine's cores, at most 4.
     static unsigned int render_threads;
 
 private:
@@ -153,7 +156,10 @@ private:
     float Kerning(unsigned int left, unsigned int right) const;
     // CreateFromData's steps; on false the caller deletes what was made.
     bool Load(const FileData& file);
-    bool BakeAtlas(const SharedStrike& strike);
+    // Packs the strike's characters into the atlas and uploads it; with
+    // rendering, each character once the render threads have it (false when
+    // they finish without it).
+    bool BakeAtlas(const SharedStrike& strike, const GlyphRenderPool* rendering);
     void ReleaseExtraGlyphs();
 
     unsigned int row_height = 0;  // of the atlas row being filled
