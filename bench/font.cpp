@@ -1,9 +1,17 @@
 // Fonts: baking the ASCII atlas of DejaVu Sans at 27 pixels (the nominal size
 // 18) beside stb_truetype's PackFontRange of the same 96 characters at the same
-// pixel height into the same atlas size, both from the file's bytes in memory
-// (ours while another font of the file is loaded, so from the glyphs kept at
-// that size, and as the first font of the file, rendering them);
-// and drawing 2000 characters of ASCII and of mixed text (wrapped lines at
+// pixel height into the same atlas size, both from the file's bytes in memory.
+// stb reads the font where the bytes lie, renders the characters unhinted and
+// packs them into its one-byte atlas; nothing is uploaded. Ours, as the first
+// font of the file ("ours_first"), copies the bytes, opens a FreeType face
+// over the copy, renders the characters hinted (running the font's setup
+// programs at the size first) on Font::render_threads threads, each on a face
+// of its own, keeps a copy of every bitmap, packs them on the loading thread
+// as they come and uploads the atlas through the render layer;
+// while another font of the file is loaded ("ours"), it packs the glyphs kept
+// at that size and uploads. With several cores the first bake is as fast as
+// the render threads get them: on a busy machine its figure varies most.
+// Also drawing 2000 characters of ASCII and of mixed text (wrapped lines at
 // half size) through the compositing back end, with the time per character
 // ("glyph") and the compositing calls per text ("draws"). Prints the ratio stb / ours at the end (above 1: we are
 // faster); with --benchmark_repetitions the fastest runs are compared.
@@ -126,6 +134,7 @@ void BakeOursFirst(benchmark::State& state)
             state.SkipWithError("no font");
         font->Release();
     }
+    state.counters["threads"] = double(QM::Font::render_threads);
     keeper->Release();
 }
 

@@ -6,9 +6,17 @@
 #include FT_GLYPH_H
 #include FT_SIZES_H
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Hash.h"
 #include "engine/core/MathUtil.h"
@@ -155,8 +163,8 @@ bool DecodeUTF8(unsigned int lead, const unsigned char*& text, unsigned int& cod
 
 }  // namespace
 
-// What FreeType rendered for one atlas character: the bitmap (a copy) and
-// the slot's metrics.
+// What FreeType rendered for one atlas character: the bitmap (a copy, its
+// buffer ours, from malloc) and the slot's metrics.
 struct SharedGlyphImage {
     bool rendered = false;
     FT_Bitmap bitmap = {};
@@ -201,23 +209,290 @@ RAL::TextureHandle NewGlyphTexture()
     return texture;
 }
 
-void FreeStrike(FT_Library library, SharedStrike* strike)
+void FreeStrike(SharedStrike* strike)
 {
+    if (strike == nullptr)
+        return;
     for (SharedGlyphImage& g : strike->glyphs)
-        if (g.rendered)
-            FT_Bitmap_Done(library, &g.bitmap);
+        std::free(g.bitmap.buffer);
     delete strike;
+}
+
+// Loads and renders one character on the face at its active size, as every
+// glyph of the font is rendered, and keeps a copy of the result; false only
+// when memory runs out. A character FreeType cannot render is kept as such.
+bool RenderStrikeGlyph(FT_Face face, unsigned long code, SharedGlyphImage& image)
+{
+    image = SharedGlyphImage();
+    FT_UInt index = FT_Get_Char_Index(face, code);
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0 || face->glyph->format != FT_GLYPH_FORMAT_BITMAP)
+        return true;
+    const FT_GlyphSlot slot = face->glyph;
+    image.bitmap = slot->bitmap;
+    image.bitmap.buffer = nullptr;
+    image.left = slot->bitmap_left;
+    image.top = slot->bitmap_top;
+    image.advance = slot->advance.x;
+    image.rsb_delta = slot->rsb_delta;
+    const size_t bytes = size_t(slot->bitmap.pitch < 0 ? -ptrdiff_t(slot->bitmap.pitch) : slot->bitmap.pitch) *
+                         slot->bitmap.rows;
+    if (slot->bitmap.buffer != nullptr && bytes != 0) {
+        image.bitmap.buffer = static_cast<unsigned char*>(std::malloc(bytes));
+        if (image.bitmap.buffer == nullptr)
+            return false;
+        std::memcpy(image.bitmap.buffer, slot->bitmap.buffer, bytes);
+    }
+    image.rendered = true;
+    return true;
+}
+
+}  // namespace
+
+// Threads that render the atlas characters of a bake, each on a face of its
+// own (FreeType's objects are not shared between threads) over the file's
+// bytes, which they only read. Characters are taken one at a time by whoever
+// is free; each is rendered on a fresh size as on any other face (FreeType
+// keeps no glyph program's changes for the next glyph), so the strike is the
+// same whichever thread rendered what. The loading thread packs the atlas
+// in character order meanwhile, each character as soon as it is rendered.
+class GlyphRenderPool {
+public:
+    explicit GlyphRenderPool(unsigned int count) : requested(count)
+    {
+        for (unsigned int i = 0; i < count; ++i) {
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) != 0)
+                break;
+            libraries.push_back(library);
+        }
+        // A thread that cannot start leaves its library unused: fewer render.
+        for (FT_Library library : libraries) {
+            try {
+                threads.emplace_back([this, library] { Work(library); });
+            } catch (...) {
+                break;
+            }
+        }
+    }
+    ~GlyphRenderPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop.store(true, std::memory_order_relaxed);
+        }
+        work.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+        for (FT_Library library : libraries)
+            FT_Done_FreeType(library);
+    }
+    GlyphRenderPool(const GlyphRenderPool&) = delete;
+    GlyphRenderPool& operator=(const GlyphRenderPool&) = delete;
+
+    unsigned int Threads() const { return unsigned(threads.size()); }
+    const unsigned int requested;
+
+    // Starts rendering the atlas characters at pixels into the strike; the
+    // bytes and the strike stay untouched by the caller until Finish.
+    void Begin(const unsigned char* bytes, size_t size, FT_UInt pixels, SharedStrike* strike)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = {bytes, size, pixels, strike};
+            next_char.store(0, std::memory_order_relaxed);
+            for (std::atomic<bool>& r : ready)
+                r.store(false, std::memory_order_relaxed);
+            busy.store(unsigned(threads.size()), std::memory_order_relaxed);
+            generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        }
+        work.notify_all();
+    }
+    // Waits until character i of the bake begun is rendered; false when the
+    // threads are done without it (one of them could not open the face, set
+    // its size or copy a glyph).
+    bool WaitFor(unsigned int i) const
+    {
+        for (;;) {
+            if (ready[i].load(std::memory_order_acquire))
+                return true;
+            if (busy.load(std::memory_order_acquire) == 0)
+                return ready[i].load(std::memory_order_acquire);
+            std::this_thread::yield();
+        }
+    }
+    // Waits for the threads to finish the bake begun; true when every
+    // character was rendered.
+    bool Finish()
+    {
+        // The threads are done within a fraction of a millisecond: waiting
+        // for the scheduler to wake this thread again would take longer.
+        if (!SpinUntil([this] { return busy.load(std::memory_order_acquire) == 0; })) {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [this] { return busy.load(std::memory_order_relaxed) == 0; });
+        }
+        for (const std::atomic<bool>& r : ready)
+            if (!r.load(std::memory_order_acquire))
+                return false;
+        return true;
+    }
+
+private:
+    struct Job {
+        const unsigned char* bytes;
+        size_t size;
+        FT_UInt pixels;
+        SharedStrike* strike;
+    };
+
+    // Polls for about a millisecond, giving the processor away between looks.
+    template <typename Ready>
+    static bool SpinUntil(Ready ready)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    void Work(FT_Library library)
+    {
+        unsigned long seen = 0;
+        for (;;) {
+            // Fonts are mostly loaded several in a row: a thread that just
+            // finished looks for the next bake a while before it sleeps.
+            auto woken = [&] {
+                return stop.load(std::memory_order_relaxed) || generation.load(std::memory_order_relaxed) != seen;
+            };
+            SpinUntil(woken);
+            std::unique_lock<std::mutex> lock(mutex);
+            work.wait(lock, woken);
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            seen = generation.load(std::memory_order_relaxed);
+            const Job mine = job;
+            lock.unlock();
+            Render(library, mine);
+            lock.lock();
+            if (busy.fetch_sub(1, std::memory_order_release) == 1)
+                done.notify_one();
+        }
+    }
+
+    // A thread that fails leaves its character unrendered (the others go on).
+    void Render(FT_Library library, const Job& mine)
+    {
+        // A thread woken late may find nothing left.
+        if (Left() == 0)
+            return;
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library, mine.bytes, FT_Long(mine.size), 0, &face) != 0)
+            return;
+        if (FT_Set_Pixel_Sizes(face, mine.pixels, mine.pixels) == 0)
+            RenderLeft(face, mine.strike);
+        FT_Done_Face(face);
+    }
+
+    unsigned int Left() const
+    {
+        const unsigned int taken = next_char.load(std::memory_order_relaxed);
+        return taken < Font::char_count ? Font::char_count - taken : 0;
+    }
+
+    // Renders characters nobody took yet, until memory runs out.
+    void RenderLeft(FT_Face face, SharedStrike* strike)
+    {
+        // The first glyph loaded at a size runs the font's setup programs,
+        // which take as long as several glyphs: run before taking any, so
+        // that a thread joining late does not hold up the last character.
+        // (Loading a glyph leaves nothing behind for the next: the size's
+        // state is the setup programs' alone.)
+        if (Left() == 0)
+            return;
+        FT_Load_Glyph(face, 0, FT_LOAD_DEFAULT);
+        for (unsigned int i; (i = next_char.fetch_add(1, std::memory_order_relaxed)) < Font::char_count;) {
+            if (!RenderStrikeGlyph(face, Font::first_char + i, strike->glyphs[i]))
+                return;
+            ready[i].store(true, std::memory_order_release);
+        }
+    }
+
+    std::vector<FT_Library> libraries;
+    std::vector<std::thread> threads;
+    std::mutex mutex;
+    std::condition_variable work, done;
+    Job job = {};
+    std::atomic<unsigned long> generation{0};
+    std::atomic<unsigned int> busy{0};
+    std::atomic<bool> ready[Font::char_count] = {};
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned int> next_char{0};
+};
+
+namespace {
+
+// The pool lives while the library is open (and goes at exit at the latest).
+GlyphRenderPool* l_render_pool = nullptr;
+
+void StopRenderPool()
+{
+    delete l_render_pool;
+    l_render_pool = nullptr;
+}
+
+struct RenderPoolAtExit {
+    ~RenderPoolAtExit() { StopRenderPool(); }
+} l_render_pool_at_exit;
+
+// The pool of Font::render_threads threads, started when first needed; null
+// when the characters are rendered on the calling thread.
+GlyphRenderPool* RenderPool()
+{
+    if (l_render_pool != nullptr && l_render_pool->requested != Font::render_threads)
+        StopRenderPool();
+    if (l_render_pool == nullptr && Font::render_threads > 0) {
+        l_render_pool = new (std::nothrow) GlyphRenderPool(Font::render_threads);
+        if (l_render_pool != nullptr && l_render_pool->Threads() == 0)
+            StopRenderPool();
+    }
+    return l_render_pool;
+}
+
+unsigned int DefaultRenderThreads()
+{
+    // Beside the loading thread, which packs what they render. Every thread
+    // opens a face and runs the font's setup programs before its first
+    // character: past four, that costs about what it saves.
+    const unsigned int cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 4u) : 0;
 }
 
 // The shared face of these bytes, opened (over a copy of them) when no font
 // holds it; null when FreeType cannot open them or memory runs out.
-SharedFontFace* AcquireFace(FT_Library library, const FileData& file)
+SharedFontFace* FindFace(const FileData& file)
 {
-    for (SharedFontFace* f = l_shared_faces; f != nullptr; f = f->next) {
-        if (f->size == file.size && std::memcmp(f->bytes, file.data, file.size) == 0) {
-            ++f->users;
+    for (SharedFontFace* f = l_shared_faces; f != nullptr; f = f->next)
+        if (f->size == file.size && std::memcmp(f->bytes, file.data, file.size) == 0)
             return f;
-        }
+    return nullptr;
+}
+
+// The characters a bake kept at this size; null when none did.
+SharedStrike* FindStrike(const SharedFontFace* face, FT_UInt pixels)
+{
+    SharedStrike* kept = face != nullptr ? face->strikes : nullptr;
+    while (kept != nullptr && !(kept->complete && kept->pixels == pixels))
+        kept = kept->next;
+    return kept;
+}
+
+SharedFontFace* AcquireFace(FT_Library library, const FileData& file, SharedFontFace* found)
+{
+    if (found != nullptr) {
+        ++found->users;
+        return found;
     }
     SharedFontFace* f = new (std::nothrow) SharedFontFace();
     if (f == nullptr)
@@ -240,7 +515,7 @@ SharedFontFace* AcquireFace(FT_Library library, const FileData& file)
     return f;
 }
 
-void ReleaseFace(FT_Library library, SharedFontFace* face)
+void ReleaseFace(SharedFontFace* face)
 {
     if (--face->users > 0)
         return;
@@ -252,7 +527,7 @@ void ReleaseFace(FT_Library library, SharedFontFace* face)
     }
     while (SharedStrike* strike = face->strikes) {
         face->strikes = strike->next;
-        FreeStrike(library, strike);
+        FreeStrike(strike);
     }
     FT_Done_Face(face->face);
     std::free(face->bytes);
@@ -275,6 +550,8 @@ void SetColor(unsigned char* out, const TString& value)
 }
 
 }  // namespace
+
+unsigned int Font::render_threads = DefaultRenderThreads();
 
 Font::Font(unsigned int)
 {
@@ -348,25 +625,76 @@ bool Font::Load(const FileData& file)
     created = true;
     ++library_reference_count;
 
-    shared_face = AcquireFace(library, file);
-    if (shared_face == nullptr)
-        return false;
-    face = shared_face->face;
-    if (FT_New_Size(face, &face_size) != 0) {
-        face_size = nullptr;
+    metric_scale = 2.0f / 3.0f;
+    line_height = float(size);
+    const FT_UInt pixels = FT_UInt(float(size) * 1.5f);
+    // The characters another font of these bytes rendered at this size, or
+    // else rendered now: on the pool's threads while this one opens the
+    // font's own face and packs them, or else here.
+    SharedFontFace* found = FindFace(file);
+    const SharedStrike* kept = FindStrike(found, pixels);
+    std::unique_ptr<SharedStrike, void (*)(SharedStrike*)> fresh(nullptr, FreeStrike);
+    GlyphRenderPool* pool = nullptr;
+    if (kept == nullptr) {
+        fresh.reset(new (std::nothrow) SharedStrike());
+        if (fresh == nullptr)
+            return false;
+        pool = RenderPool();
+        if (pool != nullptr)
+            pool->Begin(file.data, file.size, pixels, fresh.get());
+    }
+    auto open = [&]() {
+        shared_face = AcquireFace(library, file, found);
+        if (shared_face == nullptr)
+            return false;
+        face = shared_face->face;
+        if (FT_New_Size(face, &face_size) != 0) {
+            face_size = nullptr;
+            return false;
+        }
+        FT_Activate_Size(face_size);
+        if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0)
+            return false;
+        has_kerning = FT_HAS_KERNING(face);
+        return true;
+    };
+    if (!open()) {
+        // The pool reads the caller's bytes: it is done before anything returns.
+        if (pool != nullptr)
+            pool->Finish();
         return false;
     }
-    FT_Activate_Size(face_size);
-    metric_scale = 2.0f / 3.0f;
-    FT_UInt pixels = FT_UInt(float(size) * 1.5f);
-    if (FT_Set_Pixel_Sizes(face, pixels, pixels) != 0)
+    bool baked = false;
+    if (pool != nullptr) {
+        baked = BakeAtlas(*fresh, pool);
+        if (!pool->Finish()) {
+            // A thread could not render: all of it again here.
+            for (SharedGlyphImage& g : fresh->glyphs) {
+                std::free(g.bitmap.buffer);
+                g = SharedGlyphImage();
+            }
+            pool = nullptr;
+        }
+    }
+    if (fresh != nullptr && pool == nullptr) {
+        for (unsigned int i = 0; i < char_count; ++i)
+            if (!RenderStrikeGlyph(face, first_char + i, fresh->glyphs[i]))
+                return false;
+    }
+    if (pool == nullptr)
+        baked = BakeAtlas(kept != nullptr ? *kept : *fresh, nullptr);
+    if (!baked)
         return false;
-    has_kerning = FT_HAS_KERNING(face);
-    line_height = float(size);
-    return BakeAtlas(pixels);
+    if (fresh != nullptr) {
+        fresh->pixels = pixels;
+        fresh->complete = true;
+        fresh->next = shared_face->strikes;
+        shared_face->strikes = fresh.release();
+    }
+    return true;
 }
 
-bool Font::BakeAtlas(unsigned int pixels)
+bool Font::BakeAtlas(const SharedStrike& strike, const GlyphRenderPool* rendering)
 {
     const bool alpha_only = !premultiply && color[3] == 0;
     const size_t bytes_per_pixel = alpha_only ? 1 : 4;
@@ -379,16 +707,6 @@ bool Font::BakeAtlas(unsigned int pixels)
     // Places depend on the atlas width only, so a glyph that does not fit
     // grows the atlas downward and goes where it would have gone in the
     // taller atlas from the start.
-    // The characters another font rendered at this size, or else a record
-    // of what FreeType renders now for the next font.
-    SharedStrike* kept = shared_face->strikes;
-    while (kept != nullptr && !(kept->complete && kept->pixels == pixels))
-        kept = kept->next;
-    SharedStrike* keeping = kept == nullptr ? new (std::nothrow) SharedStrike() : nullptr;
-    auto discard = [](SharedStrike* strike) {
-        if (strike != nullptr)
-            FreeStrike(library, strike);
-    };
     unsigned int pen_x = 0, pen_y = 0, placed_height[char_count];
     row_height = 0;
     for (unsigned int i = 0; i < char_count; ++i) {
@@ -396,29 +714,11 @@ bool Font::BakeAtlas(unsigned int pixels)
         g = Glyph_TextGL();
         g.character_code = first_char + i;
         placed_height[i] = atlas_height;
-        SharedGlyphImage image;
-        if (kept != nullptr) {
-            image = kept->glyphs[i];
-        } else if (RenderIntoSlot(first_char + i)) {
-            // The slot's bitmap is read where it is.
-            const FT_GlyphSlot slot = face->glyph;
-            image.rendered = true;
-            image.bitmap = slot->bitmap;
-            image.left = slot->bitmap_left;
-            image.top = slot->bitmap_top;
-            image.advance = slot->advance.x;
-            image.rsb_delta = slot->rsb_delta;
-            if (keeping != nullptr) {
-                SharedGlyphImage& copy = keeping->glyphs[i];
-                copy = image;
-                FT_Bitmap_Init(&copy.bitmap);
-                if (FT_Bitmap_Copy(library, &slot->bitmap, &copy.bitmap) != 0) {
-                    copy.rendered = false;
-                    discard(keeping);
-                    keeping = nullptr;
-                }
-            }
+        if (rendering != nullptr && !rendering->WaitFor(i)) {
+            std::free(atlas);
+            return false;
         }
+        const SharedGlyphImage& image = strike.glyphs[i];
         if (!image.rendered)
             continue;
         FT_BitmapGlyphRec bitmap = {};
@@ -434,7 +734,6 @@ bool Font::BakeAtlas(unsigned int pixels)
                                         : nullptr;
             if (taller == nullptr) {
                 std::free(atlas);
-                discard(keeping);
                 return false;
             }
             atlas = taller;
@@ -442,12 +741,6 @@ bool Font::BakeAtlas(unsigned int pixels)
             atlas_height *= 2;
         }
         placed_height[i] = atlas_height;
-    }
-    if (keeping != nullptr) {
-        keeping->pixels = pixels;
-        keeping->complete = true;
-        keeping->next = shared_face->strikes;
-        shared_face->strikes = keeping;
     }
     // Rectangles placed before the atlas grew, measured in the final height
     // (powers of two: exact).
@@ -898,7 +1191,7 @@ void Font::Delete()
         face_size = nullptr;
     }
     if (shared_face != nullptr) {
-        ReleaseFace(library, shared_face);
+        ReleaseFace(shared_face);
         shared_face = nullptr;
     }
     face = nullptr;
@@ -907,6 +1200,7 @@ void Font::Delete()
         if (library != nullptr)
             FT_Done_FreeType(library);
         library = nullptr;
+        StopRenderPool();
     }
 }
 

@@ -16,8 +16,12 @@ struct FT_BitmapGlyphRec_;
 
 namespace QM {
 
-// The face that the fonts made from the same file share (in Font.cpp).
+// The face that the fonts made from the same file share, and the atlas
+// characters kept with it at one size (in Font.cpp).
 struct SharedFontFace;
+struct SharedStrike;
+// The threads that render a font's atlas characters (in Font.cpp).
+class GlyphRenderPool;
 
 // One rendered character. Sizes and offsets are in drawn pixels (the metric
 // scale applied), measured from the pen: x to the right, y down from the top
@@ -128,6 +132,13 @@ public:
 
     static FT_LibraryRec_* library;
     static int library_reference_count;
+    // Threads that render the atlas characters when no font of the file kept
+    // them at its size, each on a face of its own, while the loading thread
+    // opens the font's face and packs the atlas; 0 renders them on the
+    // loading thread. The atlas is the same either way. Started when first
+    // needed, stopped with the library; by default one fewer than the
+    // machine's cores, at most 4.
+    static unsigned int render_threads;
 
 private:
     // Loads and renders one character into the face's glyph slot.
@@ -145,7 +156,10 @@ private:
     float Kerning(unsigned int left, unsigned int right) const;
     // CreateFromData's steps; on false the caller deletes what was made.
     bool Load(const FileData& file);
-    bool BakeAtlas(unsigned int pixels);
+    // Packs the strike's characters into the atlas and uploads it; with
+    // rendering, each character once the render threads have it (false when
+    // they finish without it).
+    bool BakeAtlas(const SharedStrike& strike, const GlyphRenderPool* rendering);
     void ReleaseExtraGlyphs();
 
     unsigned int row_height = 0;  // of the atlas row being filled

@@ -33,6 +33,8 @@ namespace {
 
 const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const char* const kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char* const kPlay = "/usr/share/fonts/truetype/play/Play-Regular.ttf";
 const char* const kTerminus = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
 
 // A file's bytes as the catalogue hands them over.
@@ -495,6 +497,73 @@ TEST(Font, FontsOfOneFileShareTheFaceAndKeepTheirOwnSizes)
     after->Delete();
     big->Delete();
     EXPECT_EQ(QM::Font::library, nullptr);
+}
+
+// The first font of a file renders its characters on the render threads and
+// the loading thread, whichever takes which: its atlas and records are those
+// of the characters rendered one after the other on the loading thread.
+TEST(Font, ThreadsBakeTheAtlasTheLoadingThreadBakes)
+{
+    struct Case {
+        const char* path;
+        std::vector<Param> params;
+    };
+    const Case cases[] = {
+        {kSans, {}},
+        // Taller than its first atlas, coloured, with a gradient and a shadow.
+        {kSerif, {{"size", "60"}, {"color", "#ffd020ff"}, {"end_color", "#ff4000ff"}, {"shadow", "#000000c0"}}},
+        {kPlay, {{"size", "13"}}},
+        {kTerminus, {{"size", "12"}}},
+    };
+    struct Bake {
+        std::vector<QM::Glyph_TextGL> glyphs;
+        std::vector<uint32_t> atlas;
+        int atlas_width = 0, atlas_height = 0;
+    };
+    auto bake = [](const Case& c, unsigned int threads) {
+        QM::Font::render_threads = threads;
+        Bake out;
+        // The only font: nothing is kept from an earlier one.
+        EXPECT_EQ(QM::Font::library, nullptr);
+        LoadedFont font(c.path, c.params);
+        EXPECT_EQ(font.loaded, 1);
+        if (font.loaded != 1)
+            return out;
+        out.glyphs.assign(font->glyphs, font->glyphs + QM::Font::char_count);
+#if QM_TARGET_OS4
+        zeph_test::Picture atlas = zeph_test::PictureOf(font->texture->bitmap);
+        out.atlas = atlas.pixels;
+        out.atlas_width = atlas.width;
+        out.atlas_height = atlas.height;
+#endif
+        return out;
+    };
+    const unsigned int threads_before = QM::Font::render_threads;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Bake serial = bake(c, 0);
+        ASSERT_EQ(serial.glyphs.size(), QM::Font::char_count);
+        int shown = 0;
+        for (const QM::Glyph_TextGL& g : serial.glyphs)
+            shown += g.width > 0.0f;
+        EXPECT_GT(shown, 90);
+        for (unsigned int threads : {1u, 3u, 8u}) {
+            SCOPED_TRACE(threads);
+            const Bake threaded = bake(c, threads);
+            ASSERT_EQ(threaded.glyphs.size(), QM::Font::char_count);
+            for (unsigned int i = 0; i < QM::Font::char_count; ++i) {
+                const QM::Glyph_TextGL &x = serial.glyphs[i], &y = threaded.glyphs[i];
+                EXPECT_TRUE(x.s0 == y.s0 && x.t0 == y.t0 && x.s1 == y.s1 && x.t1 == y.t1 && x.width == y.width &&
+                            x.height == y.height && x.x_offset == y.x_offset && x.y_offset == y.y_offset &&
+                            x.advance == y.advance && x.glyph_index == y.glyph_index)
+                    << "character " << (i + QM::Font::first_char);
+            }
+            EXPECT_EQ(threaded.atlas_width, serial.atlas_width);
+            EXPECT_EQ(threaded.atlas_height, serial.atlas_height);
+            EXPECT_TRUE(threaded.atlas == serial.atlas);
+        }
+    }
+    QM::Font::render_threads = threads_before;
 }
 
 TEST(Font, DataThatIsNoFontIsRefused)
