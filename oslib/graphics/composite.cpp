@@ -128,10 +128,13 @@ constexpr int32 kWideTexels = 1024;
 
 // Four pixels at once, the same arithmetic as Put: each channel
 // (s * a + d * (256 - a)) >> 8 with a = texel alpha (0..256) x flat alpha.
+// Each 32-bit pixel is split into its red and blue channels and its alpha
+// and green channels, one per 16-bit lane, so four pixels blend in one
+// register without widening to 64 bits.
 template <Operator op>
 COMPOSITE_INLINE __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF), high_bytes = _mm_set1_epi16(short(0xFF00));
     __m128i a = _mm_srli_epi32(s, 24);
     a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
     // Below full alpha, a x alpha fits in 16 bits, so a 16-bit multiply of
@@ -139,17 +142,15 @@ COMPOSITE_INLINE __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
     if (alpha != 256)
         a = _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(int(alpha))), 8);
     a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    __m128i a_lo = _mm_unpacklo_epi32(a, a), a_hi = _mm_unpackhi_epi32(a, a);
-    __m128i s_lo = _mm_unpacklo_epi8(s, zero), s_hi = _mm_unpackhi_epi8(s, zero);
-    __m128i sa_lo = _mm_mullo_epi16(s_lo, a_lo), sa_hi = _mm_mullo_epi16(s_hi, a_hi);
+    __m128i s_rb = _mm_mullo_epi16(_mm_and_si128(s, low_bytes), a);
+    __m128i s_ag = _mm_mullo_epi16(_mm_srli_epi16(s, 8), a);
     if constexpr (op == kOpOver) {
-        const __m128i full = _mm_set1_epi16(256);
-        __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
-        __m128i r_lo = _mm_add_epi16(sa_lo, _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo)));
-        __m128i r_hi = _mm_add_epi16(sa_hi, _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi)));
-        return _mm_packus_epi16(_mm_srli_epi16(r_lo, 8), _mm_srli_epi16(r_hi, 8));
+        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), a);
+        __m128i rb = _mm_add_epi16(s_rb, _mm_mullo_epi16(_mm_and_si128(d, low_bytes), rest));
+        __m128i ag = _mm_add_epi16(s_ag, _mm_mullo_epi16(_mm_srli_epi16(d, 8), rest));
+        return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high_bytes));
     } else {
-        __m128i scaled = _mm_packus_epi16(_mm_srli_epi16(sa_lo, 8), _mm_srli_epi16(sa_hi, 8));
+        __m128i scaled = _mm_or_si128(_mm_srli_epi16(s_rb, 8), _mm_and_si128(s_ag, high_bytes));
         if constexpr (op == kOpPlus)
             return _mm_adds_epu8(d, scaled);
         else
