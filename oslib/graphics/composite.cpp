@@ -450,24 +450,76 @@ COMPOSITE_INLINE __m128i Bilinear2(const uint32* r0, const uint32* r1, const int
     return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
 }
 
+// Channel pairs of four pixels blended: (p * keep + q * take) >> 8 on each
+// channel, keep and take (summing to 256) in both 16-bit lanes of a pixel.
+COMPOSITE_INLINE __m128i LerpSplit4(__m128i p, __m128i q, __m128i keep, __m128i take)
+{
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF), high_bytes = _mm_set1_epi16(short(0xFF00));
+    __m128i rb = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(p, low_bytes), keep),
+                               _mm_mullo_epi16(_mm_and_si128(q, low_bytes), take));
+    __m128i ag = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(p, 8), keep),
+                               _mm_mullo_epi16(_mm_srli_epi16(q, 8), take));
+    return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high_bytes));
+}
+
+// The left and the right texels of four pixels' pairs in one row.
+template <bool kAdjacent>
+COMPOSITE_INLINE void Pairs4(const uint32* row, const int32 (*x)[2], __m128i& left, __m128i& right)
+{
+    auto pair = [row](const int32* p) {
+        if (kAdjacent || p[1] == p[0] + 1)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p[0]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[p[0]])), _mm_cvtsi32_si128(int(row[p[1]])));
+    };
+    // l0 l1 r0 r1 and l2 l3 r2 r3.
+    __m128i ab = _mm_unpacklo_epi32(pair(x[0]), pair(x[1]));
+    __m128i cd = _mm_unpacklo_epi32(pair(x[2]), pair(x[3]));
+    left = _mm_unpacklo_epi64(ab, cd);
+    right = _mm_unpackhi_epi64(ab, cd);
+}
+
 // Four pixels of a span over fixed rows: x0 and x1 of each pixel come from
-// the column function, the blend from Bilinear2.
+// the column function; the rows are blended by fv (unless kVertical is
+// false), then each pixel's pair by its own fraction, four pixels at once
+// in channel pairs. Where every texel of the four pairs is transparent the
+// samples are too, and over and plus leave the destination as it is.
 template <Operator op, bool kDst565, bool kAdjacent, bool kVertical, typename Columns>
 COMPOSITE_INLINE int32 Groups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1, uint32 fv,
                     uint32 alpha, Columns columns)
 {
     constexpr int kStep = kDst565 ? 2 : 4;
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u)), full = _mm_set1_epi16(256);
+    const __m128i vkeep = _mm_set1_epi16(short(256 - fv)), vtake = _mm_set1_epi16(short(fv));
+    // The fractions of the four pixels' positions, bits 24 to 31 of each.
+    const uint32 du32 = uint32(du);
+    __m128i position = _mm_set_epi32(int(uint32(u) + 3 * du32), int(uint32(u) + 2 * du32), int(uint32(u) + du32),
+                                     int(uint32(u)));
+    const __m128i step = _mm_set1_epi32(int(4 * du32));
     int32 i = 0;
     for (; i + 4 <= n; i += 4, d += 4 * kStep) {
         int32 x[4][2];
-        uint32 f[4];
-        for (int k = 0; k < 4; ++k, u += du) {
+        for (int k = 0; k < 4; ++k, u += du)
             columns(u >> 32, x[k]);
-            f[k] = uint32(u >> 24) & 0xFF;
+        __m128i left, right;
+        Pairs4<kAdjacent>(r0, x, left, right);
+        __m128i visible = _mm_or_si128(left, right);
+        if constexpr (kVertical) {
+            __m128i left1, right1;
+            Pairs4<kAdjacent>(r1, x, left1, right1);
+            visible = _mm_or_si128(visible, _mm_or_si128(left1, right1));
+            left = LerpSplit4(left, left1, vkeep, vtake);
+            right = LerpSplit4(right, right1, vkeep, vtake);
         }
-        __m128i ab = Bilinear2<kAdjacent, kVertical>(r0, r1, x[0], x[1], f[0], f[1], fv);
-        __m128i cd = Bilinear2<kAdjacent, kVertical>(r0, r1, x[2], x[3], f[2], f[3], fv);
-        Blend4To<op, kDst565>(d, _mm_packus_epi16(ab, cd), alpha);
+        __m128i f = _mm_srli_epi32(position, 24);
+        position = _mm_add_epi32(position, step);
+        if constexpr (op != kOpSrc) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(visible, opaque), _mm_setzero_si128())) == 0xFFFF) {
+                Blend4To<op, kDst565>(d, _mm_setzero_si128(), alpha);
+                continue;
+            }
+        }
+        __m128i take = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        Blend4To<op, kDst565>(d, LerpSplit4(left, right, _mm_sub_epi16(full, take), take), alpha);
     }
     return i;
 }
