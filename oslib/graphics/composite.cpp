@@ -8,6 +8,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Hosts with AVX2 blend eight 32-bit pixels at a time, chosen when the
+// program starts; the same arithmetic as the four-pixel and single-pixel
+// forms, so pictures do not depend on the host.
+#include <immintrin.h>
+#define COMPOSITE_WIDE 1
+#define COMPOSITE_AVX2 __attribute__((target("avx2")))
+#endif
 
 #include "oslib/picasso96/picasso96.h"
 
@@ -227,12 +235,92 @@ COMPOSITE_INLINE void Blend4To(uint8* d, __m128i src, uint32 alpha)
 }
 #endif
 
+#if defined(COMPOSITE_WIDE)
+// Blend4 on eight pixels.
+template <Operator op>
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Blend8(__m256i s, __m256i d, uint32 alpha)
+{
+    const __m256i low_bytes = _mm256_set1_epi16(0x00FF), high_bytes = _mm256_set1_epi16(short(0xFF00));
+    __m256i a = _mm256_srli_epi32(s, 24);
+    a = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+    if (alpha != 256)
+        a = _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(int(alpha))), 8);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    __m256i s_rb = _mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), a);
+    __m256i s_ag = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), a);
+    if constexpr (op == kOpOver) {
+        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), a);
+        __m256i rb = _mm256_add_epi16(s_rb, _mm256_mullo_epi16(_mm256_and_si256(d, low_bytes), rest));
+        __m256i ag = _mm256_add_epi16(s_ag, _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), rest));
+        return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ag, high_bytes));
+    } else {
+        __m256i scaled = _mm256_or_si256(_mm256_srli_epi16(s_rb, 8), _mm256_and_si256(s_ag, high_bytes));
+        if constexpr (op == kOpPlus)
+            return _mm256_adds_epu8(d, scaled);
+        else
+            return scaled;
+    }
+}
+
+// Blend4To on eight 32-bit destination pixels.
+template <Operator op>
+COMPOSITE_AVX2 COMPOSITE_INLINE void Blend8To(uint8* d, __m256i src, uint32 alpha)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    __m256i* p = reinterpret_cast<__m256i*>(d);
+    if constexpr (op != kOpPlus) {
+        if (alpha == 256 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
+            _mm256_storeu_si256(p, src);
+            return;
+        }
+    }
+    __m256i dst = op == kOpSrc ? _mm256_setzero_si256() : _mm256_loadu_si256(p);
+    if constexpr (op != kOpSrc) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), _mm256_setzero_si256())) == -1) {
+            _mm256_storeu_si256(p, _mm256_or_si256(dst, opaque));
+            return;
+        }
+    }
+    _mm256_storeu_si256(p, _mm256_or_si256(Blend8<op>(src, dst, alpha), opaque));
+}
+
+// BlendRun into 32-bit pixels, eight at a time; returns how many it blended.
+template <Operator op>
+COMPOSITE_AVX2 int32 BlendRun8(uint8* d, const uint32* s, int32 n, uint32 alpha)
+{
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 32)
+        Blend8To<op>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), alpha);
+    return i;
+}
+
+const bool l_wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+inline bool Wide()
+{
+#if defined(COMPOSITE_WIDE)
+    return l_wide && osl::composite_wide_spans;
+#else
+    return false;
+#endif
+}
+
 // Blends n texels (0xAARRGGBB, straight) into the destination.
 template <Operator op, bool kDst565>
 void BlendRun(uint8* d, const uint32* s, int32 n, uint32 alpha)
 {
     constexpr int kStep = kDst565 ? 2 : 4;
     int32 i = 0;
+#if defined(COMPOSITE_WIDE)
+    if (!kDst565 && n >= 8 && Wide()) {
+        i = BlendRun8<op>(d, s, n, alpha);
+        d += i * kStep;
+    }
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4, d += 4 * kStep)
         Blend4To<op, kDst565>(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), alpha);
@@ -534,6 +622,78 @@ inline int32 BilinearGroups(uint8* d, int32 n, Fixed u, Fixed du, const uint32* 
 }
 #endif
 
+#if defined(COMPOSITE_WIDE)
+// LerpSplit4 on eight pixels.
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i LerpSplit8(__m256i p, __m256i q, __m256i keep, __m256i take)
+{
+    const __m256i low_bytes = _mm256_set1_epi16(0x00FF), high_bytes = _mm256_set1_epi16(short(0xFF00));
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low_bytes), keep),
+                                  _mm256_mullo_epi16(_mm256_and_si256(q, low_bytes), take));
+    __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), keep),
+                                  _mm256_mullo_epi16(_mm256_srli_epi16(q, 8), take));
+    return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ag, high_bytes));
+}
+
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Join(__m128i lo, __m128i hi)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// The left and the right texels of eight pixels' pairs of neighbouring columns.
+COMPOSITE_AVX2 COMPOSITE_INLINE void Pairs8(const uint32* row, const int32* x, __m256i& left, __m256i& right)
+{
+    auto pair = [row](int32 c) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c)); };
+    // l0 l1 r0 r1 | l4 l5 r4 r5 and l2 l3 r2 r3 | l6 l7 r6 r7.
+    __m256i ab = Join(_mm_unpacklo_epi32(pair(x[0]), pair(x[1])), _mm_unpacklo_epi32(pair(x[4]), pair(x[5])));
+    __m256i cd = Join(_mm_unpacklo_epi32(pair(x[2]), pair(x[3])), _mm_unpacklo_epi32(pair(x[6]), pair(x[7])));
+    left = _mm256_unpacklo_epi64(ab, cd);
+    right = _mm256_unpackhi_epi64(ab, cd);
+}
+
+// Groups of eight pixels over fixed rows, as Groups does for four, into
+// 32-bit pixels: pixel columns x and x + 1 with x = (u >> 32) - first, all
+// inside the rows. Returns how many pixels it blended.
+template <Operator op, bool kVertical>
+COMPOSITE_AVX2 int32 Groups8(uint8* d, int32 n, Fixed u, Fixed du, Fixed first, const uint32* r0, const uint32* r1,
+                             uint32 fv, uint32 alpha)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u)), full = _mm256_set1_epi16(256);
+    const __m256i vkeep = _mm256_set1_epi16(short(256 - fv)), vtake = _mm256_set1_epi16(short(fv));
+    const uint32 du32 = uint32(du);
+    __m256i position = _mm256_add_epi32(_mm256_set1_epi32(int(uint32(u))),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(int(du32)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step = _mm256_set1_epi32(int(8 * du32));
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 32) {
+        int32 x[8];
+        for (int k = 0; k < 8; ++k, u += du)
+            x[k] = int32((u >> 32) - first);
+        __m256i left, right;
+        Pairs8(r0, x, left, right);
+        __m256i visible = _mm256_or_si256(left, right);
+        if constexpr (kVertical) {
+            __m256i left1, right1;
+            Pairs8(r1, x, left1, right1);
+            visible = _mm256_or_si256(visible, _mm256_or_si256(left1, right1));
+            left = LerpSplit8(left, left1, vkeep, vtake);
+            right = LerpSplit8(right, right1, vkeep, vtake);
+        }
+        __m256i f = _mm256_srli_epi32(position, 24);
+        position = _mm256_add_epi32(position, step);
+        if constexpr (op != kOpSrc) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(visible, opaque), _mm256_setzero_si256())) ==
+                -1) {
+                Blend8To<op>(d, _mm256_setzero_si256(), alpha);
+                continue;
+            }
+        }
+        __m256i take = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        Blend8To<op>(d, LerpSplit8(left, right, _mm256_sub_epi16(full, take), take), alpha);
+    }
+    return i;
+}
+#endif
+
 template <Operator op, bool kSrc565, bool kDst565>
 void SpanBilinear(const Source& s, const Span& a)
 {
@@ -596,10 +756,18 @@ void SpanBilinear(const Source& s, const Span& a)
             for (Fixed c = in1 + 1; c <= hi; ++c)
                 columns[c - lo] = Bilinear<kSrc565>(r0, r1, s.width - 1, s.width - 1, 0, fv);
 #if defined(__SSE2__)
+            int32 wide = 0;
+#if defined(COMPOSITE_WIDE)
+            if (!kDst565 && !clamped && Wide()) {
+                wide = Groups8<op, false>(d, a.n, u, a.du, lo, columns, columns, 0, a.alpha);
+                d += wide * kStep;
+                u += Fixed(wide) * a.du;
+            }
+#endif
             // Unless the span runs past the texture, every pixel's column
             // lies in [lo, hi - 1] already.
             int32 grouped =
-                !clamped ? BilinearGroups<op, kDst565, true>(d, a.n, u - lo * kOne, a.du, columns, columns, 0,
+                !clamped ? BilinearGroups<op, kDst565, true>(d, a.n - wide, u - lo * kOne, a.du, columns, columns, 0,
                                                              a.alpha,
                                                              [](Fixed x, int32* out) {
                                                                  out[0] = int32(x);
@@ -614,7 +782,7 @@ void SpanBilinear(const Source& s, const Span& a)
             u += Fixed(grouped) * a.du;
             d += grouped * kStep;
             Span rest = a;
-            rest.n = a.n - grouped;
+            rest.n = a.n - wide - grouped;
 #else
             const Span& rest = a;
 #endif
@@ -635,10 +803,19 @@ void SpanBilinear(const Source& s, const Span& a)
             int32 width = s.width;
             const uint32* t0 = reinterpret_cast<const uint32*>(r0);
             const uint32* t1 = reinterpret_cast<const uint32*>(r1);
+            bool inside = lo >= 0 && hi <= width - 1;
+#if defined(COMPOSITE_WIDE)
+            if (!kDst565 && inside && Wide()) {
+                int32 wide = fv == 0 ? Groups8<op, false>(d, n, u, a.du, 0, t0, t1, fv, a.alpha)
+                                     : Groups8<op, true>(d, n, u, a.du, 0, t0, t1, fv, a.alpha);
+                d += wide * kStep;
+                u += Fixed(wide) * a.du;
+                n -= wide;
+            }
+#endif
             // Away from the edges no pair is clamped.
             int32 grouped =
-                lo >= 0 && hi <= width - 1
-                    ? BilinearGroups<op, kDst565, true>(d, n, u, a.du, t0, t1, fv, a.alpha,
+                inside ? BilinearGroups<op, kDst565, true>(d, n, u, a.du, t0, t1, fv, a.alpha,
                                                         [](Fixed x, int32* out) {
                                                             out[0] = int32(x);
                                                             out[1] = int32(x) + 1;
@@ -959,6 +1136,7 @@ bool Usable(const BitMap* bitmap)
 }  // namespace
 
 uint64_t osl::composite_calls = 0;
+bool osl::composite_wide_spans = true;
 
 uint32 CompositeTagList(uint32 op, struct BitMap* source, struct BitMap* destination,
                         const struct TagItem* tags)
