@@ -811,6 +811,8 @@ void SpanBilinear(const Source& s, const Span& a)
                 d += wide * kStep;
                 u += Fixed(wide) * a.du;
                 n -= wide;
+                if (n == 0)
+                    return;
             }
 #endif
             // Away from the edges no pair is clamped.
