@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Hosts with AVX2 blend eight 32-bit pixels at a time, chosen when the
+// Hosts with AVX2 blend eight pixels at a time, chosen when the
 // program starts; the same arithmetic as the four-pixel and single-pixel
 // forms, so pictures do not depend on the host.
 #include <immintrin.h>
@@ -262,35 +262,74 @@ COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Blend8(__m256i s, __m256i d, uint32 alph
     }
 }
 
-// Blend4To on eight 32-bit destination pixels.
-template <Operator op>
+// Eight R5G6B5 pixels widened as Load4Dest565 widens four.
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Load8Dest565(const uint8* p)
+{
+    __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), _mm256_set1_epi32(0x1F));
+    __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x3F));
+    __m256i b = _mm256_and_si256(v, _mm256_set1_epi32(0x1F));
+    r = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+    g = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4));
+    b = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+    __m256i c = _mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8));
+    return _mm256_or_si256(_mm256_or_si256(c, b), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+COMPOSITE_AVX2 COMPOSITE_INLINE void Store8Dest565(uint8* p, __m256i c)
+{
+    __m256i r = _mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xF800));
+    __m256i g = _mm256_and_si256(_mm256_srli_epi32(c, 5), _mm256_set1_epi32(0x07E0));
+    __m256i b = _mm256_and_si256(_mm256_srli_epi32(c, 3), _mm256_set1_epi32(0x001F));
+    __m256i v = _mm256_or_si256(_mm256_or_si256(r, g), b);
+    // Packed within each 128-bit half, then the halves' low quarters joined.
+    v = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+}
+
+// Blend4To on eight destination pixels.
+template <Operator op, bool kDst565>
 COMPOSITE_AVX2 COMPOSITE_INLINE void Blend8To(uint8* d, __m256i src, uint32 alpha)
 {
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     __m256i* p = reinterpret_cast<__m256i*>(d);
     if constexpr (op != kOpPlus) {
         if (alpha == 256 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
-            _mm256_storeu_si256(p, src);
+            if constexpr (kDst565)
+                Store8Dest565(d, src);
+            else
+                _mm256_storeu_si256(p, src);
             return;
         }
     }
-    __m256i dst = op == kOpSrc ? _mm256_setzero_si256() : _mm256_loadu_si256(p);
+    __m256i dst;
+    if constexpr (op == kOpSrc)
+        dst = _mm256_setzero_si256();
+    else if constexpr (kDst565)
+        dst = Load8Dest565(d);
+    else
+        dst = _mm256_loadu_si256(p);
     if constexpr (op != kOpSrc) {
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), _mm256_setzero_si256())) == -1) {
-            _mm256_storeu_si256(p, _mm256_or_si256(dst, opaque));
+            if constexpr (!kDst565)
+                _mm256_storeu_si256(p, _mm256_or_si256(dst, opaque));
             return;
         }
     }
-    _mm256_storeu_si256(p, _mm256_or_si256(Blend8<op>(src, dst, alpha), opaque));
+    __m256i r = Blend8<op>(src, dst, alpha);
+    if constexpr (kDst565)
+        Store8Dest565(d, r);
+    else
+        _mm256_storeu_si256(p, _mm256_or_si256(r, opaque));
 }
 
-// BlendRun into 32-bit pixels, eight at a time; returns how many it blended.
-template <Operator op>
+// BlendRun eight pixels at a time; returns how many it blended.
+template <Operator op, bool kDst565>
 COMPOSITE_AVX2 int32 BlendRun8(uint8* d, const uint32* s, int32 n, uint32 alpha)
 {
     int32 i = 0;
-    for (; i + 8 <= n; i += 8, d += 32)
-        Blend8To<op>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), alpha);
+    for (; i + 8 <= n; i += 8, d += 8 * (kDst565 ? 2 : 4))
+        Blend8To<op, kDst565>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), alpha);
     return i;
 }
 
@@ -316,8 +355,8 @@ void BlendRun(uint8* d, const uint32* s, int32 n, uint32 alpha)
     constexpr int kStep = kDst565 ? 2 : 4;
     int32 i = 0;
 #if defined(COMPOSITE_WIDE)
-    if (!kDst565 && n >= 8 && Wide()) {
-        i = BlendRun8<op>(d, s, n, alpha);
+    if (n >= 8 && Wide()) {
+        i = BlendRun8<op, kDst565>(d, s, n, alpha);
         d += i * kStep;
     }
 #endif
@@ -650,10 +689,10 @@ COMPOSITE_AVX2 COMPOSITE_INLINE void Pairs8(const uint32* row, const int32* x, _
     right = _mm256_unpackhi_epi64(ab, cd);
 }
 
-// Groups of eight pixels over fixed rows, as Groups does for four, into
-// 32-bit pixels: pixel columns x and x + 1 with x = (u >> 32) - first, all
-// inside the rows. Returns how many pixels it blended.
-template <Operator op, bool kVertical>
+// Groups of eight pixels over fixed rows, as Groups does for four: pixel
+// columns x and x + 1 with x = (u >> 32) - first, all inside the rows.
+// Returns how many pixels it blended.
+template <Operator op, bool kDst565, bool kVertical>
 COMPOSITE_AVX2 int32 Groups8(uint8* d, int32 n, Fixed u, Fixed du, Fixed first, const uint32* r0, const uint32* r1,
                              uint32 fv, uint32 alpha)
 {
@@ -664,7 +703,7 @@ COMPOSITE_AVX2 int32 Groups8(uint8* d, int32 n, Fixed u, Fixed du, Fixed first, 
                                         _mm256_mullo_epi32(_mm256_set1_epi32(int(du32)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m256i step = _mm256_set1_epi32(int(8 * du32));
     int32 i = 0;
-    for (; i + 8 <= n; i += 8, d += 32) {
+    for (; i + 8 <= n; i += 8, d += 8 * (kDst565 ? 2 : 4)) {
         int32 x[8];
         for (int k = 0; k < 8; ++k, u += du)
             x[k] = int32((u >> 32) - first);
@@ -683,12 +722,12 @@ COMPOSITE_AVX2 int32 Groups8(uint8* d, int32 n, Fixed u, Fixed du, Fixed first, 
         if constexpr (op != kOpSrc) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(visible, opaque), _mm256_setzero_si256())) ==
                 -1) {
-                Blend8To<op>(d, _mm256_setzero_si256(), alpha);
+                Blend8To<op, kDst565>(d, _mm256_setzero_si256(), alpha);
                 continue;
             }
         }
         __m256i take = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
-        Blend8To<op>(d, LerpSplit8(left, right, _mm256_sub_epi16(full, take), take), alpha);
+        Blend8To<op, kDst565>(d, LerpSplit8(left, right, _mm256_sub_epi16(full, take), take), alpha);
     }
     return i;
 }
@@ -758,8 +797,8 @@ void SpanBilinear(const Source& s, const Span& a)
 #if defined(__SSE2__)
             int32 wide = 0;
 #if defined(COMPOSITE_WIDE)
-            if (!kDst565 && !clamped && Wide()) {
-                wide = Groups8<op, false>(d, a.n, u, a.du, lo, columns, columns, 0, a.alpha);
+            if (!clamped && Wide()) {
+                wide = Groups8<op, kDst565, false>(d, a.n, u, a.du, lo, columns, columns, 0, a.alpha);
                 d += wide * kStep;
                 u += Fixed(wide) * a.du;
             }
@@ -805,9 +844,9 @@ void SpanBilinear(const Source& s, const Span& a)
             const uint32* t1 = reinterpret_cast<const uint32*>(r1);
             bool inside = lo >= 0 && hi <= width - 1;
 #if defined(COMPOSITE_WIDE)
-            if (!kDst565 && inside && Wide()) {
-                int32 wide = fv == 0 ? Groups8<op, false>(d, n, u, a.du, 0, t0, t1, fv, a.alpha)
-                                     : Groups8<op, true>(d, n, u, a.du, 0, t0, t1, fv, a.alpha);
+            if (inside && Wide()) {
+                int32 wide = fv == 0 ? Groups8<op, kDst565, false>(d, n, u, a.du, 0, t0, t1, fv, a.alpha)
+                                     : Groups8<op, kDst565, true>(d, n, u, a.du, 0, t0, t1, fv, a.alpha);
                 d += wide * kStep;
                 u += Fixed(wide) * a.du;
                 n -= wide;
