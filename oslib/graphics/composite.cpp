@@ -468,10 +468,31 @@ constexpr int32 kMaxColumns = 2048;
 // not magnified.
 constexpr int32 kFewColumnsSpan = 16;
 
+#if defined(COMPOSITE_WIDE)
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i LerpSplit8(__m256i p, __m256i q, __m256i keep, __m256i take);
+
+// LerpRows eight texels at a time; returns how many it blended.
+COMPOSITE_AVX2 int32 LerpRows8(const uint32* r0, const uint32* r1, uint32* out, int32 n, uint32 fv)
+{
+    const __m256i keep = _mm256_set1_epi16(short(256 - fv)), take = _mm256_set1_epi16(short(fv));
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LerpSplit8(a, b, keep, take));
+    }
+    return i;
+}
+#endif
+
 // out[i] = Lerp(r0[i], r1[i], fv) for n 32-bit texels.
 inline void LerpRows(const uint32* r0, const uint32* r1, uint32* out, int32 n, uint32 fv)
 {
     int32 i = 0;
+#if defined(COMPOSITE_WIDE)
+    if (n >= 8 && Wide())
+        i = LerpRows8(r0, r1, out, n, fv);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
