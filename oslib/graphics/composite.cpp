@@ -569,35 +569,6 @@ COMPOSITE_INLINE uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int
 }
 
 #if defined(__SSE2__)
-// Two bilinear samples of 32-bit texels: for each pixel the texel pair at
-// [x0, x1] of the two rows, blended vertically by fv (skipped for 0) and
-// horizontally by its fu; the result holds pixel a in lanes 0-3 and pixel b
-// in lanes 4-7 as 16-bit channels.
-template <bool kAdjacent, bool kVertical>
-COMPOSITE_INLINE __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, const int32* xb, uint32 fua,
-                         uint32 fub, uint32 fv)
-{
-    const __m128i zero = _mm_setzero_si128();
-    auto pair = [](const uint32* row, const int32* x) {
-        if (kAdjacent || x[1] == x[0] + 1)
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x[0]));
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x[0]])), _mm_cvtsi32_si128(int(row[x[1]])));
-    };
-    __m128i top = _mm_unpacklo_epi64(pair(r0, xa), pair(r0, xb));
-    __m128i a = _mm_unpacklo_epi8(top, zero), b = _mm_unpackhi_epi8(top, zero);
-    if constexpr (kVertical) {
-        const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
-        __m128i bottom = _mm_unpacklo_epi64(pair(r1, xa), pair(r1, xb));
-        a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wb)),
-                           8);
-        b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, wt), _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wb)),
-                           8);
-    }
-    a = _mm_mullo_epi16(a, l_weights.w[fua]);
-    b = _mm_mullo_epi16(b, l_weights.w[fub]);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-}
-
 // Channel pairs of four pixels blended: (p * keep + q * take) >> 8 on each
 // channel, keep and take (summing to 256) in both 16-bit lanes of a pixel.
 COMPOSITE_INLINE __m128i LerpSplit4(__m128i p, __m128i q, __m128i keep, __m128i take)
