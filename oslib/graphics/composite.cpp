@@ -8,6 +8,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Hosts with AVX2 blend eight pixels at a time, chosen when the
+// program starts; the same arithmetic as the four-pixel and single-pixel
+// forms, so pictures do not depend on the host.
+#include <immintrin.h>
+#define COMPOSITE_WIDE 1
+#define COMPOSITE_AVX2 __attribute__((target("avx2")))
+#endif
 
 #include "oslib/picasso96/picasso96.h"
 
@@ -128,10 +136,13 @@ constexpr int32 kWideTexels = 1024;
 
 // Four pixels at once, the same arithmetic as Put: each channel
 // (s * a + d * (256 - a)) >> 8 with a = texel alpha (0..256) x flat alpha.
+// Each 32-bit pixel is split into its red and blue channels and its alpha
+// and green channels, one per 16-bit lane, so four pixels blend in one
+// register without widening to 64 bits.
 template <Operator op>
 COMPOSITE_INLINE __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF), high_bytes = _mm_set1_epi16(short(0xFF00));
     __m128i a = _mm_srli_epi32(s, 24);
     a = _mm_add_epi32(a, _mm_srli_epi32(a, 7));
     // Below full alpha, a x alpha fits in 16 bits, so a 16-bit multiply of
@@ -139,17 +150,15 @@ COMPOSITE_INLINE __m128i Blend4(__m128i s, __m128i d, uint32 alpha)
     if (alpha != 256)
         a = _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(int(alpha))), 8);
     a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    __m128i a_lo = _mm_unpacklo_epi32(a, a), a_hi = _mm_unpackhi_epi32(a, a);
-    __m128i s_lo = _mm_unpacklo_epi8(s, zero), s_hi = _mm_unpackhi_epi8(s, zero);
-    __m128i sa_lo = _mm_mullo_epi16(s_lo, a_lo), sa_hi = _mm_mullo_epi16(s_hi, a_hi);
+    __m128i s_rb = _mm_mullo_epi16(_mm_and_si128(s, low_bytes), a);
+    __m128i s_ag = _mm_mullo_epi16(_mm_srli_epi16(s, 8), a);
     if constexpr (op == kOpOver) {
-        const __m128i full = _mm_set1_epi16(256);
-        __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
-        __m128i r_lo = _mm_add_epi16(sa_lo, _mm_mullo_epi16(d_lo, _mm_sub_epi16(full, a_lo)));
-        __m128i r_hi = _mm_add_epi16(sa_hi, _mm_mullo_epi16(d_hi, _mm_sub_epi16(full, a_hi)));
-        return _mm_packus_epi16(_mm_srli_epi16(r_lo, 8), _mm_srli_epi16(r_hi, 8));
+        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), a);
+        __m128i rb = _mm_add_epi16(s_rb, _mm_mullo_epi16(_mm_and_si128(d, low_bytes), rest));
+        __m128i ag = _mm_add_epi16(s_ag, _mm_mullo_epi16(_mm_srli_epi16(d, 8), rest));
+        return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high_bytes));
     } else {
-        __m128i scaled = _mm_packus_epi16(_mm_srli_epi16(sa_lo, 8), _mm_srli_epi16(sa_hi, 8));
+        __m128i scaled = _mm_or_si128(_mm_srli_epi16(s_rb, 8), _mm_and_si128(s_ag, high_bytes));
         if constexpr (op == kOpPlus)
             return _mm_adds_epu8(d, scaled);
         else
@@ -226,12 +235,131 @@ COMPOSITE_INLINE void Blend4To(uint8* d, __m128i src, uint32 alpha)
 }
 #endif
 
+#if defined(COMPOSITE_WIDE)
+// Blend4 on eight pixels.
+template <Operator op>
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Blend8(__m256i s, __m256i d, uint32 alpha)
+{
+    const __m256i low_bytes = _mm256_set1_epi16(0x00FF), high_bytes = _mm256_set1_epi16(short(0xFF00));
+    __m256i a = _mm256_srli_epi32(s, 24);
+    a = _mm256_add_epi32(a, _mm256_srli_epi32(a, 7));
+    if (alpha != 256)
+        a = _mm256_srli_epi32(_mm256_mullo_epi16(a, _mm256_set1_epi32(int(alpha))), 8);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    __m256i s_rb = _mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), a);
+    __m256i s_ag = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), a);
+    if constexpr (op == kOpOver) {
+        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), a);
+        __m256i rb = _mm256_add_epi16(s_rb, _mm256_mullo_epi16(_mm256_and_si256(d, low_bytes), rest));
+        __m256i ag = _mm256_add_epi16(s_ag, _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), rest));
+        return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ag, high_bytes));
+    } else {
+        __m256i scaled = _mm256_or_si256(_mm256_srli_epi16(s_rb, 8), _mm256_and_si256(s_ag, high_bytes));
+        if constexpr (op == kOpPlus)
+            return _mm256_adds_epu8(d, scaled);
+        else
+            return scaled;
+    }
+}
+
+// Eight R5G6B5 pixels widened as Load4Dest565 widens four.
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Load8Dest565(const uint8* p)
+{
+    __m256i v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    __m256i r = _mm256_and_si256(_mm256_srli_epi32(v, 11), _mm256_set1_epi32(0x1F));
+    __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x3F));
+    __m256i b = _mm256_and_si256(v, _mm256_set1_epi32(0x1F));
+    r = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+    g = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4));
+    b = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+    __m256i c = _mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8));
+    return _mm256_or_si256(_mm256_or_si256(c, b), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+COMPOSITE_AVX2 COMPOSITE_INLINE void Store8Dest565(uint8* p, __m256i c)
+{
+    __m256i r = _mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0xF800));
+    __m256i g = _mm256_and_si256(_mm256_srli_epi32(c, 5), _mm256_set1_epi32(0x07E0));
+    __m256i b = _mm256_and_si256(_mm256_srli_epi32(c, 3), _mm256_set1_epi32(0x001F));
+    __m256i v = _mm256_or_si256(_mm256_or_si256(r, g), b);
+    // Packed within each 128-bit half, then the halves' low quarters joined.
+    v = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+}
+
+// Blend4To on eight destination pixels.
+template <Operator op, bool kDst565>
+COMPOSITE_AVX2 COMPOSITE_INLINE void Blend8To(uint8* d, __m256i src, uint32 alpha)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    __m256i* p = reinterpret_cast<__m256i*>(d);
+    if constexpr (op != kOpPlus) {
+        if (alpha == 256 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), opaque)) == -1) {
+            if constexpr (kDst565)
+                Store8Dest565(d, src);
+            else
+                _mm256_storeu_si256(p, src);
+            return;
+        }
+    }
+    __m256i dst;
+    if constexpr (op == kOpSrc)
+        dst = _mm256_setzero_si256();
+    else if constexpr (kDst565)
+        dst = Load8Dest565(d);
+    else
+        dst = _mm256_loadu_si256(p);
+    if constexpr (op != kOpSrc) {
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, opaque), _mm256_setzero_si256())) == -1) {
+            if constexpr (!kDst565)
+                _mm256_storeu_si256(p, _mm256_or_si256(dst, opaque));
+            return;
+        }
+    }
+    __m256i r = Blend8<op>(src, dst, alpha);
+    if constexpr (kDst565)
+        Store8Dest565(d, r);
+    else
+        _mm256_storeu_si256(p, _mm256_or_si256(r, opaque));
+}
+
+// BlendRun eight pixels at a time; returns how many it blended.
+template <Operator op, bool kDst565>
+COMPOSITE_AVX2 int32 BlendRun8(uint8* d, const uint32* s, int32 n, uint32 alpha)
+{
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 8 * (kDst565 ? 2 : 4))
+        Blend8To<op, kDst565>(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), alpha);
+    return i;
+}
+
+const bool l_wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+inline bool Wide()
+{
+#if defined(COMPOSITE_WIDE)
+    return l_wide && osl::composite_wide_spans;
+#else
+    return false;
+#endif
+}
+
 // Blends n texels (0xAARRGGBB, straight) into the destination.
 template <Operator op, bool kDst565>
 void BlendRun(uint8* d, const uint32* s, int32 n, uint32 alpha)
 {
     constexpr int kStep = kDst565 ? 2 : 4;
     int32 i = 0;
+#if defined(COMPOSITE_WIDE)
+    if (n >= 8 && Wide()) {
+        i = BlendRun8<op, kDst565>(d, s, n, alpha);
+        d += i * kStep;
+    }
+#endif
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4, d += 4 * kStep)
         Blend4To<op, kDst565>(d, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), alpha);
@@ -340,10 +468,31 @@ constexpr int32 kMaxColumns = 2048;
 // not magnified.
 constexpr int32 kFewColumnsSpan = 16;
 
+#if defined(COMPOSITE_WIDE)
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i LerpSplit8(__m256i p, __m256i q, __m256i keep, __m256i take);
+
+// LerpRows eight texels at a time; returns how many it blended.
+COMPOSITE_AVX2 int32 LerpRows8(const uint32* r0, const uint32* r1, uint32* out, int32 n, uint32 fv)
+{
+    const __m256i keep = _mm256_set1_epi16(short(256 - fv)), take = _mm256_set1_epi16(short(fv));
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LerpSplit8(a, b, keep, take));
+    }
+    return i;
+}
+#endif
+
 // out[i] = Lerp(r0[i], r1[i], fv) for n 32-bit texels.
 inline void LerpRows(const uint32* r0, const uint32* r1, uint32* out, int32 n, uint32 fv)
 {
     int32 i = 0;
+#if defined(COMPOSITE_WIDE)
+    if (n >= 8 && Wide())
+        i = LerpRows8(r0, r1, out, n, fv);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
@@ -420,53 +569,76 @@ COMPOSITE_INLINE uint32 Bilinear(const uint8* r0, const uint8* r1, int32 x0, int
 }
 
 #if defined(__SSE2__)
-// Two bilinear samples of 32-bit texels: for each pixel the texel pair at
-// [x0, x1] of the two rows, blended vertically by fv (skipped for 0) and
-// horizontally by its fu; the result holds pixel a in lanes 0-3 and pixel b
-// in lanes 4-7 as 16-bit channels.
-template <bool kAdjacent, bool kVertical>
-COMPOSITE_INLINE __m128i Bilinear2(const uint32* r0, const uint32* r1, const int32* xa, const int32* xb, uint32 fua,
-                         uint32 fub, uint32 fv)
+// Channel pairs of four pixels blended: (p * keep + q * take) >> 8 on each
+// channel, keep and take (summing to 256) in both 16-bit lanes of a pixel.
+COMPOSITE_INLINE __m128i LerpSplit4(__m128i p, __m128i q, __m128i keep, __m128i take)
 {
-    const __m128i zero = _mm_setzero_si128();
-    auto pair = [](const uint32* row, const int32* x) {
-        if (kAdjacent || x[1] == x[0] + 1)
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x[0]));
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[x[0]])), _mm_cvtsi32_si128(int(row[x[1]])));
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF), high_bytes = _mm_set1_epi16(short(0xFF00));
+    __m128i rb = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(p, low_bytes), keep),
+                               _mm_mullo_epi16(_mm_and_si128(q, low_bytes), take));
+    __m128i ag = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(p, 8), keep),
+                               _mm_mullo_epi16(_mm_srli_epi16(q, 8), take));
+    return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_and_si128(ag, high_bytes));
+}
+
+// The left and the right texels of four pixels' pairs in one row.
+template <bool kAdjacent>
+COMPOSITE_INLINE void Pairs4(const uint32* row, const int32 (*x)[2], __m128i& left, __m128i& right)
+{
+    auto pair = [row](const int32* p) {
+        if (kAdjacent || p[1] == p[0] + 1)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + p[0]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(row[p[0]])), _mm_cvtsi32_si128(int(row[p[1]])));
     };
-    __m128i top = _mm_unpacklo_epi64(pair(r0, xa), pair(r0, xb));
-    __m128i a = _mm_unpacklo_epi8(top, zero), b = _mm_unpackhi_epi8(top, zero);
-    if constexpr (kVertical) {
-        const __m128i wt = _mm_set1_epi16(short(256 - fv)), wb = _mm_set1_epi16(short(fv));
-        __m128i bottom = _mm_unpacklo_epi64(pair(r1, xa), pair(r1, xb));
-        a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wb)),
-                           8);
-        b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(b, wt), _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wb)),
-                           8);
-    }
-    a = _mm_mullo_epi16(a, l_weights.w[fua]);
-    b = _mm_mullo_epi16(b, l_weights.w[fub]);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+    // l0 l1 r0 r1 and l2 l3 r2 r3.
+    __m128i ab = _mm_unpacklo_epi32(pair(x[0]), pair(x[1]));
+    __m128i cd = _mm_unpacklo_epi32(pair(x[2]), pair(x[3]));
+    left = _mm_unpacklo_epi64(ab, cd);
+    right = _mm_unpackhi_epi64(ab, cd);
 }
 
 // Four pixels of a span over fixed rows: x0 and x1 of each pixel come from
-// the column function, the blend from Bilinear2.
+// the column function; the rows are blended by fv (unless kVertical is
+// false), then each pixel's pair by its own fraction, four pixels at once
+// in channel pairs. Where every texel of the four pairs is transparent the
+// samples are too, and over and plus leave the destination as it is.
 template <Operator op, bool kDst565, bool kAdjacent, bool kVertical, typename Columns>
 COMPOSITE_INLINE int32 Groups(uint8* d, int32 n, Fixed& u, Fixed du, const uint32* r0, const uint32* r1, uint32 fv,
                     uint32 alpha, Columns columns)
 {
     constexpr int kStep = kDst565 ? 2 : 4;
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u)), full = _mm_set1_epi16(256);
+    const __m128i vkeep = _mm_set1_epi16(short(256 - fv)), vtake = _mm_set1_epi16(short(fv));
+    // The fractions of the four pixels' positions, bits 24 to 31 of each.
+    const uint32 du32 = uint32(du);
+    __m128i position = _mm_set_epi32(int(uint32(u) + 3 * du32), int(uint32(u) + 2 * du32), int(uint32(u) + du32),
+                                     int(uint32(u)));
+    const __m128i step = _mm_set1_epi32(int(4 * du32));
     int32 i = 0;
     for (; i + 4 <= n; i += 4, d += 4 * kStep) {
         int32 x[4][2];
-        uint32 f[4];
-        for (int k = 0; k < 4; ++k, u += du) {
+        for (int k = 0; k < 4; ++k, u += du)
             columns(u >> 32, x[k]);
-            f[k] = uint32(u >> 24) & 0xFF;
+        __m128i left, right;
+        Pairs4<kAdjacent>(r0, x, left, right);
+        __m128i visible = _mm_or_si128(left, right);
+        if constexpr (kVertical) {
+            __m128i left1, right1;
+            Pairs4<kAdjacent>(r1, x, left1, right1);
+            visible = _mm_or_si128(visible, _mm_or_si128(left1, right1));
+            left = LerpSplit4(left, left1, vkeep, vtake);
+            right = LerpSplit4(right, right1, vkeep, vtake);
         }
-        __m128i ab = Bilinear2<kAdjacent, kVertical>(r0, r1, x[0], x[1], f[0], f[1], fv);
-        __m128i cd = Bilinear2<kAdjacent, kVertical>(r0, r1, x[2], x[3], f[2], f[3], fv);
-        Blend4To<op, kDst565>(d, _mm_packus_epi16(ab, cd), alpha);
+        __m128i f = _mm_srli_epi32(position, 24);
+        position = _mm_add_epi32(position, step);
+        if constexpr (op != kOpSrc) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(visible, opaque), _mm_setzero_si128())) == 0xFFFF) {
+                Blend4To<op, kDst565>(d, _mm_setzero_si128(), alpha);
+                continue;
+            }
+        }
+        __m128i take = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        Blend4To<op, kDst565>(d, LerpSplit4(left, right, _mm_sub_epi16(full, take), take), alpha);
     }
     return i;
 }
@@ -478,6 +650,78 @@ inline int32 BilinearGroups(uint8* d, int32 n, Fixed u, Fixed du, const uint32* 
     if (fv == 0)
         return Groups<op, kDst565, kAdjacent, false>(d, n, u, du, r0, r1, fv, alpha, columns);
     return Groups<op, kDst565, kAdjacent, true>(d, n, u, du, r0, r1, fv, alpha, columns);
+}
+#endif
+
+#if defined(COMPOSITE_WIDE)
+// LerpSplit4 on eight pixels.
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i LerpSplit8(__m256i p, __m256i q, __m256i keep, __m256i take)
+{
+    const __m256i low_bytes = _mm256_set1_epi16(0x00FF), high_bytes = _mm256_set1_epi16(short(0xFF00));
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low_bytes), keep),
+                                  _mm256_mullo_epi16(_mm256_and_si256(q, low_bytes), take));
+    __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), keep),
+                                  _mm256_mullo_epi16(_mm256_srli_epi16(q, 8), take));
+    return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_and_si256(ag, high_bytes));
+}
+
+COMPOSITE_AVX2 COMPOSITE_INLINE __m256i Join(__m128i lo, __m128i hi)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// The left and the right texels of eight pixels' pairs of neighbouring columns.
+COMPOSITE_AVX2 COMPOSITE_INLINE void Pairs8(const uint32* row, const int32* x, __m256i& left, __m256i& right)
+{
+    auto pair = [row](int32 c) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c)); };
+    // l0 l1 r0 r1 | l4 l5 r4 r5 and l2 l3 r2 r3 | l6 l7 r6 r7.
+    __m256i ab = Join(_mm_unpacklo_epi32(pair(x[0]), pair(x[1])), _mm_unpacklo_epi32(pair(x[4]), pair(x[5])));
+    __m256i cd = Join(_mm_unpacklo_epi32(pair(x[2]), pair(x[3])), _mm_unpacklo_epi32(pair(x[6]), pair(x[7])));
+    left = _mm256_unpacklo_epi64(ab, cd);
+    right = _mm256_unpackhi_epi64(ab, cd);
+}
+
+// Groups of eight pixels over fixed rows, as Groups does for four: pixel
+// columns x and x + 1 with x = (u >> 32) - first, all inside the rows.
+// Returns how many pixels it blended.
+template <Operator op, bool kDst565, bool kVertical>
+COMPOSITE_AVX2 int32 Groups8(uint8* d, int32 n, Fixed u, Fixed du, Fixed first, const uint32* r0, const uint32* r1,
+                             uint32 fv, uint32 alpha)
+{
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u)), full = _mm256_set1_epi16(256);
+    const __m256i vkeep = _mm256_set1_epi16(short(256 - fv)), vtake = _mm256_set1_epi16(short(fv));
+    const uint32 du32 = uint32(du);
+    __m256i position = _mm256_add_epi32(_mm256_set1_epi32(int(uint32(u))),
+                                        _mm256_mullo_epi32(_mm256_set1_epi32(int(du32)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step = _mm256_set1_epi32(int(8 * du32));
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8, d += 8 * (kDst565 ? 2 : 4)) {
+        int32 x[8];
+        for (int k = 0; k < 8; ++k, u += du)
+            x[k] = int32((u >> 32) - first);
+        __m256i left, right;
+        Pairs8(r0, x, left, right);
+        __m256i visible = _mm256_or_si256(left, right);
+        if constexpr (kVertical) {
+            __m256i left1, right1;
+            Pairs8(r1, x, left1, right1);
+            visible = _mm256_or_si256(visible, _mm256_or_si256(left1, right1));
+            left = LerpSplit8(left, left1, vkeep, vtake);
+            right = LerpSplit8(right, right1, vkeep, vtake);
+        }
+        __m256i f = _mm256_srli_epi32(position, 24);
+        position = _mm256_add_epi32(position, step);
+        if constexpr (op != kOpSrc) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(visible, opaque), _mm256_setzero_si256())) ==
+                -1) {
+                Blend8To<op, kDst565>(d, _mm256_setzero_si256(), alpha);
+                continue;
+            }
+        }
+        __m256i take = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        Blend8To<op, kDst565>(d, LerpSplit8(left, right, _mm256_sub_epi16(full, take), take), alpha);
+    }
+    return i;
 }
 #endif
 
@@ -543,10 +787,18 @@ void SpanBilinear(const Source& s, const Span& a)
             for (Fixed c = in1 + 1; c <= hi; ++c)
                 columns[c - lo] = Bilinear<kSrc565>(r0, r1, s.width - 1, s.width - 1, 0, fv);
 #if defined(__SSE2__)
+            int32 wide = 0;
+#if defined(COMPOSITE_WIDE)
+            if (!clamped && Wide()) {
+                wide = Groups8<op, kDst565, false>(d, a.n, u, a.du, lo, columns, columns, 0, a.alpha);
+                d += wide * kStep;
+                u += Fixed(wide) * a.du;
+            }
+#endif
             // Unless the span runs past the texture, every pixel's column
             // lies in [lo, hi - 1] already.
             int32 grouped =
-                !clamped ? BilinearGroups<op, kDst565, true>(d, a.n, u - lo * kOne, a.du, columns, columns, 0,
+                !clamped ? BilinearGroups<op, kDst565, true>(d, a.n - wide, u - lo * kOne, a.du, columns, columns, 0,
                                                              a.alpha,
                                                              [](Fixed x, int32* out) {
                                                                  out[0] = int32(x);
@@ -561,7 +813,7 @@ void SpanBilinear(const Source& s, const Span& a)
             u += Fixed(grouped) * a.du;
             d += grouped * kStep;
             Span rest = a;
-            rest.n = a.n - grouped;
+            rest.n = a.n - wide - grouped;
 #else
             const Span& rest = a;
 #endif
@@ -582,10 +834,21 @@ void SpanBilinear(const Source& s, const Span& a)
             int32 width = s.width;
             const uint32* t0 = reinterpret_cast<const uint32*>(r0);
             const uint32* t1 = reinterpret_cast<const uint32*>(r1);
+            bool inside = lo >= 0 && hi <= width - 1;
+#if defined(COMPOSITE_WIDE)
+            if (inside && Wide()) {
+                int32 wide = fv == 0 ? Groups8<op, kDst565, false>(d, n, u, a.du, 0, t0, t1, fv, a.alpha)
+                                     : Groups8<op, kDst565, true>(d, n, u, a.du, 0, t0, t1, fv, a.alpha);
+                d += wide * kStep;
+                u += Fixed(wide) * a.du;
+                n -= wide;
+                if (n == 0)
+                    return;
+            }
+#endif
             // Away from the edges no pair is clamped.
             int32 grouped =
-                lo >= 0 && hi <= width - 1
-                    ? BilinearGroups<op, kDst565, true>(d, n, u, a.du, t0, t1, fv, a.alpha,
+                inside ? BilinearGroups<op, kDst565, true>(d, n, u, a.du, t0, t1, fv, a.alpha,
                                                         [](Fixed x, int32* out) {
                                                             out[0] = int32(x);
                                                             out[1] = int32(x) + 1;
@@ -906,6 +1169,7 @@ bool Usable(const BitMap* bitmap)
 }  // namespace
 
 uint64_t osl::composite_calls = 0;
+bool osl::composite_wide_spans = true;
 
 uint32 CompositeTagList(uint32 op, struct BitMap* source, struct BitMap* destination,
                         const struct TagItem* tags)

@@ -67,6 +67,9 @@ uint32 CompositeTagList(uint32 op, struct BitMap* source, struct BitMap* destina
 namespace osl {
 // Test seam: calls of the compositing call so far, drawn or refused.
 extern uint64_t composite_calls;
+// Test seam: false blends four pixels at a time also where the host could
+// blend eight (the pictures are the same either way).
+extern bool composite_wide_spans;
 }  // namespace osl
 
 template <typename... Args>

@@ -215,6 +215,53 @@ TEST(Composite, SixteenBitBitmapsWidenAndNarrowEachChannel)
     EXPECT_EQ(reinterpret_cast<uint16*>(dst.bm->memory)[0], osl::PackRGB565(0xFF7F7F7F));
 }
 
+TEST(Composite, EightPixelSpansDrawAsFourPixelOnes)
+{
+    // Where the host blends eight pixels at a time the pictures are the same
+    // as four at a time: every operator, filter and format, spans of every
+    // length and step, texels of every alpha, flat alpha or none.
+    struct Restore {
+        ~Restore() { osl::composite_wide_spans = true; }
+    } restore;
+    uint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (uint32 src_depth : {32u, 16u}) {
+        Bitmap src(61, 37, src_depth);
+        for (uint32 y = 0; y < 37; ++y)
+            for (uint32 x = 0; x < 61; ++x) {
+                uint32 alpha = (x + y) % 3 == 0 ? 0 : (x * y) % 4 == 0 ? next() & 0xFF : 0xFF;
+                src.Set(x, y, alpha << 24 | (next() & 0xFFFFFF));
+            }
+        Triangles t;
+        const float steps[] = {63.0f / 64.0f, 1.0f, 0.3f, 1.7f, 255.0f / 256.0f};
+        for (int i = 0; i < 30; ++i) {
+            float x = float(i % 6) * 21.0f + float(i % 4) * 0.25f, y = float(i / 6) * 19.0f + float(i % 3) * 0.4f;
+            float w = i % 2 ? 8.0f : 3.0f + float(i * 7 % 61), h = 12.0f, k = steps[i % 5];
+            float s0 = float(i % 7) - 2.5f, t0 = float(i % 5) + 0.3f;
+            t.Quad(x, y, x + w, y + h, s0, t0, s0 + w * k, t0 + h * k);
+        }
+        for (uint32 dst_depth : {32u, 16u})
+            for (uint32 op : {COMPOSITE_Src, COMPOSITE_Src_Over_Dest, COMPOSITE_Plus})
+                for (uint32 flags : {0u, uint32(COMPFLAG_SrcFilter)})
+                    for (uint32 alpha : {0x10000u, 0xCCCCu}) {
+                        Bitmap wide(140, 100, dst_depth), narrow(140, 100, dst_depth);
+                        for (uint32 y = 0; y < 100; ++y)
+                            for (uint32 x = 0; x < 140; ++x) {
+                                uint32 c = 0xFF000000u | (x * 0x010203u + y * 0x030201u);
+                                wide.Set(x, y, c);
+                                narrow.Set(x, y, c);
+                            }
+                        osl::composite_wide_spans = true;
+                        Draw(op, src, wide, t, flags, alpha);
+                        osl::composite_wide_spans = false;
+                        Draw(op, src, narrow, t, flags, alpha);
+                        ASSERT_EQ(osl::ReadBitMapARGB(wide.bm), osl::ReadBitMapARGB(narrow.bm))
+                            << "source depth " << src_depth << " destination depth " << dst_depth << " op " << op
+                            << " flags " << flags << " alpha " << std::hex << alpha;
+                    }
+    }
+}
+
 TEST(Composite, DrawsOnlyInsideTheClipRectangleAndTheBitmap)
 {
     Bitmap src(1, 1, 32), dst(10, 10, 32);
