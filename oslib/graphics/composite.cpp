@@ -741,7 +741,7 @@ void SpanBilinear(const Source& s, const Span& a)
         const uint8* r1 = s.memory + Clamp(y + 1, s.height) * s.bytes_per_row;
         Fixed last = u + a.du * (a.n - 1);
         Fixed lo = (u < last ? u : last) >> 32, hi = ((u < last ? last : u) >> 32) + 1;
-        bool clamped = lo < -1 || hi > s.width;
+        [[maybe_unused]] bool clamped = lo < -1 || hi > s.width;  // only the grouped forms ask
         lo = lo < -1 ? -1 : lo > s.width ? s.width : lo;
         hi = hi < -1 ? -1 : hi > s.width ? s.width : hi;
         // A span wholly beyond an edge still spans two columns: the edge
