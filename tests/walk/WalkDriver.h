@@ -152,10 +152,15 @@ public:
     // The game's records, read into this process's copy of them.
     bool State(PilotView& view)
     {
-        if (!Say("state"))
+        return Say("state") && ReadState(view);
+    }
+    // Run, then State, asked at once: the program answers the second as soon
+    // as it stops.
+    bool RunThenState(int frames, int key_events, PilotView& view)
+    {
+        if (!Say("run " + std::to_string(frames) + " " + std::to_string(key_events) + "\nstate"))
             return false;
-        const std::string reply = Answer();
-        return reply.compare(0, 6, "state ") == 0 && ReadPilotRecordsText(reply.substr(6), view);
+        return std::sscanf(Answer().c_str(), "frame %lu", &frame) == 1 && ReadState(view);
     }
 
     std::unique_ptr<Child> child;
@@ -163,6 +168,11 @@ public:
     unsigned long frame = 0;
 
 private:
+    bool ReadState(PilotView& view)
+    {
+        const std::string reply = Answer();
+        return reply.compare(0, 6, "state ") == 0 && ReadPilotRecordsText(reply.substr(6), view);
+    }
     // Never a SIGPIPE when the program has gone: the write fails instead.
     bool Say(const std::string& line)
     {

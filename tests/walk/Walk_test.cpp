@@ -270,11 +270,11 @@ struct Walk {
         zeph_pilot::Pilot pilot[2] = {zeph_pilot::Pilot(0), zeph_pilot::Pilot(1)};
         bool held[2][6] = {};
         PilotView view;
+        if (!program.State(view)) {
+            ADD_FAILURE() << "no state from the program";
+            return false;
+        }
         for (unsigned long start = program.frame;;) {
-            if (!program.State(view)) {
-                ADD_FAILURE() << "no state from the program";
-                return false;
-            }
             const bool done = Reached(s.goal, view);
             if (!done && program.frame - start >= unsigned(s.frames)) {
                 ADD_FAILURE() << "not reached in " << s.frames << " frames: stage " << view.stage << ", line "
@@ -306,15 +306,20 @@ struct Walk {
             keys.Flush();
             if (done && events == 0)
                 return true;
-            // To the next game frame; between games frames (the stage's
-            // end, its lists) a few frames at a time.
+            // To the next game frame; between game frames (the stage's end,
+            // its lists) a few frames at a time.
             const int frames = done ? 1 : !playing ? 4 : view.activeScreen == 0 ? 2 : 1;
-            if (!program.Run(frames, events)) {
+            if (done) {
+                if (!program.Run(frames, events)) {
+                    ADD_FAILURE() << "the program stopped answering";
+                    return false;
+                }
+                return true;
+            }
+            if (!program.RunThenState(frames, events, view)) {
                 ADD_FAILURE() << "the program stopped answering";
                 return false;
             }
-            if (done)
-                return true;
         }
     }
 
