@@ -5,7 +5,7 @@
 # Fonts: the TrueType files of a Debian package (tools/packages.txt), with
 # the package's licence beside them.
 set(ZEPH_PICTURES pic_ink pic_panel pic_cyan pic_amber pic_sky pic_emblem pic_ship pic_enemy pic_nova
-  pic_keycap pic_arrow pic_round pic_button pic_focus pic_side_left pic_side_right pic_gate
+  pic_keycap pic_arrow pic_round pic_button pic_focus pic_focus_key pic_side_left pic_side_right pic_gate
   sublevel1 sublevel2 sublevel3)
 set(page_outputs "")
 foreach(picture ${ZEPH_PICTURES})

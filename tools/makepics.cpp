@@ -298,6 +298,16 @@ Canvas DrawFocus()
     return canvas;
 }
 
+// The focus frame of a key cap: the same amber ring, square.
+Canvas DrawKeyFocus()
+{
+    Canvas canvas(96, 96);
+    canvas.Shape([](double x, double y) {
+        return InRoundRect(x, y, 1, 1, 95, 95, 17) && !InRoundRect(x, y, 6, 6, 90, 90, 12);
+    }, kAmber);
+    return canvas;
+}
+
 // The panels beside the game picture: ink fading towards the picture, with a
 // cyan rule along the picture's edge. The left one has the rule on its right.
 Canvas DrawSide(bool rule_on_right)
@@ -362,6 +372,7 @@ int main(int argc, char** argv)
         {"pic_round", DrawRoundButton},
         {"pic_button", DrawButton},
         {"pic_focus", DrawFocus},
+        {"pic_focus_key", DrawKeyFocus},
         {"pic_side_left", [] { return DrawSide(true); }},
         {"pic_side_right", [] { return DrawSide(false); }},
         {"pic_gate", [] { return DrawGate(kAmber, kCoral); }},

@@ -8,6 +8,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Util.h"
 #include "engine/layout/Layout.h"
+#include "engine/layout/LayoutAnimation.h"
 #include "game/core/Drawing.h"
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
@@ -497,6 +498,28 @@ unsigned int SubState_EnterName::rank = 0;
 SubState_EnterName::SubState_EnterName() : SubState(GameStateID_EnterName, "layout_enter_name.xml") {}
 
 SubState_EnterName::~SubState_EnterName() = default;
+
+bool SubState_EnterName::Enter()
+{
+    was_editing = false;
+    return SubState::Enter();
+}
+
+void SubState_EnterName::Update()
+{
+    SubState::Update();
+    QM::Layout* main = layouts[QM::GameStateLayoutID_Main];
+    QM::Layout_Animation* page = main != nullptr ? main->current_animation : nullptr;
+    const bool editing = main != nullptr && main->IsEditing();
+    // Typing ended while the field kept the focus: that was Return (a move
+    // to OK or a touch elsewhere takes the focus with it). It presses OK.
+    if (was_editing && !editing && page != nullptr && page->focused_item != nullptr &&
+        page->focused_item->editable != 0) {
+        if (QM::Layout_AnimationItem* ok = page->GetAnimationItemByNameHash(QM::GenerateHashFromString("ok")))
+            ok->ApplyEventVariable(QM::LayoutEventID_OnClick);
+    }
+    was_editing = editing;
+}
 
 void SubState_EnterName::Exit()
 {

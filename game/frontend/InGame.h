@@ -74,12 +74,18 @@ class SubState_EnterName : public SubState {
 public:
     SubState_EnterName();
     ~SubState_EnterName() override;
+    bool Enter() override;
     void Exit() override;
+    // Return in the name field confirms the name, as OK does.
+    void Update() override;
 
     // The pending high score, handed over by InGame::OnEnterName.
     static QM::Leaderboard_Table* hiscore_table;
     static QM::Leaderboard_Score hiscore;
     static unsigned int rank;
+
+private:
+    bool was_editing = false;
 };
 
 // The banner shown when a player flies into an underworld level (id 26):

@@ -32,6 +32,7 @@ struct Gate {
     bool have_updated = false;
     bool have_presenting = false;
     std::vector<double> update, compose, present, total;
+    std::string (*state)() = nullptr;
 };
 
 Gate& TheGate()
@@ -111,6 +112,8 @@ void Stop(Gate& g)
         }
         if (line == "stats")
             Say(g.fd, "stats " + FixedStepFigures());
+        else if (line == "state")
+            Say(g.fd, g.state != nullptr ? "state " + g.state() : std::string("state"));
         else
             Say(g.fd, "unknown " + line);
     }
@@ -191,6 +194,11 @@ void FixedStepShown()
     if (g.fd >= 0 && g.frames >= g.stop_at)
         Stop(g);
     g.frame_start = Clock::now();
+}
+
+void SetFixedStepState(std::string (*state)())
+{
+    TheGate().state = state;
 }
 
 std::string FixedStepFigures()

@@ -20,6 +20,9 @@
 //   "stats"                  answer "stats <figures>": median and 99th
 //                            percentile of the frames' update, compose,
 //                            present and total times so far;
+//   "state"                  answer "state <text>", the text the program's
+//                            state function gives (SetFixedStepState), or
+//                            "state" alone without one;
 // A closed descriptor lets the program run on freely. Without the switch
 // nothing here changes what a program does.
 namespace osl {
@@ -37,5 +40,9 @@ void FixedStepShown();
 
 // The figures "stats" answers with.
 std::string FixedStepFigures();
+
+// What "state" answers with: the program's function, called between frames
+// on the main task.
+void SetFixedStepState(std::string (*state)());
 
 }  // namespace osl

@@ -8,6 +8,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Util.h"
+#include "game/core/PilotView.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "oslib/application/application.h"
 #include "oslib/dos/dos.h"
@@ -100,6 +101,9 @@ int OS4Main(int argc, char** argv)
     SetAmiUpdateENVVariable(QM::application_name);
     QM::GameManager& manager = QM::GameManager::Access();
     RegisterStates(manager);
+    // Under the test-only step control the test may read the game's records.
+    if (osl::FixedStep())
+        osl::SetFixedStepState(PilotRecordsText);
     manager.settings->Load();
     int status = 0;
     {

@@ -4,6 +4,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Util.h"
+#include "game/core/PilotView.h"
 #include "game/frontend/FrontEndHooks.h"
 #include "oslib/exec/exec.h"
 #include "oslib/icon/icon.h"
@@ -62,6 +63,9 @@ int MorphOSMain(int argc, char** argv)
     if (InitApp()) {
         QM::GameManager& manager = QM::GameManager::Access();
         RegisterStates(manager);
+        // Under the test-only step control the test may read the game's records.
+        if (osl::FixedStep())
+            osl::SetFixedStepState(PilotRecordsText);
         manager.settings->Load();
         OS4Window window;
         // The host starts every program from a shell; its arguments and the

@@ -48,11 +48,16 @@ TEST(FixedStep, FramesMoveTheClockAndStopWhereTheTestAsks)
     EXPECT_DOUBLE_EQ(Now(), osl::kFixedStepStart);
 
     // The test's side: it answers the program's stops.
-    std::string first, stats, unknown, second;
+    std::string first, stats, unknown, second, bare_state, state;
     std::thread tester([&] {
         first = Line(pair[0]);
         Say(pair[0], "stats");
         stats = Line(pair[0]);
+        Say(pair[0], "state");
+        bare_state = Line(pair[0]);
+        osl::SetFixedStepState([] { return std::string("ships 2"); });
+        Say(pair[0], "state");
+        state = Line(pair[0]);
         Say(pair[0], "jump");
         unknown = Line(pair[0]);
         Say(pair[0], "run 3");
@@ -74,10 +79,13 @@ TEST(FixedStep, FramesMoveTheClockAndStopWhereTheTestAsks)
     EXPECT_EQ(stats.compare(0, 15, "stats frames=1 "), 0) << stats;
     EXPECT_NE(stats.find(" update="), std::string::npos) << stats;
     EXPECT_NE(stats.find(" present="), std::string::npos) << stats;
+    EXPECT_EQ(bare_state, "state") << "no state function yet";
+    EXPECT_EQ(state, "state ships 2");
     EXPECT_EQ(unknown, "unknown jump");
     EXPECT_EQ(second, "frame 4");
     EXPECT_NEAR(Now(), osl::kFixedStepStart + 6 * osl::kFixedStepPeriod, 2e-6);
     EXPECT_EQ(osl::FixedStepFigures().compare(0, 9, "frames=6 "), 0) << osl::FixedStepFigures();
+    osl::SetFixedStepState(nullptr);
     ::close(pair[1]);
 }
 

@@ -6,6 +6,12 @@
 // key events (XTest, through xdotool) sent while it stands, which it takes
 // in at its next frame. A walk is therefore a function of its keys and its
 // frame counts, and its screenshots can be compared exactly.
+//
+// The games are flown by the scripted pilot (tools/pilot/ScriptedPilot.h):
+// between frames the test reads the game's records from the program
+// ("state", game/core/PilotView.h) into its own copy, asks the pilot, and
+// presses and lets go the player's keys where its answer changes, as real
+// X key events (XTest) from the test's own connection.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/PilotView.h"
 #include "tests/support/Picture.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -34,6 +41,14 @@ struct WalkStep {
         Hold,     // press the keys together and keep them down
         Release,  // let the held keys go
         Shot,     // compare the screen with the golden picture of that name
+        Fly,      // the pilots fly (keys: "1" or "2" of them, "0" none) until the goal, at most the frames
+    };
+    // Where a Fly step ends.
+    enum Goal {
+        NoGoal,
+        Underworld,   // an underworld level runs
+        Surface,      // the surface runs again, after the level's end
+        ShipsDown,    // no ship is left in play: game over
     };
     Op op;
     // xdotool key names, separated by blanks; for Shot the picture's name.
@@ -41,6 +56,27 @@ struct WalkStep {
     int frames;
     // What the player sees or means to do, for the reader and the failures.
     const char* what;
+    Goal goal = NoGoal;
+};
+
+// Real key events from the test's own connection to the X server: the same
+// XTest requests xdotool makes, without a process for each (XKeys.cpp).
+class XKeys {
+public:
+    explicit XKeys(const std::string& display);
+    ~XKeys();
+    XKeys(const XKeys&) = delete;
+    XKeys& operator=(const XKeys&) = delete;
+
+    bool Open() const { return dpy != nullptr; }
+    // The key by its X name ("Control_L", "a"), down or up; false when the
+    // name has no key.
+    bool Send(const std::string& name, bool down);
+    // Every event sent has reached the server.
+    void Flush();
+
+private:
+    void* dpy = nullptr;
 };
 
 class WalkedProgram {
@@ -113,11 +149,30 @@ public:
         return Say("stats") ? Answer() : std::string();
     }
 
+    // The game's records, read into this process's copy of them.
+    bool State(PilotView& view)
+    {
+        return Say("state") && ReadState(view);
+    }
+    // Run, then State, asked at once: the program answers the second as soon
+    // as it stops.
+    bool RunThenState(int frames, int key_events, PilotView& view)
+    {
+        if (!Say("run " + std::to_string(frames) + " " + std::to_string(key_events) + "\nstate"))
+            return false;
+        return std::sscanf(Answer().c_str(), "frame %lu", &frame) == 1 && ReadState(view);
+    }
+
     std::unique_ptr<Child> child;
     bool started = false;
     unsigned long frame = 0;
 
 private:
+    bool ReadState(PilotView& view)
+    {
+        const std::string reply = Answer();
+        return reply.compare(0, 6, "state ") == 0 && ReadPilotRecordsText(reply.substr(6), view);
+    }
     // Never a SIGPIPE when the program has gone: the write fails instead.
     bool Say(const std::string& line)
     {
@@ -130,9 +185,14 @@ private:
     // more is said to a program that stopped.
     std::string Answer()
     {
-        std::string line;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (control >= 0) {
+            const size_t eol = pending.find('\n');
+            if (eol != std::string::npos) {
+                std::string line = pending.substr(0, eol);
+                pending.erase(0, eol + 1);
+                return line;
+            }
             pollfd p{control, POLLIN, 0};
             int ready = ::poll(&p, 1, 1000);
             if (ready < 0 && errno == EINTR)
@@ -142,18 +202,18 @@ private:
                     break;
                 continue;
             }
-            char c = 0;
-            if (ready < 0 || ::read(control, &c, 1) != 1)
+            char chunk[65536];
+            const ssize_t n = ready < 0 ? -1 : ::read(control, chunk, sizeof chunk);
+            if (n <= 0)
                 break;
-            if (c == '\n')
-                return line;
-            line += c;
+            pending.append(chunk, size_t(n));
         }
         Close();
         return std::string();
     }
 
     std::string prefix;
+    std::string pending;   // read, not yet answered
     int control = -1;
 };
 

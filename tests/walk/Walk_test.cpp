@@ -6,11 +6,14 @@
 // settings, the keys and the score of the first kept.
 //
 // The walk follows the menus by their keys (arrows move the focus, Return
-// chooses, Esc goes back) and waits by frame counts. When the pages, the
-// maps or the demo change, the pictures are written again with
+// chooses, Esc goes back) and waits by frame counts. The games are flown by
+// the scripted pilot with the players' own keys, each stretch until a goal
+// the game's records show (an underworld level, the surface again, no ship
+// left), so new maps or enemies move the pictures but not the route. When
+// the pages, the maps or the demo change, the pictures are written again with
 //     ZEPH_UPDATE_GOLDEN=1 ctest -R 'Walk\.'
-// and a route whose steps no longer fit (a page with another focus order, a
-// game that ends sooner) is mended here, in the lists below.
+// and a route whose steps no longer fit (a page with another focus order) is
+// mended here, in the lists below.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -27,6 +30,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/walk/WalkDriver.h"
+#include "tools/pilot/ScriptedPilot.h"
 
 #ifdef ZEPH_WALK_PROGRAM
 
@@ -45,33 +49,10 @@ constexpr double kGLPixelsOver = 0.005;
 constexpr const char* kProgram = "os4";
 #endif
 
-// The player's weave over the surface: fire held throughout, the ship
-// swings left and right and launches a nova now and then.
-// With two pilots, pilot 2 swings the other way and launches the other novas.
-std::vector<WalkStep> Weave(int rounds, bool two = false)
-{
-    std::vector<WalkStep> steps;
-    const char* left = two ? "Left d" : "Left";
-    const char* right = two ? "Right a" : "Right";
-    for (int i = 0; i < rounds; ++i) {
-        steps.push_back({S::Hold, left, 30, "swing left"});
-        steps.push_back({S::Release, left, 1, ""});
-        steps.push_back({S::Hold, right, 60, "swing right"});
-        steps.push_back({S::Release, right, 1, ""});
-        steps.push_back({S::Hold, left, 30, "back to the middle"});
-        steps.push_back({S::Release, left, 1, ""});
-        if (i % 3 == 0)
-            steps.push_back({S::Tap, "Alt_R", 1, "a nova"});
-        if (two && i % 3 == 1)
-            steps.push_back({S::Tap, "Alt_L", 1, "a nova of pilot 2"});
-    }
-    return steps;
-}
-
 // The first start, from the intro to quitting.
 std::vector<WalkStep> FirstStart()
 {
-    std::vector<WalkStep> route = {
+    return {
         {S::Wait, "", 60, "the intro"},
         {S::Shot, "intro", 0, "the intro's title"},
         {S::Tap, "Return", 150, "Return leaves the intro; the title opens the main menu"},
@@ -155,29 +136,28 @@ std::vector<WalkStep> FirstStart()
         {S::Wait, "", 143, "the story ends"},
         {S::Shot, "menu_after_story", 0, "the main menu after the story"},
 
-        // A one-pilot game.
+        // A one-pilot game, flown by the scripted pilot: over the surface to
+        // the first gate, down into the underworld level, through it and up
+        // to the surface again; there the pilot lets go, and the last ship
+        // goes down.
         {S::Tap, "Return", 300, "One pilot: the pre-game sequence, then the game"},
         {S::Shot, "game_start", 0, "the game's first moments"},
-        {S::Hold, "Control_L", 1, "fire held from here on"},
-    };
-    std::vector<WalkStep> weave = Weave(26);
-    route.insert(route.end(), weave.begin(), weave.end());
-    std::vector<WalkStep> end = {
-        {S::Release, "Control_L", 1, "fire let go"},
-        {S::Wait, "", 600, "the last ship goes down"},
+        {S::Fly, "1", 12000, "the pilot flies over the surface into the first gate", S::Underworld},
+        {S::Wait, "", 120, "the underworld level begins"},
+        {S::Shot, "underworld", 0, "the first underworld level"},
+        {S::Fly, "1", 20000, "the pilot flies through the level to its end and up to the surface", S::Surface},
+        {S::Wait, "", 120, "the surface again"},
+        {S::Shot, "surface_again", 0, "the surface again, where the gate was"},
+        {S::Fly, "0", 6000, "nobody flies: the last ship goes down", S::ShipsDown},
+        {S::Wait, "", 240, "game over: no continue after a finished level"},
         {S::Shot, "game_over", 0, "game over: a new high score"},
         {S::Tap, "w a l k", 4, "the pilot's name"},
         {S::Shot, "name_typed", 0, "the name typed"},
-        {S::Tap, "Return", 10, "Return ends the typing"},
-        {S::Tap, "Down", 10, "down to OK"},
-        {S::Tap, "Return", 60, "OK takes the name"},
+        {S::Tap, "Return", 60, "Return takes the name"},
         {S::Shot, "name_taken", 0, "after the name"},
         {S::Wait, "", 431, "the game's own list of pilots"},
         {S::Shot, "pilots_list", 0, "the list of the bravest pilots"},
-        {S::Tap, "Escape", 60, "Esc pauses: the pause menu, the focus on Graphics"},
-        {S::Shot, "pause_menu", 0, "the pause menu"},
-        {S::Tap, "Right Down", 10, "right and down to Leave the game"},
-        {S::Tap, "Return", 150, "leave for the menu"},
+        {S::Tap, "Control_L", 150, "fire during the list leaves for the menu"},
         {S::Shot, "after_game", 0, "back in the menu"},
         {S::Tap, "Down Right", 8, "down and right to High scores"},
         {S::Tap, "Return", 60, "open High scores"},
@@ -187,9 +167,9 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Escape", 60, "back to the scores"},
         {S::Tap, "Escape", 60, "back to the main menu"},
 
-        // Two pilots on the easiest difficulty: both weave (pilot 1 on the
-        // arrows and Ctrl, pilot 2 on W A S D and Left Amiga) until the first
-        // gate to the underworld comes; pilot 1 climbs over it.
+        // Two pilots on the easiest difficulty (pilot 1 on the arrows, Ctrl
+        // and Right Alt, pilot 2 on W A S D, Left Amiga and Left Alt), both
+        // flown by the scripted pilot, pilot 1 into the first gate.
         {S::Tap, "Down Down", 8, "down to Options"},
         {S::Tap, "Return", 60, "open Options"},
         {S::Tap, "Return", 60, "open Gameplay"},
@@ -202,50 +182,15 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Escape", 60, "back to the main menu"},
         {S::Tap, "Down", 8, "down to Two pilots"},
         {S::Tap, "Return", 300, "Two pilots: the pre-game sequence, then the game"},
-        {S::Hold, "Control_L Super_L", 1, "both fire from here on"},
-    };
-    route.insert(route.end(), end.begin(), end.end());
-#if QM_TARGET_MOS
-    // zephyrant-mos's pair does not yet reach the gate with this weave (its
-    // game goes another way after the one-pilot game): it plays a while,
-    // then leaves through the pause menu.
-    std::vector<WalkStep> pair = Weave(12, true);
-    route.insert(route.end(), pair.begin(), pair.end());
-    std::vector<WalkStep> out = {
-        {S::Shot, "two_pilots", 0, "two pilots fly on Cadet"},
-        {S::Release, "Control_L Super_L", 1, "both let go"},
-        {S::Tap, "Escape", 60, "pause"},
-        {S::Tap, "Right Down", 10, "right and down to Leave the game"},
-        {S::Tap, "Return", 150, "back to the menu"},
-        {S::Shot, "after_underworld", 0, "the main menu"},
-#else
-    // The pair weaves in stretches of four rounds (each with its own novas);
-    // the weave itself takes pilot 1 over the first gate.
-    for (int k = 0; k < 15; ++k) {
-        std::vector<WalkStep> four = Weave(4, true);
-        route.insert(route.end(), four.begin(), four.end());
-    }
-    route.push_back({S::Shot, "gate", 0, "the gate comes down the screen"});
-    for (int k = 0; k < 3; ++k) {
-        std::vector<WalkStep> four = Weave(4, true);
-        route.insert(route.end(), four.begin(), four.end());
-    }
-    route.push_back({S::Shot, "underworld", 0, "the first underworld level"});
-    std::vector<WalkStep> pair;
-    pair = Weave(24, true);
-    route.insert(route.end(), pair.begin(), pair.end());
-    std::vector<WalkStep> out = {
-        {S::Release, "Control_L Super_L", 1, "both let go"},
-        {S::Shot, "underworld_over", 0, "the game ends in the underworld: a new high score for two"},
-        {S::Tap, "d u o", 4, "the pilots' name"},
-        {S::Tap, "Return", 10, "Return ends the typing"},
-        {S::Tap, "Down", 10, "down to OK"},
-        {S::Tap, "Return", 400, "OK takes the name"},
-        {S::Tap, "Escape", 60, "pause"},
-        {S::Tap, "Right Down", 10, "right and down to Leave the game"},
+        {S::Shot, "two_pilots", 0, "two pilots on Cadet"},
+        {S::Fly, "2", 12000, "the pair flies over the surface; pilot 1 takes the first gate", S::Underworld},
+        {S::Wait, "", 120, "the underworld level begins"},
+        {S::Shot, "underworld_two", 0, "the pair in the first underworld level"},
+        {S::Tap, "Escape", 60, "pause: the pause menu, the focus on Fly on"},
+        {S::Shot, "pause_menu", 0, "the pause menu over the underworld"},
+        {S::Tap, "Down", 10, "down to Leave the game"},
         {S::Tap, "Return", 150, "out of the underworld, back to the menu"},
         {S::Shot, "after_underworld", 0, "the main menu"},
-#endif
 
         // Left alone, the menu starts the attract demo after ten seconds.
         {S::Wait, "", 660, "nothing pressed"},
@@ -253,8 +198,6 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Return", 150, "a press returns to the menu"},
         {S::Shot, "menu_after_demo", 0, "the main menu after the demo"},
     };
-    route.insert(route.end(), out.begin(), out.end());
-    return route;
 }
 
 // The second start: what the first changed is still there; Quit on the
@@ -289,10 +232,96 @@ std::vector<WalkStep> SecondStart()
     };
 }
 
+// The keys of each pilot as the controls have them by default: up, right,
+// down, left, fire, nova, in the order of the input byte's bits.
+const char* const kPilotKeys[2][6] = {{"Up", "Right", "Down", "Left", "Control_L", "Alt_R"},
+                                      {"w", "d", "s", "a", "Super_L", "Alt_L"}};
+
+// Read from the records just loaded.
+bool Reached(WalkStep::Goal goal, const PilotView& v)
+{
+    const bool two = Pl2Dat.present != 0;
+    switch (goal) {
+    case WalkStep::Underworld:
+        return v.frameCall == FrameCall_Game && v.stage != 0;
+    case WalkStep::Surface:
+        return v.frameCall == FrameCall_Game && v.stage == 0;
+    case WalkStep::ShipsDown:
+        return v.states[0] >= PlayerState_GameOver && (!two || v.states[1] >= PlayerState_GameOver);
+    case WalkStep::NoGoal:
+        break;
+    }
+    return false;
+}
+
 struct Walk {
     zeph_test::WalkedProgram& program;
     zeph_test::TempDir& dir;
+    zeph_test::XKeys& keys;
     int shots = 0;
+
+    // The pilots fly until the goal; false (with a failure) when it is not
+    // reached within the frames or the program stops answering. The records
+    // are read where a game frame begins (a tick runs each frame, two a game
+    // frame); the pilots decide there, before its first half.
+    bool Fly(const WalkStep& s)
+    {
+        const int pilots = std::atoi(s.keys);
+        zeph_pilot::Pilot pilot[2] = {zeph_pilot::Pilot(0), zeph_pilot::Pilot(1)};
+        bool held[2][6] = {};
+        PilotView view;
+        if (!program.State(view)) {
+            ADD_FAILURE() << "no state from the program";
+            return false;
+        }
+        for (unsigned long start = program.frame;;) {
+            const bool done = Reached(s.goal, view);
+            if (!done && program.frame - start >= unsigned(s.frames)) {
+                ADD_FAILURE() << "not reached in " << s.frames << " frames: stage " << view.stage << ", line "
+                              << view.line << ", frame call " << view.frameCall << ", ships " << view.states[0]
+                              << " " << view.states[1] << ", lives " << view.lives[0] << " " << view.lives[1];
+                return false;
+            }
+            const bool playing = view.frameCall == FrameCall_Game;
+            bool want[2][6] = {};
+            if (!done) {
+                std::memcpy(want, held, sizeof want);
+                if (playing && view.activeScreen == 0) {
+                    for (int p = 0; p < pilots; ++p) {
+                        zeph_pilot::Options options;
+                        options.seekEntrances = p == 0;
+                        const uint8_t bits = pilot[p].Decide(options, p == 1 ? pilot[0].Target() : -1);
+                        for (int k = 0; k < 6; ++k)
+                            want[p][k] = (bits & (1 << k)) != 0;
+                    }
+                }
+            }
+            int events = 0;
+            for (int p = 0; p < 2; ++p)
+                for (int k = 0; k < 6; ++k)
+                    if (want[p][k] != held[p][k] && keys.Send(kPilotKeys[p][k], want[p][k])) {
+                        held[p][k] = want[p][k];
+                        ++events;
+                    }
+            keys.Flush();
+            if (done && events == 0)
+                return true;
+            // To the next game frame; between game frames (the stage's end,
+            // its lists) a few frames at a time.
+            const int frames = done ? 1 : !playing ? 4 : view.activeScreen == 0 ? 2 : 1;
+            if (done) {
+                if (!program.Run(frames, events)) {
+                    ADD_FAILURE() << "the program stopped answering";
+                    return false;
+                }
+                return true;
+            }
+            if (!program.RunThenState(frames, events, view)) {
+                ADD_FAILURE() << "the program stopped answering";
+                return false;
+            }
+        }
+    }
 
     // Runs the steps; false (with a failure) once the program stops answering.
     bool Follow(const std::vector<WalkStep>& steps)
@@ -322,6 +351,10 @@ struct Walk {
             }
             case S::Shot:
                 Compare(s.keys);
+                break;
+            case S::Fly:
+                if (!Fly(s))
+                    return false;
                 break;
             }
             if (!ok) {
@@ -374,7 +407,9 @@ TEST(Walk, TheWholeGameAsAPlayerPlaysIt)
         zeph_test::WalkedProgram program(ZEPH_WALK_PROGRAM, env, x, volumes.dir / "stderr1");
         ASSERT_TRUE(program.started) << zeph_test::ReadFile(volumes.dir / "stderr1");
         ASSERT_TRUE(program.Focus()) << "no window to type into";
-        Walk walk{program, volumes.dir};
+        zeph_test::XKeys keys(x.display);
+        ASSERT_TRUE(keys.Open()) << "no connection to the X server";
+        Walk walk{program, volumes.dir, keys};
         // A program that stopped ends the test here; the children go with
         // the objects that started them.
         if (!walk.Follow(FirstStart())) {
@@ -395,7 +430,8 @@ TEST(Walk, TheWholeGameAsAPlayerPlaysIt)
         zeph_test::WalkedProgram program(ZEPH_WALK_PROGRAM, env, x, volumes.dir / "stderr2");
         ASSERT_TRUE(program.started) << zeph_test::ReadFile(volumes.dir / "stderr2");
         ASSERT_TRUE(program.Focus()) << "no window to type into";
-        Walk walk{program, volumes.dir};
+        zeph_test::XKeys keys(x.display);
+        Walk walk{program, volumes.dir, keys};
         std::vector<WalkStep> route = SecondStart();
         // Quit ends the program: the last step gets no answer.
         WalkStep quit = route.back();

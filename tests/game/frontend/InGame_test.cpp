@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Keyboard.h"
 #include "game/core/Bullets.h"
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
@@ -411,7 +412,10 @@ TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
         const char* button;
         float y;  // in the page's own units; it is drawn 80 higher
         int state;
-    } cases[] = {{"fly on", 460.0f, GameStateID_InGame}, {"leave", 548.0f, GameStateID_Menu}};
+    } cases[] = {{"fly on", 460.0f, GameStateID_InGame},
+                 {"leave", 548.0f, GameStateID_Menu},
+                 // The page opens with the focus on Fly on: Return at once flies on.
+                 {"return", 0.0f, GameStateID_InGame}};
     for (const auto& c : cases) {
         StartGame(false);
         driver->Command(QM::SpecialCommand_Pause);
@@ -420,10 +424,15 @@ TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
                    l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
         }, 60)) << c.button;
         ASSERT_NE(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], nullptr);
-        const float x = 640.0f * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
-        driver->Pointer(1, 3, x, y);
-        driver->Step();
-        driver->Pointer(1, 0, x, y);
+        if (c.y == 0.0f) {
+            driver->Command(QM::SpecialCommand_Confirm);
+            driver->Step();
+        } else {
+            const float x = 640.0f * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
+            driver->Pointer(1, 3, x, y);
+            driver->Step();
+            driver->Pointer(1, 0, x, y);
+        }
         EXPECT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0" || Current() != GameStateID_InGame; }, 60))
             << c.button;
         EXPECT_TRUE(RunUntil([&] { return Current() == c.state && l_game->sub_states.ActiveID() == -1; }, 90))
@@ -515,6 +524,31 @@ TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
     EXPECT_EQ(table->GetEntryByRank(1, true)->score.value, 99999999u);
     EXPECT_EQ(table->entries.Count(), 13u);
+}
+
+TEST_F(InGameRun, ReturnInTheNameFieldConfirmsTheName)
+{
+    StartGame(false);
+    QM::Leaderboard_Table* table = leaderboard_handler.current_table;
+    ASSERT_NE(table, nullptr);
+    QM::Leaderboard_Score best;
+    best.value = 99999999;
+    Manager().leaderboards.EnterScore(table->id, best, nullptr);
+    ASSERT_TRUE(RunUntil([&] {
+        return l_game->sub_states.current != nullptr && l_game->sub_states.ActiveID() == GameStateID_EnterName &&
+               l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+    }, 120));
+    QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsEditing()) << "the page opens typing into the name field";
+    // Typed on the keyboard, then Return, as a player does.
+    for (char c : std::string("ACE\r")) {
+        QM::keyboard_char = c;
+        driver->Step();
+    }
+    ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60)) << "Return pressed OK";
+    EXPECT_EQ(Var(Hud(), "clickpause3"), "0") << "the game goes on";
+    EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
 }
 
 TEST_F(InGameRun, TheScoreHandlersReadAndWriteTheGameCore)
