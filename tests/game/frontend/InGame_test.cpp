@@ -116,13 +116,19 @@ protected:
         p.explosion = 1;
         p.entryCounter = 0;
     }
+    // Whether a sub-state (the one given, or any) has come up within the
+    // frames, its page done entering.
+    bool SubStateUp(int frames, int id = -1)
+    {
+        return RunUntil([&] {
+            return l_game->sub_states.current != nullptr && (id < 0 || l_game->sub_states.ActiveID() == id) &&
+                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
+        }, frames);
+    }
     // Types a name on the name entry page, once it has come up, and clicks OK.
     void EnterName(const char* name)
     {
-        ASSERT_TRUE(RunUntil([&] {
-            return l_game->sub_states.current != nullptr && l_game->sub_states.ActiveID() == GameStateID_EnterName &&
-                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
-        }, 120));
+        ASSERT_TRUE(SubStateUp(120, GameStateID_EnterName));
         QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
         ASSERT_NE(page, nullptr);
         SetVar(page, "edittxtname", name);
@@ -419,10 +425,7 @@ TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
     for (const auto& c : cases) {
         StartGame(false);
         driver->Command(QM::SpecialCommand_Pause);
-        ASSERT_TRUE(RunUntil([&] {
-            return l_game->sub_states.current != nullptr &&
-                   l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
-        }, 60)) << c.button;
+        ASSERT_TRUE(SubStateUp(60)) << c.button;
         ASSERT_NE(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], nullptr);
         if (c.y == 0.0f) {
             driver->Command(QM::SpecialCommand_Confirm);
@@ -502,10 +505,7 @@ TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     driver->Step();
     EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
     EXPECT_EQ(Var(Hud(), "clickpause3"), "1");
-    ASSERT_TRUE(RunUntil([&] {
-        return l_game->sub_states.current != nullptr &&
-               l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
-    }, 60));
+    ASSERT_TRUE(SubStateUp(60));
     QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
     ASSERT_NE(page, nullptr) << "layout_enter_name.xml loads";
     // Back and pause do nothing here.
@@ -534,10 +534,7 @@ TEST_F(InGameRun, ReturnInTheNameFieldConfirmsTheName)
     QM::Leaderboard_Score best;
     best.value = 99999999;
     Manager().leaderboards.EnterScore(table->id, best, nullptr);
-    ASSERT_TRUE(RunUntil([&] {
-        return l_game->sub_states.current != nullptr && l_game->sub_states.ActiveID() == GameStateID_EnterName &&
-               l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
-    }, 120));
+    ASSERT_TRUE(SubStateUp(120, GameStateID_EnterName));
     QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->IsEditing()) << "the page opens typing into the name field";
