@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/Comprex.h"
+#include "engine/core/QM2String.h"
 
 namespace QM {
 
@@ -42,22 +43,11 @@ uint32_t CheckValue(const unsigned char* bytes, unsigned int n)
     return sum * n;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool ReadCheck(const char* text, uint32_t& value)
 {
     value = 0;
     for (unsigned int i = 0; i < check_length; ++i) {
-        int d = HexDigit(text[i]);
+        int d = qm2_hex_digit(text[i]);
         if (d < 0)
             return false;
         value = value << 4 | uint32_t(d);

@@ -335,6 +335,17 @@ bool qm2_can_atox(const char* s)
     return (*s >= '0' && *s <= '9') || *s == '.';
 }
 
+int qm2_hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 char qm2_first_useful_char(const char* s)
 {
     while (IsWhite(*s))

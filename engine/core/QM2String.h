@@ -173,6 +173,8 @@ char qm2_charin(const char* s, char c);
 unsigned int qm2_charindex(const char* s, char c);
 bool qm2_can_atox(const char* s);
 char qm2_first_useful_char(const char* s);
+// The value of a hexadecimal digit in either case, -1 for any other byte.
+int qm2_hex_digit(char c);
 void qm2_strlwr(char* s);
 const char* qm2_strstri(const char* hay, const char* needle);
 const char* qm2_strnstri(const char* hay, const char* needle, unsigned int n);

@@ -1,19 +1,10 @@
 #include "engine/core/Vector.h"
 
+#include "engine/core/QM2String.h"
+
 namespace QM {
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // '#' and up to four fields of one or two hexadecimal digits; the first field
 // that has no digit ends the scan. Signs are not digits, so every component
@@ -25,10 +16,10 @@ void ParseHTML(const char* text, unsigned* c)
         return;
     const char* p = text + 1;
     for (int field = 0; field < 4; ++field) {
-        int hi = HexDigit(p[0]);
+        int hi = qm2_hex_digit(p[0]);
         if (hi < 0)
             return;
-        int lo = HexDigit(p[1]);
+        int lo = qm2_hex_digit(p[1]);
         if (lo < 0) {
             c[field] = unsigned(hi);
             return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/QM2String.h"
 #include "game/core/Bullets.h"
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
@@ -33,15 +34,6 @@ size_t RegionBytes()
     for (const Region& r : Regions())
         n += r.bytes;
     return n;
-}
-
-int Nibble(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -78,7 +70,7 @@ bool ReadPilotRecordsText(const std::string& text, PilotView& view)
         return false;
     std::vector<unsigned char> data(bytes);
     for (size_t i = 0; i < bytes; ++i) {
-        const int hi = Nibble(text[size_t(used) + 2 * i]), lo = Nibble(text[size_t(used) + 2 * i + 1]);
+        const int hi = QM::qm2_hex_digit(text[size_t(used) + 2 * i]), lo = QM::qm2_hex_digit(text[size_t(used) + 2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         data[i] = static_cast<unsigned char>(hi * 16 + lo);

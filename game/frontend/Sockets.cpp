@@ -138,17 +138,6 @@ bool ReadReplyHead(const char* text, unsigned int length, ReplyHead& head)
     }
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Walks a chunked body: with out it is decoded into out (which may be the
 // body's own buffer); without, it only tells whether the body is whole.
 bool WalkChunks(const char* body, unsigned int length, char* out, unsigned int* out_length)
@@ -158,8 +147,8 @@ bool WalkChunks(const char* body, unsigned int length, char* out, unsigned int* 
     for (;;) {
         uint64_t size = 0;
         unsigned int digits = 0;
-        for (; at < length && HexValue(body[at]) >= 0; ++at, ++digits) {
-            size = size * 16 + unsigned(HexValue(body[at]));
+        for (; at < length && qm2_hex_digit(body[at]) >= 0; ++at, ++digits) {
+            size = size * 16 + unsigned(qm2_hex_digit(body[at]));
             if (size > length)
                 return false;
         }
