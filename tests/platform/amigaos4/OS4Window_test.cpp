@@ -390,12 +390,12 @@ TEST(OS4Window, FullscreenAndBackOnAnXServerWithOneMode)
         std::vector<uint32> shown = osl::WindowPixels(w.window, &width, &height);
         ASSERT_EQ(width, 1280);
         EXPECT_EQ(shown[size_t(height / 2) * width + width / 2], 0xFF2040A0u);
-        std::string id = zeph_test::RunCommand(x.Prefix() + "timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                               std::to_string(getpid()) + " 2>/dev/null | head -1");
-        id = id.substr(0, id.find('\n'));
+        int shown_width = 0, shown_height = 0;
+        std::string id = zeph_test::ShownWindow(x.display, "--pid " + std::to_string(getpid()), shown_width,
+                                                shown_height, 20.0);
         ASSERT_FALSE(id.empty()) << "the screen's window is not shown";
-        std::string geometry = zeph_test::RunCommand(x.Prefix() + "xdotool getwindowgeometry " + id);
-        EXPECT_NE(geometry.find("1280x1024"), std::string::npos) << geometry;
+        EXPECT_EQ(shown_width, 1280);
+        EXPECT_EQ(shown_height, 1024);
 
         QM::RAL::Fullscreen(false);
         w.SwapRenderBuffers();
