@@ -184,7 +184,9 @@ int Advance(char c) {
 }
 
 bool Ending() { return SaveA4 == FinTxt; }
-bool PolygonsAlone() { return MORVANE::PolygonRenderer::IsUsedNowForReal(); }
+// The renderer never takes calls during the show, so "draws alone" is the
+// enable state itself; the clear below also asks that it take calls now.
+bool PolygonsAlone() { return MORVANE::PolygonRenderer::enable_state == 1; }
 
 const uint8_t* RowOf(int line) { return SlidePtr->text + line * kSlideRowBytes; }
 
@@ -278,7 +280,7 @@ uint16_t* FrameCallFuncStory() {
     } else {
         bool slideEnded = false;
         if (Countr == kClearCall) {
-            if (ScreenPtr0 && !PolygonsAlone()) std::memset(ScreenPtr0, 0, sizeof(uint16_t) * 256 * PxShWdGL);
+            if (ScreenPtr0 && !MORVANE::PolygonRenderer::IsUsedNowForReal()) std::memset(ScreenPtr0, 0, sizeof(uint16_t) * 256 * PxShWdGL);
             ActiveLine = 0;
             ActivePos = 0;
         }

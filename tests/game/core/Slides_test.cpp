@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "game/core/Bullets.h"
 #include "game/core/Flow.h"
+#include "game/core/PolygonRenderer.h"
 #include "game/core/Slides.h"
 #include "tests/game/core/CoreTestSupport.h"
 
@@ -61,6 +63,30 @@ TEST_F(SlidesAndLists, LettersAdvanceByTheirWidths) {
     EXPECT_EQ(XPos, 288);
     EXPECT_EQ(SlidePtr, table + 1) << "a one-row slide ends with its row";
     EXPECT_NE(ExiSto, 0);
+}
+
+TEST_F(SlidesAndLists, APolygonOnlyPictureTypesThreeLettersACallOnAClearedScreen) {
+    const auto rows = Slide({Row(20, 2, "ABCDEFGHIJKLMNOP")});
+    SlideStruct table[2] = {{nullptr, rows.data()}, {nullptr, nullptr}};
+    struct Case {
+        int32_t enableState;
+        int lettersPerTypingCall;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 3}}) {
+        MORVANE::PolygonRenderer::enable_state = c.enableState;
+        std::fill(ScreenPtr0, ScreenPtr0 + 256 * PxShWdGL, uint16_t(0xFFFF));
+        StartShow(table);
+        ActivePos = 0;
+        std::vector<int> typed;
+        for (int i = 0; i < 24; ++i) {
+            const int before = ActivePos;
+            FrameCallFuncStory();
+            if (ActivePos != before) typed.push_back(ActivePos - before);
+        }
+        EXPECT_EQ(typed, std::vector<int>(3, c.lettersPerTypingCall)) << "enable state " << c.enableState;
+        EXPECT_EQ(ScreenPtr0[0], 0) << "the show clears the frame buffer it still draws into";
+    }
+    MORVANE::PolygonRenderer::enable_state = -1;
 }
 
 TEST_F(SlidesAndLists, TypingStopsAtARowsLastByteAndAShowWithoutSlidesEnds) {
