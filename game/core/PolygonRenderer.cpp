@@ -22,6 +22,7 @@ constexpr uint32_t kLargeBgHeight = 8192;
 constexpr uint32_t kLargeBgWindow = 512;
 // The start-of-game bands are drawn while the frame counter is below this.
 constexpr int32_t kBandFrames = 251;
+constexpr int16_t kPictureWidth = 288;
 
 // RGB565 as the packed colour of a quad (A << 24 | B << 16 | G << 8 | R),
 // by the same rule as the atlas pixels.
@@ -519,15 +520,18 @@ bool PolygonRenderer::Render(int32_t frameCounter, int32_t player)
     RAL::PopMatrix();
 
     if (!polygon_view::DemoRunning() && frameCounter < kBandFrames) {
-        // Four black bands close in from the picture's edges over the first
+        // Four black bands withdraw to the picture's edges over the first
         // 150 frames. Their corners count from the picture's top left, which
-        // is the game's (256, 257).
+        // is the game's (256, 257). The side bands are as wide as the top and
+        // bottom ones are high, inside the 288-wide picture: placed for a
+        // 320-wide one, they would lie wholly beside it and never show.
         static int16_t l_bands[16][2];
         const int32_t a = std::min(frameCounter, int32_t(152));
         const int16_t h = int16_t(int32_t((1.0f - float(a) * 0.006666667f) * 128.0f));
-        const int16_t quads[4][4] = {
-            {-128, 0, 448, h}, {-128, int16_t(256 - h), 448, 256}, {-128, h, 0, int16_t(256 - h)},
-            {320, h, 448, int16_t(256 - h)}};
+        const int16_t quads[4][4] = {{-128, 0, 448, h},
+                                     {-128, int16_t(256 - h), 448, 256},
+                                     {0, h, h, int16_t(256 - h)},
+                                     {int16_t(kPictureWidth - h), h, kPictureWidth, int16_t(256 - h)}};
         for (int q = 0; q < 4; ++q) {
             const int16_t x0 = quads[q][0], y0 = quads[q][1], x1 = quads[q][2], y1 = quads[q][3];
             const int16_t corners[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};

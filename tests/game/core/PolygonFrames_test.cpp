@@ -92,7 +92,7 @@ protected:
 }  // namespace
 
 // The start of a game: the surface brightens while the black start bands
-// close in on it from the top and the bottom of the picture.
+// withdraw to the four edges of the picture.
 TEST_F(PolygonFrames, StartOfGameBands) {
     Host().Game(false, false);
     Frames(40);

@@ -535,7 +535,14 @@ TEST_F(PolygonRendererTest, StartOfGameBandsCloseIn)
         const int16_t* v = static_cast<const int16_t*>(recorder.draws[0].positions);
         EXPECT_EQ(v[2 * 1 + 1], c.h) << c.frame;         // top band, bottom-left y
         EXPECT_EQ(v[2 * 4 + 1], 256 - c.h) << c.frame;   // bottom band, top-left y
-        EXPECT_EQ(v[2 * 12 + 0], 320) << c.frame;        // right band's left edge
+        // The side bands are as wide as the others are high, inside the
+        // 288-wide picture (left band corners 8 to 11, right band 12 to 15).
+        EXPECT_EQ(v[2 * 8 + 0], 0) << c.frame;
+        EXPECT_EQ(v[2 * 10 + 0], c.h) << c.frame;
+        EXPECT_EQ(v[2 * 12 + 0], 288 - c.h) << c.frame;
+        EXPECT_EQ(v[2 * 14 + 0], 288) << c.frame;
+        EXPECT_EQ(v[2 * 8 + 1], c.h) << c.frame;
+        EXPECT_EQ(v[2 * 9 + 1], 256 - c.h) << c.frame;
     }
     // Not in the attract demo.
     GamDem = 255;
