@@ -34,6 +34,15 @@ void ShipFuselage(Canvas& c, int spine) {
     FillRect(c, spine + 1, 24, 2, 3, kSpriteDark);
 }
 
+// The booster flames below the two engines, in the light colour: the game
+// burns that colour in its flame colours, in the rows below the body only.
+void ShipFlames(Canvas& c, int spine) {
+    for (int engine : {spine - 3, spine + 1}) {
+        FillRect(c, engine, kShipBodyRows, 2, 2, kSpriteLight);
+        c.Set(engine < spine ? engine + 1 : engine, kShipBodyRows + 2, kSpriteLight);
+    }
+}
+
 void ShipCockpit(Canvas& c, int spine) {
     Disc(c, spine, 10, 2, 3, kSpriteDark);
     c.Set(spine - 1, 8, kSpriteLight);
@@ -52,6 +61,7 @@ void DrawShipTilt(Canvas& c, int tilt) {
     ShipCockpit(c, spine);
     Outline(c, kSpriteDark);
     FillRect(c, 0, kShipBodyRows, 32, 30 - kShipBodyRows, 0);
+    ShipFlames(c, spine);
 }
 
 // The ship's explosion, 32 x 60 around the ship's middle: frame j is shown

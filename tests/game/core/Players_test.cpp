@@ -348,3 +348,48 @@ TEST_F(PlayersTest, ShipPulsesWhileShieldedAndItsFlameTakesTheFlameColour) {
     PrintPlayer(&Pl1Dat, Ship1Ptr, 0xFFFB);
     EXPECT_EQ(Sprite1Adr[0], nullptr);
 }
+
+TEST_F(PlayersTest, TheShipsBoostersBurnInTheFiveFlameColoursUnderTheirEngines) {
+    Start(true);
+    InPlay(Pl1Dat);
+    InPlay(Pl2Dat, 300);
+    // The flame colours 0F50, 0F70, 0F90, 0FB0, 0FD0 in RGB565, by the
+    // phase (Countr >> 2) & 7 folded back after 4.
+    struct Case {
+        int countr;
+        uint16_t flame;
+    };
+    const Case cases[] = {{0, 0xFAA0},  {4, 0xFBA0},  {8, 0xFCC0}, {12, 0xFDC0},
+                          {16, 0xFEE0}, {20, 0xFDC0}, {31, 0xFBA0}};
+    struct Ship {
+        PlayerStruct* player;
+        const uint16_t* image;
+        uint16_t key;
+        uint16_t* const* flame;
+    };
+    const Ship ships[] = {{&Pl1Dat, Ship1Ptr, 0xFFFB, Booster1Adr}, {&Pl2Dat, Ship2Ptr, 0xEFFB, Booster2Adr}};
+    for (const Ship& ship : ships) {
+        for (int tilt = 0; tilt < 7; ++tilt) {
+            ship.player->tilt = tilt;
+            for (const Case& c : cases) {
+                Countr = c.countr;
+                PrintPlayer(ship.player, ship.image, ship.key);
+                const uint16_t* halves[2] = {Sprite1Adr[PlayerIndex(ship.player)],
+                                             Sprite2Adr[PlayerIndex(ship.player)]};
+                int burning = 0;
+                for (int h = 0; h < 2; ++h) {
+                    const uint16_t* rows = halves[h] + kShipBodyRows * kShipWidth;
+                    for (int k = 0; k < kFlamePixels; ++k) {
+                        if (rows[k] == ship.key) {
+                            ++burning;
+                            EXPECT_EQ(ship.flame[h][k], c.flame) << "Countr " << c.countr;
+                        } else {
+                            EXPECT_EQ(ship.flame[h][k], rows[k]);
+                        }
+                    }
+                }
+                EXPECT_GT(burning, 0) << "tilt " << tilt << ": the picture has a flame";
+            }
+        }
+    }
+}
