@@ -200,6 +200,48 @@ TEST_F(Drawing, ReducedScreenNeverLeavesTheLine) {
     EXPECT_EQ(std::vector<uint16_t>(ScreenPtr0 + 256 * 256, ScreenPtr0 + kBufferPixels), tail);
 }
 
+TEST_F(Drawing, ReducedScreenEndsAClippedBobInsideItsClipWindow) {
+    // A 48-column bob at x' 60 cut by a clip window ending at x' 100: 40
+    // columns, and one fewer once their reduced width would reach column
+    // (100 / 9) * 8 + 1.
+    Use256(true);
+    struct Case {
+        int phase;
+        int first, last;  // the drawn columns of the reduced screen
+    };
+    const Case cases[] = {{0, 54, 88}, {5, 53, 87}};
+    const std::vector<uint16_t> pic(48, 0xFFFF);
+    for (const Case& c : cases) {
+        Clear();
+        XCoordShake = 256 + c.phase;
+        PrintBob2(pic.data(), 256 + 60, 256 + 10, 48, 1, 0, 256 + 100, -1);
+        std::vector<int> drawn;
+        for (int col = 0; col < 256; ++col)
+            if (At(ScreenPtr0, col, 10) != 0) drawn.push_back(col);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front(), c.first) << "phase " << c.phase;
+        EXPECT_EQ(drawn.back(), c.last) << "phase " << c.phase;
+        EXPECT_EQ(int(drawn.size()), c.last - c.first + 1) << "contiguous";
+    }
+}
+
+TEST_F(Drawing, GetBobOnTheReducedScreenReadsFromTheColumnOfItsPhase) {
+    Use256(true);
+    for (int i = 0; i < 256 * 256; ++i) ScreenPtr0[i] = uint16_t(1 + i % 256);
+    const std::vector<uint8_t> mask(4, 1);
+    struct Case {
+        int x, phase, column;  // x' - (x' + phase) / 9
+    };
+    const Case cases[] = {{40, 0, 36}, {40, 5, 35}, {43, 1, 39}, {43, 2, 38}};
+    for (const Case& c : cases) {
+        XCoordShake = 256 + c.phase;
+        std::vector<uint16_t> out(4, 0);
+        GetBob2(out.data(), mask.data(), 256 + c.x, 300, 4, 1);
+        EXPECT_EQ(out[0], 1 + c.column) << "x' " << c.x << " phase " << c.phase;
+        EXPECT_EQ(out[3], 4 + c.column);
+    }
+}
+
 TEST_F(Drawing, ShadowsQueueFloatingBobsAndSpritesForTheFlush) {
     std::vector<uint16_t> pic(16 * 16, 0x07E0);
     Fill(0xFFFF);
