@@ -75,7 +75,10 @@ int32_t Wave(Shape shape, uint32_t phase, uint32_t step = 0)
     case Shape_Square:
         return (phase < 0x80000000u ? 32767 : -32767) + Blep(phase, step) - Blep(phase + 0x80000000u, step);
     case Shape_Pulse:  // 25 % duty: thinner, brighter
-        return (phase < 0x40000000u ? 32767 : -32767) + Blep(phase, step) - Blep(phase - 0x40000000u, step);
+        // Three quarters of the swing above zero for a quarter of the period,
+        // a quarter below it for the rest: centred, so it adds no offset.
+        return (phase < 0x40000000u ? 32767 : -10922) +
+               (Blep(phase, step) - Blep(phase - 0x40000000u, step)) * 2 / 3;
     case Shape_Saw:
         return int32_t(phase >> 16) - 32768 - Blep(phase, step);
     case Shape_Triangle: {

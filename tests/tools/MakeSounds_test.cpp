@@ -27,6 +27,16 @@ double Rms(const std::vector<double>& v)
     return v.empty() ? 0 : std::sqrt(sum / double(v.size()));
 }
 
+// The mean of one channel of interleaved samples, in full scale.
+double Mean(const std::vector<int16_t>& s, size_t channel, size_t channels)
+{
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = channel; i < s.size(); i += channels, ++n)
+        sum += s[i];
+    return n == 0 ? 0 : sum / double(n) / 32768.0;
+}
+
 // One channel through a one-pole low-pass at `hz` (or what it removes, `high`).
 std::vector<double> Band(const std::vector<double>& v, double hz, double rate, bool high)
 {
@@ -42,7 +52,8 @@ std::vector<double> Band(const std::vector<double>& v, double hz, double rate, b
 }  // namespace
 
 // Every effect the game names is a short, clean mono 16-bit sound: it starts
-// and ends near silence (no click), is loud enough to hear and never clips.
+// and ends near silence (no click), is centred on it, is loud enough to hear
+// and never clips.
 TEST(MakeSounds, EffectsAreShortCleanMonoSounds)
 {
     for (const char* name : MORVANE::g_sound_effect_names) {
@@ -63,6 +74,7 @@ TEST(MakeSounds, EffectsAreShortCleanMonoSounds)
         EXPECT_LT(peak, 32767) << name;
         EXPECT_LT(std::abs(int(s.front())), 500) << name;
         EXPECT_LT(std::abs(int(s.back())), 500) << name;
+        EXPECT_LE(std::abs(Mean(s, 0, 1)), 0.01) << name << ": centred on silence";
     }
 }
 
@@ -92,6 +104,8 @@ TEST(MakeSounds, MusicPiecesAreSeamlessLoopsWithBassAndDrums)
                 steps.push_back(std::abs(int(s[2 * i]) - s[2 * i - 2]));
         }
         EXPECT_EQ(clipped, 0u) << name;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_LE(std::abs(Mean(s, c, 2)), 0.01) << name << " channel " << c << ": centred on silence";
 
         // The wrap from the last sample to the first is no bigger than the
         // steps the music takes anyway.
