@@ -71,8 +71,12 @@ TEST_F(Joysticks, AxesBeyondTheThresholdGiveTheirCodesAndDirections)
         EXPECT_EQ(minus->press_count + plus->press_count, c.code != 0 ? 2u : 0u);
     }
 
-    // Up-left on the stick: both codes, the last command (axis 1's up).
+    // Up-left on the stick: both codes, the last command (axis 1's up),
+    // pushed afresh from the centre.
     QM::Input input(nullptr);
+    pad.Axis(0, 0);
+    pad.Axis(1, 0);
+    list.Update(input);
     QM::InputTrigger* left = Control(input, j, 0, 1);
     QM::InputTrigger* up = Control(input, j, 0, 257);
     pad.Axis(0, -20000);
@@ -130,6 +134,9 @@ TEST_F(Joysticks, HatsAndButtons)
         std::vector<QM::InputTrigger*> triggers;
         for (uint32 bit : {1u, 2u, 4u, 8u})
             triggers.push_back(Control(input, j, 1, bit));
+        // Each direction pushed afresh from the centre.
+        pad.Hat(0, SDL_HAT_CENTERED);
+        list.Update(input);
         pad.Hat(0, c.hat);
         EXPECT_EQ(list.Update(input), c.command) << int(c.hat);
         for (int b = 0; b < 4; ++b) {
