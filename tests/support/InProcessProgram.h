@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
