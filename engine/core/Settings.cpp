@@ -44,6 +44,28 @@ bool IsAsciiLetter(char c)
 
 }  // namespace
 
+namespace {
+
+// The bytes AppendXMLAttributeValue writes for a value.
+uint64_t XMLAttributeValueLength(const TString& value)
+{
+    uint64_t n = 0;
+    for (unsigned int i = 0; i < value.Length(); ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        switch (c) {
+        case '&': n += 5; break;
+        case '<': case '>': n += 4; break;
+        case '"': case '\'': n += 6; break;
+        default:
+            n += c < 0x20 || c >= 0x7F ? (c < 10 ? 4 : c < 100 ? 5 : 6) : 1;
+            break;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 // Tabs and line ends written as they are would come back as spaces.
 void AppendXMLAttributeValue(TString& out, const TString& value)
 {
@@ -282,7 +304,19 @@ bool Settings::DoStartElement(const TString& name, const StringPairs& attributes
 
 void Settings::ToXML(TString& text) const
 {
-    text.Set("<settings>");
+    // The whole text is measured and reserved first: growing it key by key
+    // would copy it again at nearly every key of a large file.
+    static const char l_open[] = "<settings>";
+    static const char l_close[] = "</settings>";
+    uint64_t length = sizeof l_open - 1 + sizeof l_close - 1;
+    for (const Settings_Value* entry : values) {
+        if (IsSettingsName(entry->name.c_str()))
+            length += entry->name.Length() + sizeof "< value=\"\"/>" - 1 + XMLAttributeValueLength(entry->value);
+    }
+    text.Empty();
+    if (length < UINT32_MAX && text.AllocDesiredLength(unsigned(length)) != ~0u)
+        text.SetLength(0);
+    text.Set(l_open);
     for (const Settings_Value* entry : values) {
         // A name the file cannot hold would break it for every key; such a
         // key (it can only come from a damaged file) is not written back.
@@ -294,7 +328,7 @@ void Settings::ToXML(TString& text) const
         AppendXMLAttributeValue(text, entry->value);
         text.Concat("\"/>");
     }
-    text.Concat("</settings>");
+    text.Concat(l_close);
 }
 
 bool Settings::Save()

@@ -180,9 +180,20 @@ bool Song::Create(const char* file_path)
 
 long Song::Read(unsigned char* out, unsigned int room)
 {
-    if (channels > 2)
-        return ReadMixedDown(out, room);
-    return ov_read(stream, reinterpret_cast<char*>(out), int(room), HostIsBigEndian(), 2, 1, &current_section);
+    long got = channels > 2 ? ReadMixedDown(out, room)
+                            : ov_read(stream, reinterpret_cast<char*>(out), int(room), HostIsBigEndian(), 2, 1,
+                                      &current_section);
+    // The buffers play at the first part's rate and in its format: a later
+    // part of a chained stream that has another rate, or another channel
+    // count where nothing is mixed down, would play garbled. The song ends
+    // before it (a looping song goes on with its start).
+    if (got > 0) {
+        const vorbis_info* info = ov_info(stream, current_section);
+        if (info == nullptr || ALsizei(info->rate) != rate ||
+            (channels <= 2 && unsigned(info->channels) != channels))
+            return 0;
+    }
+    return got;
 }
 
 long Song::ReadMixedDown(unsigned char* out, unsigned int room)

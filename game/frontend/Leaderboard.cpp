@@ -252,15 +252,30 @@ void Leaderboard_Table::InsertOnlineScore(unsigned int rank, Leaderboard_Score& 
         entry->Set(score, text, max_name_length);
     if (rank != 0) {
         if (entry != nullptr) {
-            for (const Leaderboard_TableEntry* e : online_entries) {
+            // The list never holds more than was asked for, so each entry of
+            // a reply costs at most one pass over that many.
+            Leaderboard_Score::sort_format = format;
+            unsigned int worst = 0;
+            for (unsigned int i = 0; i < online_entries.Count(); ++i) {
+                const Leaderboard_TableEntry* e = online_entries[i];
                 if (*e == *entry) {
                     delete entry;
                     entry = nullptr;
                     break;
                 }
+                if (e->score.Compare(online_entries[worst]->score) < 0)
+                    worst = i;
             }
-            if (entry != nullptr && online_entries.Add(entry) == 0)
+            if (entry != nullptr && online_entries.Count() >= online_table_length) {
+                if (entry->score.Compare(online_entries[worst]->score) > 0) {
+                    delete online_entries[worst];
+                    online_entries[worst] = entry;
+                } else {
+                    delete entry;
+                }
+            } else if (entry != nullptr && online_entries.Add(entry) == 0) {
                 delete entry;
+            }
         }
         online_request_pending = true;
         return;
@@ -670,6 +685,22 @@ bool LeaderboardsXML::LoadFromReply(TString& text)
 
 namespace {
 
+// Keeps at most n characters of a UTF-8 text: the cut comes before the lead
+// byte of character n + 1, so no sequence is split. Bytes that are not
+// continuation bytes each count as a character.
+void CutToCharacters(TString& text, unsigned int n)
+{
+    unsigned int characters = 0;
+    for (unsigned int i = 0; i < text.Length(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == n) {
+            text.Truncate(i);
+            return;
+        }
+    }
+}
+
 // The elements a score server's reply may carry; "achievement" only inside
 // the sync block.
 bool IsReplyElement(uint32_t hash, bool in_sync_block)
@@ -734,6 +765,7 @@ bool LeaderboardsXML::DoStartElement(const TString& name, const StringPairs& att
         break;
     case GenerateHashFromString("message"):
         message.Set(value);
+        CutToCharacters(message, message_max_characters);
         break;
     case GenerateHashFromString("player"):
         leaderboards.player_name.Set(value);

@@ -84,6 +84,10 @@ uint32_t LeaderboardIntegrity(const char* name, uint32_t value);
 
 typedef Array<Leaderboard_TableEntry*, DeletePolicy_Delete> Leaderboard_EntryList;
 
+// The ranks asked of the score server for an online table, and the most
+// entries one keeps.
+constexpr unsigned int online_table_length = 25;
+
 class Leaderboard_Table {
 public:
     Leaderboard_Table(unsigned int id, const char* name, const char* online_id, Leaderboard_ScoreFormat format,
@@ -104,7 +108,9 @@ public:
     // Local entries in local mode or when asked for; online entries
     // otherwise (asked for from the score server when there are none).
     Leaderboard_TableEntry* GetEntryByRank(unsigned int rank, bool local);
-    // An entry of a score-server reply; rank 0 closes the list.
+    // An entry of a score-server reply; rank 0 closes the list. The list
+    // keeps the best online_table_length entries of a reply, however many
+    // it brings.
     void InsertOnlineScore(unsigned int rank, Leaderboard_Score& score, const TString& name, bool own = false);
     // Hands a finished game's score to the score server when logged in.
     void SendOnlineScore(const Leaderboard_Score& score);
@@ -279,6 +285,11 @@ public:
     // Load's work on the file's bytes: the 32-bit unit marks, unscrambling
     // and parsing.
     bool LoadFromFileBytes(const unsigned char* bytes, unsigned int size);
+
+    // The characters of a server's message that are kept: what the login
+    // page's panel shows (about four lines). A longer message is cut at a
+    // character boundary (UTF-8) as it is read.
+    static constexpr unsigned int message_max_characters = 320;
 
     // What the last parse read of a reply.
     bool in_sync_block = false;

@@ -188,8 +188,8 @@ void Leaderboards::RequestUpdatedOnlineLeaderboard(Leaderboard_Table* table)
         // Stays set when the request fails, so the table is not asked for
         // again until the mode changes.
         table->online_request_pending = true;
-        SendQuillScoresCommand(true, "cmd=xml&leaderboard=%s&start=1&count=25&mail=%s", table->online_id.c_str(),
-                               mail.c_str());
+        SendQuillScoresCommand(true, "cmd=xml&leaderboard=%s&start=1&count=%u&mail=%s", table->online_id.c_str(),
+                               online_table_length, mail.c_str());
     }
     l_requesting = false;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Hash.h"
 #include "oslib/socket/socket.h"
@@ -202,10 +203,17 @@ bool Socket::Connect(const char* host, unsigned short port)
     CloseDescriptor(descriptor);
     if (host == nullptr || host[0] == 0)
         return false;
-    hostent* entry = gethostbyname(host);
-    if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_length != 4)
+    // One limit for the whole connection: the name's lookup and every
+    // address tried share it, so a resolver that never answers or a host of
+    // many unreachable addresses cannot hold the program up any longer.
+    const double until = SteadySeconds() + http_limits.connect_seconds;
+    std::vector<uint32_t> addresses;
+    if (!osl::LookUpHost(host, http_limits.connect_seconds, addresses))
         return false;
-    for (char** address = entry->h_addr_list; address != nullptr && *address != nullptr; ++address) {
+    for (uint32_t address : addresses) {
+        const double left = until - SteadySeconds();
+        if (!(left > 0.0))
+            break;
         // A socket whose connect failed is not tried again: each address
         // gets a fresh one.
         descriptor = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -221,10 +229,10 @@ bool Socket::Connect(const char* host, unsigned short port)
         sockaddr_in target{};
         target.sin_family = AF_INET;
         target.sin_port = htons(port);
-        std::memcpy(&target.sin_addr, *address, 4);
+        target.sin_addr.s_addr = address;
         int r = connect(descriptor, reinterpret_cast<sockaddr*>(&target), sizeof target);
         bool connected = r == 0;
-        if (!connected && errno == EINPROGRESS && WaitOn(descriptor, true, http_limits.connect_seconds)) {
+        if (!connected && errno == EINPROGRESS && WaitOn(descriptor, true, left)) {
             int error = 0;
             socklen_t size = sizeof error;
             connected = getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;

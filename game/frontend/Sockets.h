@@ -8,7 +8,7 @@ namespace QM {
 // not answer, answers too slowly or sends without end fails the request like
 // a refused connection; tests shorten the waits.
 struct HttpLimits {
-    double connect_seconds = 5.0;  // until the connection stands
+    double connect_seconds = 5.0;  // until the connection stands, the name lookup included
     double idle_seconds = 5.0;     // the longest wait for one send or one block
     double total_seconds = 15.0;   // from the connection to the whole reply
     unsigned int max_reply = 4u << 20;  // bytes of the whole reply, header included

@@ -214,5 +214,5 @@ BOOL OS4Joysticks::EnumerateJoysticks(struct AIN_Device* device, void* user_data
 
 uint32 OS4Joysticks::Update(QM::Input& input)
 {
-    return PlatformShared::FirstCommandOf(*this, input);
+    return menu_repeat.Next(PlatformShared::FirstCommandOf(*this, input));
 }

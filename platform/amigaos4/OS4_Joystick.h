@@ -4,6 +4,7 @@
 #include "engine/core/QM2String.h"
 #include "oslib/amigainput/amigainput.h"
 #include "oslib/exec/types.h"
+#include "platform/PadRepeat.h"
 
 namespace QM {
 class Input;
@@ -56,7 +57,8 @@ public:
 
     void RefreshList();
     static BOOL EnumerateJoysticks(struct AIN_Device* device, void* user_data);
-    // Polls every joystick; the first non-zero command.
+    // Polls every joystick; the first non-zero command, a held direction
+    // repeated at a held key's pace (QM::PadCommandRepeat).
     uint32 Update(QM::Input& input);
 
     struct AIN_Context* context = nullptr;
@@ -65,4 +67,5 @@ public:
     QM::Array<OS4Joystick*, QM::DeletePolicy_Delete, QM::UniquePolicy_UniqueDontCare,
               QM::AllocPolicy_Malloc<OS4Joystick*, 32u> >
         joysticks;
+    QM::PadCommandRepeat menu_repeat;
 };

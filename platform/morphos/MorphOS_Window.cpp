@@ -104,7 +104,7 @@ void OS4Joysticks::RefreshList()
 
 uint32 OS4Joysticks::Update(QM::Input& input)
 {
-    return FirstCommandOf(*this, input);
+    return menu_repeat.Next(FirstCommandOf(*this, input));
 }
 
 // Window object.

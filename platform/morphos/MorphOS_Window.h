@@ -6,6 +6,7 @@
 #include "engine/core/Array.h"
 #include "engine/core/QM2String.h"
 #include "oslib/exec/types.h"
+#include "platform/PadRepeat.h"
 
 struct Hook;
 struct InputEvent;
@@ -55,12 +56,14 @@ public:
     OS4Joysticks& operator=(const OS4Joysticks&) = delete;
 
     void RefreshList();
-    // Polls all four; the first non-zero command.
+    // Polls all four; the first non-zero command, a held direction repeated
+    // at a held key's pace (QM::PadCommandRepeat).
     uint32 Update(QM::Input& input);
 
     QM::Array<OS4Joystick*, QM::DeletePolicy_Delete, QM::UniquePolicy_UniqueDontCare,
               QM::AllocPolicy_Malloc<OS4Joystick*, 32u> >
         joysticks;
+    QM::PadCommandRepeat menu_repeat;
 };
 
 // The platform window of zephyrant-mos: the game window on the desktop or on

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/FileIO.h"
+#include "tests/support/ReallocCounters.h"
 #include "tests/support/TestSupport.h"
 
 using QM::Settings;
@@ -223,4 +225,35 @@ TEST_F(SettingsFile, FailedSaveKeepsThePreviousFile)
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(File(), before);
+}
+
+// A file of many keys is written as one text reserved at once: grown key by
+// key it was copied again at nearly every key (100 000 keys took minutes).
+// Every kind of value is among them, so the reserved length must be exact
+// for the written text to fit.
+TEST_F(SettingsFile, ManyKeysAreWrittenIntoOneReservedText)
+{
+#if defined(ZEPH_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' allocator is not counted";
+#else
+    Settings settings;
+    const char* values[] = {"", "1", "a&b", "<tag>", "\"quoted\" 'too'", "tab\there", "\x01\x7f\xc3\xa9", "plain text"};
+    char name[32];
+    for (unsigned int i = 0; i < 20000; ++i) {
+        std::snprintf(name, sizeof name, "key_%u", i);
+        settings.RegisterValue(name, values[i % (sizeof values / sizeof values[0])]);
+    }
+    TString text;
+    const unsigned long before = zeph_test::realloc_calls;
+    settings.ToXML(text);
+    EXPECT_LE(zeph_test::realloc_calls - before, 2u);
+    EXPECT_LT(text.Capacity() - text.Length(), 64u) << "reserved for what is written";
+
+    ASSERT_TRUE(settings.Save());
+    Settings again;
+    again.Load();
+    ASSERT_EQ(again.Count(), settings.Count());
+    for (unsigned int i = 0; i < settings.Count(); i += 997)
+        EXPECT_STREQ(again.Value(i)->value.c_str(), settings.Value(i)->value.c_str()) << i;
+#endif
 }

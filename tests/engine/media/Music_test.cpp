@@ -45,7 +45,18 @@ const std::string& Ogg(const std::string& name)
         path = zeph_test::MakeOgg(*dir, name, "-r 22050 -n -c 1 -b 16", "synth 1s square 100 vol 0.5");
     else if (name == "empty")
         path = zeph_test::MakeOgg(*dir, name, "-r 22050 -n -c 1 -b 16", "trim 0 0");
-    else if (name == "hole") {
+    else if (name == "mono8k")
+        path = zeph_test::MakeOgg(*dir, name, "-r 8000 -n -c 1 -b 16", "synth 2 sine 300 vol 0.5");
+    else if (name == "stereo48k")
+        path = zeph_test::MakeOgg(*dir, name, "-r 48000 -n -c 2 -b 16", "synth 2 sine 500 sine 700 vol 0.5");
+    else if (name == "chained") {
+        // Two Ogg streams one after the other make one chained file.
+        std::string first = Ogg("mono8k"), second = Ogg("stereo48k");
+        if (!first.empty() && !second.empty()) {
+            path = *dir / "chained.ogg";
+            zeph_test::WriteFile(path, zeph_test::ReadFile(first) + zeph_test::ReadFile(second));
+        }
+    } else if (name == "hole") {
         // A page in the middle of the stream damaged: its checksum fails, the
         // page is dropped and the decoder reports a hole before going on.
         std::string ogg = zeph_test::MakeOgg(*dir, "long", "-r 22050 -n -c 2 -b 16", "synth 10 sine 440 sine 550 vol 0.5");
@@ -170,6 +181,36 @@ TEST_F(Music, ALoopingSongContinuesWithItsStart)
     EXPECT_EQ(FirstDifference(expected, out, expected.size()), -1);
     EXPECT_EQ(FirstDifference(Slice(expected, 0, 60000), out, 2 * expected.size()), -1);
     EXPECT_TRUE(song->playing);
+}
+
+// A later part of a chained song in another format (a mono 8 kHz part, then
+// a stereo 48 kHz one) ends the song before it
+// (a looping one goes on with its start) instead of playing garbled at the
+// first part's rate and channel count.
+TEST_F(Music, AChainedPartInAnotherFormatEndsTheSong)
+{
+    std::string path = Ogg("chained");
+    ASSERT_FALSE(path.empty());
+    std::vector<int16_t> first = zeph_test::DecodeOgg(Ogg("mono8k"));
+    ASSERT_FALSE(first.empty());
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        Open(1, 8000);
+        Song* song = Add(path, loop);
+        EXPECT_EQ(song->format, AL_FORMAT_MONO16);
+        EXPECT_EQ(song->rate, 8000);
+        music.Play(song->id);
+        std::vector<int16_t> out = Run(unsigned(first.size()) * 2 + 4000);
+        EXPECT_EQ(FirstDifference(first, out), -1);
+        if (loop) {
+            EXPECT_EQ(FirstDifference(first, out, first.size()), -1) << "the start again";
+            EXPECT_TRUE(song->playing);
+        } else {
+            EXPECT_TRUE(Silent(Slice(out, first.size(), out.size()))) << "nothing of the second part";
+            EXPECT_FALSE(song->playing);
+            EXPECT_TRUE(song->HasEnded());
+        }
+    }
 }
 
 // The source ran dry (no refill in time): the restart plays what comes next

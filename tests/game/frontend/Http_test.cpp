@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/core/Util.h"
 #include "game/frontend/RequestKey.h"
 #include "game/frontend/Sockets.h"
+#include "oslib/socket/socket.h"
 #include "tests/support/ScoreServer.h"
 
 using zeph_test::ScoreServer;
@@ -339,6 +344,106 @@ TEST_F(Http, ConnectionThatIsNeverTakenFailsWithinTheTimeOut)
     for (int s : waiting)
         ::close(s);
     ::close(listener);
+}
+
+// A listener on 127.0.0.1 that accepts nobody, its queue filled: every
+// further connection attempt gets no answer at all.
+struct StuckListener {
+    StuckListener()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(listener, 0);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+        for (int i = 0; i < 2; ++i) {
+            int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(s, reinterpret_cast<sockaddr*>(&address), size);
+            waiting.push_back(s);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~StuckListener()
+    {
+        for (int s : waiting)
+            ::close(s);
+        ::close(listener);
+    }
+    int listener = -1;
+    unsigned short port = 0;
+    std::vector<int> waiting;
+};
+
+// Host names answered by the test instead of the resolver: "slow.test" only
+// when released (or after three seconds), "many.test" with six addresses
+// where nothing answers, anything else not at all.
+class HttpLookup : public Http {
+protected:
+    void SetUp() override
+    {
+        Http::SetUp();
+        osl::SetHostResolver([state = state](const std::string& name, std::vector<uint32_t>& addresses) {
+            if (name == "slow.test") {
+                std::unique_lock<std::mutex> hold(state->lock);
+                state->wake.wait_for(hold, std::chrono::seconds(3), [&] { return state->released; });
+                return false;
+            }
+            if (name == "many.test") {
+                addresses.assign(6, htonl(INADDR_LOOPBACK));
+                return true;
+            }
+            return false;
+        });
+    }
+    void TearDown() override
+    {
+        osl::SetHostResolver(nullptr);
+        {
+            std::lock_guard<std::mutex> hold(state->lock);
+            state->released = true;
+        }
+        state->wake.notify_all();
+        Http::TearDown();
+    }
+    struct State {
+        std::mutex lock;
+        std::condition_variable wake;
+        bool released = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+// The connect limit covers the whole connection: a resolver that never
+// answers and a host whose every address is unreachable each fail within
+// it, where they held a login for seconds per address before.
+TEST_F(HttpLookup, OneLimitCoversTheLookupAndEveryAddress)
+{
+    StuckListener stuck;
+    QM::http_limits.connect_seconds = 0.5;
+    for (const char* host : {"slow.test", "many.test"}) {
+        QM::Socket socket;
+        double start = Seconds();
+        EXPECT_FALSE(socket.Connect(host, stuck.port)) << host;
+        double took = Seconds() - start;
+        EXPECT_GE(took, 0.4) << host;
+        EXPECT_LT(took, 1.5) << host;
+        EXPECT_EQ(socket.descriptor, -1) << host;
+    }
+    QM::Socket socket;
+    EXPECT_FALSE(socket.Connect("unknown.test", stuck.port));
+}
+
+// Names the host's own resolver knows still connect.
+TEST_F(Http, HostNamesResolveThroughTheHostsResolver)
+{
+    ScoreServer server;
+    ASSERT_NE(server.Port(), 0);
+    QM::Socket socket;
+    EXPECT_TRUE(socket.Connect("localhost", server.Port()));
 }
 
 TEST_F(Http, ScoreServerDecodesThePackageAndAnswersIt)

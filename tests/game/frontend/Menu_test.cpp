@@ -589,3 +589,56 @@ TEST_F(MenuRun, EveryCodeAndEveryPageIsReachedFromAButton)
     for (int page : pages)
         EXPECT_EQ(reached.count(page), 1u) << "no button reaches page " << page;
 }
+
+// A pad's stick is read in every frame it is held, while the page takes a
+// command once: a short flick moves the main page's frame one item, as a key
+// press does, and so does a 0.6 s hold; held on, the direction comes again
+// at a held key's pace (from 0.66 s on, 25 times a second), and the frame
+// goes round the column (play1, play2, options, quit) once for each.
+TEST_F(MenuRun, APadFlickMovesTheFrameOneItemAndAHeldStickRepeats)
+{
+    VirtualPad pad;
+    ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
+    StartAtMainPage();
+    host->UseJoysticks();
+    auto focused = [&]() -> const void* {
+        QM::Layout* layout = PageLayout();
+        QM::Layout_Animation* main = layout != nullptr ? layout->current_animation : nullptr;
+        return main != nullptr && main->focused_item != nullptr ? main->focused_item->layout_item : nullptr;
+    };
+    // The frame's moves over some frames: a focus change is one move.
+    auto count_moves = [&](int frames) {
+        int moves = 0;
+        for (int i = 0; i < frames; ++i) {
+            const void* before = focused();
+            driver->Step();
+            moves += focused() != before ? 1 : 0;
+        }
+        return moves;
+    };
+    const struct {
+        const char* what;
+        int frames;  // 0: the cursor key instead
+        int fewest, most;
+    } cases[] = {
+        {"a key press", 0, 1, 1},
+        {"a flick of five frames", 5, 1, 1},
+        {"a 0.6 s hold", 36, 1, 1},
+        {"a 1 s hold", 60, 8, 10},
+    };
+    for (const auto& c : cases) {
+        int moves = 0;
+        if (c.frames == 0) {
+            driver->KeyDown(0x4D);
+            moves += count_moves(1);
+            driver->KeyUp(0x4D);
+        } else {
+            pad.Axis(1, 30000);
+            moves += count_moves(c.frames);
+            pad.Axis(1, 0);
+        }
+        moves += count_moves(20);
+        EXPECT_GE(moves, c.fewest) << c.what;
+        EXPECT_LE(moves, c.most) << c.what;
+    }
+}

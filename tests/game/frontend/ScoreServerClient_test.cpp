@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -310,3 +312,78 @@ TEST_F(ScoreClient, CommandsAreSaltedAndKeepTheFileKey)
 }
 
 }  // namespace
+
+// A server may answer a table request with any number of entries: the table
+// keeps the best 25 of them, sorted once when it is shown, however many came
+// and in whatever order (44 265 entries froze the page for seconds).
+TEST_F(ScoreClient, AHugeTableReplyKeepsTheBestTwentyFive)
+{
+    const unsigned int sent = 6000;
+    std::string reply = "<reply><code value=\"1\"/>";
+    std::vector<uint32_t> values;
+    for (unsigned int i = 0; i < sent; ++i) {
+        // Every value once, in a scrambled order.
+        uint32_t v = 1000 + uint32_t(uint64_t(i) * 7919u % sent);  // 7919 is prime
+        values.push_back(v);
+        reply += "<online_entry value=\"ONE\"><rank value=\"" + std::to_string(i + 1) + "\"/><score value=\"" +
+                 std::to_string(v) + "\"/><name value=\"P" + std::to_string(v) + "\"/></online_entry>";
+    }
+    reply += "<online_entry value=\"ONE\"><rank value=\"0\"/></online_entry></reply>";
+    zeph_test::TempDir folder;
+    std::string path = folder / "reply.xml";
+    zeph_test::WriteFile(path, reply);
+    ScoreServer server({"--reply", path});
+    PointAt(server.Host());
+    boards.mail = "me@example.org";
+    boards.SetLeaderboardMode(QM::Leaderboard_Mode_Online);
+
+    ASSERT_NE(one->GetEntryByRank(1, false), nullptr);
+    EXPECT_EQ(one->online_entries.Count(), 25u);
+    std::sort(values.rbegin(), values.rend());
+    for (unsigned int rank = 1; rank <= 25; ++rank) {
+        QM::Leaderboard_TableEntry* e = one->GetEntryByRank(rank, false);
+        ASSERT_NE(e, nullptr) << rank;
+        EXPECT_EQ(e->score.value, values[rank - 1]) << rank;
+    }
+    EXPECT_EQ(one->GetEntryByRank(26, false), nullptr);
+    EXPECT_EQ(server.Received().size(), 1u);
+}
+
+// A message longer than the login page's panel is cut to what it shows, at
+// a character boundary; a shorter one stays whole.
+TEST_F(ScoreClient, LongServerMessagesAreCutAtACharacterBoundary)
+{
+    const unsigned int keep = QM::LeaderboardsXML::message_max_characters;
+    const std::string two_bytes = "\xc3\xa9", three_bytes = "\xe2\x82\xac";
+    struct Case {
+        const char* what;
+        std::string message;
+        std::string kept;
+    };
+    std::string mixed;
+    for (unsigned int i = 0; mixed.size() < 3000000; ++i)
+        mixed += i % 3 == 0 ? "a" : i % 3 == 1 ? two_bytes : three_bytes;
+    std::string mixed_kept;
+    for (unsigned int i = 0; i < keep; ++i)
+        mixed_kept += i % 3 == 0 ? "a" : i % 3 == 1 ? two_bytes : three_bytes;
+    const Case cases[] = {
+        {"short", "Welcome back", "Welcome back"},
+        {"exactly the panel", std::string(keep, 'x'), std::string(keep, 'x')},
+        {"one more", std::string(keep, 'x') + "\xc3\xa9", std::string(keep, 'x')},
+        {"megabytes of mixed widths", mixed, mixed_kept},
+    };
+    for (const Case& c : cases) {
+        zeph_test::TempDir folder;
+        std::string path = folder / "reply.xml";
+        zeph_test::WriteFile(path, "<reply><code value=\"0\"/><message value=\"" + c.message + "\"/></reply>");
+        ScoreServer server({"--reply", path});
+        PointAt(server.Host());
+        boards.mail.Empty();
+        messages.got.clear();
+        LogIn("Ann", "ann@example.org");
+        ASSERT_EQ(messages.got.size(), 1u) << c.what;
+        EXPECT_EQ(messages.got[0].second.size(), c.kept.size()) << c.what;
+        EXPECT_TRUE(messages.got[0].second == c.kept) << c.what;
+        boards.player_name.Empty();
+    }
+}

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/core/Hash.h"
 #include "engine/core/Input.h"
+#include "oslib/clib/time.h"
 #include "platform/amigaos4/OS4_Joystick.h"
 #include "tests/support/VirtualPad.h"
 
@@ -71,8 +74,12 @@ TEST_F(Joysticks, AxesBeyondTheThresholdGiveTheirCodesAndDirections)
         EXPECT_EQ(minus->press_count + plus->press_count, c.code != 0 ? 2u : 0u);
     }
 
-    // Up-left on the stick: both codes, the last command (axis 1's up).
+    // Up-left on the stick: both codes, the last command (axis 1's up),
+    // pushed afresh from the centre.
     QM::Input input(nullptr);
+    pad.Axis(0, 0);
+    pad.Axis(1, 0);
+    list.Update(input);
     QM::InputTrigger* left = Control(input, j, 0, 1);
     QM::InputTrigger* up = Control(input, j, 0, 257);
     pad.Axis(0, -20000);
@@ -130,6 +137,9 @@ TEST_F(Joysticks, HatsAndButtons)
         std::vector<QM::InputTrigger*> triggers;
         for (uint32 bit : {1u, 2u, 4u, 8u})
             triggers.push_back(Control(input, j, 1, bit));
+        // Each direction pushed afresh from the centre.
+        pad.Hat(0, SDL_HAT_CENTERED);
+        list.Update(input);
         pad.Hat(0, c.hat);
         EXPECT_EQ(list.Update(input), c.command) << int(c.hat);
         for (int b = 0; b < 4; ++b) {
@@ -197,4 +207,50 @@ TEST_F(Joysticks, TheFirstJoystickWithACommandWinsAndAllArePolled)
     one.Axis(0, -30000);
     EXPECT_EQ(list.Update(input), 6u) << "the first joystick's command";
     EXPECT_EQ(second_button->press_count, 2u) << "the second is still polled";
+}
+
+// The menus take a held direction as a key: once when it is pushed, then
+// from 0.66 s on 25 times a second; a new direction counts at once. The
+// stick's control is queued in every frame all the while: the ship's
+// steering stays level-triggered.
+TEST_F(Joysticks, AHeldDirectionRepeatsAtAHeldKeysPaceWhileItsControlIsQueuedEveryFrame)
+{
+    VirtualPad pad(2, 2, 0);
+    ASSERT_NE(pad.joystick, nullptr);
+    OS4Joysticks list;
+    ASSERT_EQ(list.joysticks.Count(), 1u);
+    QM::Input input(nullptr);
+    QM::InputTrigger* down = Control(input, list.joysticks[0], 0, 256 + 2);
+    osl::DriveClock(1000.0);
+    struct Release {
+        ~Release() { osl::ReleaseClock(); }
+    } release;
+    const double frame = 1.0 / 120.0;
+    pad.Axis(1, 30000);
+    std::vector<double> commands;  // when Down came, from the push
+    const int frames = 240;        // two seconds
+    for (int i = 0; i < frames; ++i) {
+        if (list.Update(input) == QM::SpecialCommand_Down)
+            commands.push_back(i * frame);
+        osl::AdvanceClock(frame);
+    }
+    EXPECT_EQ(down->press_count, unsigned(frames));
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[0], 0.0);
+    EXPECT_NEAR(commands[1], 0.66, frame);
+    for (size_t i = 2; i < commands.size(); ++i)
+        EXPECT_NEAR(commands[i] - commands[i - 1], 0.04, frame) << i;
+    EXPECT_NEAR(double(commands.size()), 35.0, 1.0);
+
+    // Another direction at once, then nothing more until its own repeat.
+    pad.Axis(1, 0);
+    pad.Axis(0, -30000);
+    EXPECT_EQ(list.Update(input), uint32(QM::SpecialCommand_Left));
+    osl::AdvanceClock(0.5);
+    EXPECT_EQ(list.Update(input), 0u);
+    // Let go and pushed again: at once.
+    pad.Axis(0, 0);
+    EXPECT_EQ(list.Update(input), 0u);
+    pad.Axis(0, -30000);
+    EXPECT_EQ(list.Update(input), uint32(QM::SpecialCommand_Left));
 }
