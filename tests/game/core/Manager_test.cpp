@@ -22,11 +22,16 @@ protected:
 }  // namespace
 
 TEST_F(ManagerInput, FireModes) {
-    // Manual: a held button fires in its first tick only.
+    // Manual: a held button fires in its first tick only; until a tick has
+    // run the press keeps its fire bit.
     manager->Fire(0, 1);
     EXPECT_TRUE(Firing());
     manager->Fire(0, 2);
+    EXPECT_TRUE(Firing()) << "no tick has taken the press yet";
+    manager->FrameCallFuncMain();
+    manager->Fire(0, 2);
     EXPECT_FALSE(Firing());
+    manager->FrameCallFuncMain();
     manager->Fire(0, 2);
     EXPECT_FALSE(Firing());
     manager->Fire(0, 0);
