@@ -230,9 +230,11 @@ int8_t PlacedHitPoints(int v) {
     return static_cast<int8_t>(v);
 }
 
-void RequestShot(EnemyStruct& e, int x, int y) {
+void RequestShot(EnemyStruct& e, int x, int y, int dirX, int dirY) {
     e.fireX = static_cast<int16_t>(x);
     e.fireY = static_cast<int16_t>(y);
+    e.fireDirX = static_cast<int16_t>(dirX);
+    e.fireDirY = static_cast<int16_t>(dirY);
     e.flags |= EnemyFlag_Fire;
 }
 
@@ -280,6 +282,7 @@ static void InitRecord(EnemyStruct& e, int worldX, int row, int kind, int param,
     e.frame = 0;
     e.kind = static_cast<int8_t>(kind);
     e.fireX = e.fireY = 0;
+    e.fireDirX = e.fireDirY = 0;
     if (kind == EnemyKind_Bug && !path) {
         e.timer = 1;
         if (e.param <= 0) {
@@ -402,11 +405,14 @@ void CPitch(int slot) {
 void BulHed(char sideShots, int slot) {
     if ((Countr & 6) != 0) return;
     EnemyStruct& e = EneDat[slot];
-    RequestShot(e, Whole(e.x) + 12 + static_cast<int>(Random() & 63), Whole(e.y) + 36);
-    if (sideShots != 0 && (Countr & 8)) return;
+    const int x = Whole(e.x) + 12 + static_cast<int>(Random() & 63);
+    const int y = Whole(e.y) + 36;
+    if (sideShots != 0 && (Countr & 8)) {
+        RequestShot(e, x, y);
+        return;
+    }
     int spread = static_cast<int>(Random() & 127);
-    RelBlX = spread >= 64 ? spread - 128 : spread;
-    RelBlY = 100;
+    RequestShot(e, x, y, spread >= 64 ? spread - 128 : spread, 100);
 }
 
 static void WalkStep(int8_t& run, unsigned step, int32_t& position) {
@@ -706,13 +712,9 @@ void WeaponShipBehaviour(EnemyStruct& e, DrawOrder& d) {
         if (e.state == 16) {
             RequestShot(e, x + 11, y + 40);
         } else if (e.state == 8) {
-            RelBlX = -32;
-            RelBlY = (Countr & 63) | 64;
-            RequestShot(e, x + 2, y + 40);
+            RequestShot(e, x + 2, y + 40, -32, (Countr & 63) | 64);
         } else if (e.state == 0) {
-            RelBlX = 32;
-            RelBlY = (Countr & 63) | 64;
-            RequestShot(e, x + 20, y + 40);
+            RequestShot(e, x + 20, y + 40, 32, (Countr & 63) | 64);
         }
         if (e.state == 0)
             e.state = ShpBul;

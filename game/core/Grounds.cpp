@@ -227,14 +227,15 @@ void Sfx(int number, const GroundStruct& g) {
 void Fire(GroundStruct& g, int dx, int dy) {
     g.fireX = static_cast<int16_t>(g.x + dx);
     g.fireY = static_cast<int16_t>(g.y + dy);
+    g.fireDirX = g.fireDirY = 0;
     g.flags |= GroundFlag_Fire;
 }
 
-// A shot in a preset direction (the bullets read RelBlX, RelBlY).
+// A shot in a preset direction, which stays with this request alone.
 void FireToward(GroundStruct& g, int dx, int dy, int towardX, int towardY) {
-    RelBlX = towardX;
-    RelBlY = towardY;
     Fire(g, dx, dy);
+    g.fireDirX = static_cast<int16_t>(towardX);
+    g.fireDirY = static_cast<int16_t>(towardY);
 }
 
 // Damage since the last call, taken and cleared.

@@ -153,14 +153,32 @@ TEST(EnemyRoutines, TheFinalWalkStaysInItsBandAndBulHedPresetsASpread) {
     EXPECT_LE(WholeY(23), 320);
     EXPECT_GE(WholeX(23), 300);
     EXPECT_LE(WholeX(23), 500);
-    Countr = 0;
-    BulHed(0, 23);
-    EXPECT_NE(EneDat[23].flags & EnemyFlag_Fire, 0);
-    EXPECT_EQ(RelBlY, 100);
-    EXPECT_GE(RelBlX, -64);
-    EXPECT_LE(RelBlX, 63);
-    EneDat[23].flags = 0;
-    Countr = 2;
-    BulHed(0, 23);
-    EXPECT_EQ(EneDat[23].flags & EnemyFlag_Fire, 0);
+    // Every eighth tick a shot straight down with a spread; with side shots
+    // on ticks with bit 3 set, one aimed at a player.
+    struct Case {
+        int countr, sideShots;
+        bool fires, spread;
+    };
+    const Case cases[] = {{0, 0, true, true}, {8, 0, true, true}, {8, -1, true, false}, {16, -1, true, true},
+                          {2, 0, false, false}};
+    for (const Case& c : cases) {
+        EnemyStruct& e = EneDat[23];
+        e.flags = 0;
+        e.fireDirX = e.fireDirY = 0;
+        Countr = c.countr;
+        BulHed(static_cast<char>(c.sideShots), 23);
+        EXPECT_EQ((e.flags & EnemyFlag_Fire) != 0, c.fires) << c.countr << "," << c.sideShots;
+        if (!c.fires) continue;
+        EXPECT_EQ(e.fireY, WholeY(23) + 36);
+        EXPECT_GE(e.fireX, WholeX(23) + 12);
+        EXPECT_LE(e.fireX, WholeX(23) + 12 + 63);
+        if (c.spread) {
+            EXPECT_EQ(e.fireDirY, 100);
+            EXPECT_GE(e.fireDirX, -64);
+            EXPECT_LE(e.fireDirX, 63);
+        } else {
+            EXPECT_EQ(e.fireDirX, 0) << "no preset: aimed";
+        }
+    }
+    EXPECT_EQ(RelBlX, 0) << "the preset stays with the request";
 }
