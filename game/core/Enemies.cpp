@@ -522,10 +522,12 @@ void SwingerBehaviour(EnemyStruct& e, DrawOrder& d) {
         PlayerStruct* target = NearerAcross(x);
         PlayerStruct* other = target == &Pl1Dat ? &Pl2Dat : &Pl1Dat;
         if (target->worldY < other->worldY && y > target->worldY + 30) target = other;
+        // The speed stops at the maximum; a decay step below may have left
+        // it between two steps of the acceleration.
         if (target->worldX < x) {
-            if (e.param != -max) e.param -= acc;
+            if (e.param > -max) e.param = std::max(-max, e.param - acc);
         } else {
-            if (e.param != max) e.param += acc;
+            if (e.param < max) e.param = std::min(max, e.param + acc);
         }
     } else if (e.param > 0) {
         e.param = std::max(0, e.param - 2048);
