@@ -308,6 +308,32 @@ void DoePut(short x, short y, short kind, int param, const int16_t* path) {
     }
 }
 
+// The pieces of a large enemy or of the final enemy (and their puff
+// drawers) work only in their own slots, 23 down to 20 in the order of the
+// wave list. Each takes the highest of those slots not yet holding a piece;
+// an enemy placed there since the clear-all before them moves to a free
+// slot, or is dropped when there is none.
+static bool IsPiece(const EnemyStruct& e) {
+    return e.x != 0 && (e.kind == EnemyKind_Large || e.kind == EnemyKind_Explosion || e.kind == EnemyKind_FinalBoss);
+}
+
+static void PutPiece(short x, short y, short kind, const int16_t* path) {
+    if (NonEne && !GamDem) return;
+    int slot = kSlotPuffA;
+    while (slot >= kSlotTop && IsPiece(EneDat[slot])) --slot;
+    if (slot < kSlotTop) return;
+    EnemyStruct& there = EneDat[slot];
+    if (there.x != 0) {
+        for (int free = kSlotTop - 1; free >= 0; --free) {
+            if (EneDat[free].x == 0) {
+                EneDat[free] = there;
+                break;
+            }
+        }
+    }
+    PuttIn(x, y, kind, 0, slot, path);
+}
+
 void ConEne() {
     constexpr int kAirWaveYCoord = 7800;
     constexpr uint8_t kAllLevels = 14;
@@ -327,7 +353,10 @@ void ConEne() {
             unsigned r2 = Random();
             x = static_cast<int16_t>(static_cast<int>(r1) - 64 + static_cast<int>(r2 & 127));
         }
-        DoePut(static_cast<short>(x), w.y, w.kind, w.kind == EnemyKind_MaskedOrdinary ? kOne : 0, w.path);
+        if (w.kind == EnemyKind_Large || w.kind == EnemyKind_Explosion || w.kind == EnemyKind_FinalBoss)
+            PutPiece(static_cast<short>(x), w.y, w.kind, w.path);
+        else
+            DoePut(static_cast<short>(x), w.y, w.kind, w.kind == EnemyKind_MaskedOrdinary ? kOne : 0, w.path);
     }
 }
 

@@ -58,6 +58,44 @@ TEST(LargeEnemies, TheTopTakesDamageOnlyAfterTheBottomIsDestroyed) {
     }
 }
 
+// Something placed between the sequence's clear-all and its pieces (a
+// masked ordinary out of a hole) does not take a piece's slot.
+TEST(LargeEnemies, PiecesTakeTheirOwnSlotsWhateverWasPlacedBeforeThem) {
+    struct Case {
+        const WaveStruct* list;
+        int count, stage, clearAll, firstPiece, lastPiece;
+    };
+    const Case cases[] = {{ApEne1, ApEne1Count, 1, 2598, EnemyKind_Explosion, EnemyKind_Large},
+                          {ApEne2, ApEne2Count, 2, 7698, EnemyKind_Explosion, EnemyKind_Large},
+                          {ApeFin, ApeFinCount, 0, 198, EnemyKind_FinalBoss, EnemyKind_FinalBoss}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clearAll);
+        ResetWorld();
+        Stagen = c.stage;
+        EllipseAdr = g_orbit;
+        const WaveStruct* seq = c.list;
+        while (seq->x != kWaveClearAll || seq->trigger < c.clearAll) ++seq;
+        ASSERT_LT(seq, c.list + c.count);
+        EneAdr = seq;
+        YCoord = seq->trigger;
+        ConEne();
+        DoePut(40, -32, EnemyKind_MaskedOrdinary, kOne, nullptr);   // lands in slot 23
+        ASSERT_EQ(EneDat[kSlotPuffA].kind, EnemyKind_MaskedOrdinary);
+        YCoord = seq->trigger + 3;
+        ConEne();
+        EXPECT_EQ(EneDat[kSlotPuffA].kind, c.firstPiece);
+        EXPECT_EQ(EneDat[kSlotTop].kind, c.lastPiece);
+        for (int slot = kSlotTop; slot <= kSlotPuffA; ++slot) EXPECT_NE(EneDat[slot].x, 0) << slot;
+        int masked = 0;
+        for (int slot = 0; slot < kSlotTop; ++slot) masked += EneDat[slot].x != 0 && EneDat[slot].kind == EnemyKind_MaskedOrdinary;
+        EXPECT_EQ(masked, 1) << "the masked ordinary flies on in another slot";
+        if (c.stage == 0) continue;
+        // The bottom piece is alive: the scroll waits for the large enemy.
+        EnemyFrame();
+        EXPECT_LT(BigEne, 0);
+    }
+}
+
 TEST(LargeEnemies, ALargeEnemyThatCanNoLongerBeDestroyedDoesNotHoldTheScroll) {
     // Cleared from the sky.
     PlaceLargeEnemy(1);
