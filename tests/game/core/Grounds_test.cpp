@@ -275,6 +275,7 @@ TEST_F(GroundTargets, TurretTurnsTowardsThePlayerThenFires) {
     EXPECT_EQ(g.timer, 10);
     Frame(11);
     EXPECT_EQ(g.frame, 2);
+    std::memset(BulDat, 0, sizeof BulDat);
     int shots = 0;
     for (int i = 0; i < 200; ++i) {
         Frame();
@@ -283,10 +284,21 @@ TEST_F(GroundTargets, TurretTurnsTowardsThePlayerThenFires) {
             EXPECT_EQ(g.fireX, g.x + 30);
             EXPECT_EQ(g.fireY, g.y + 15);
         }
+        ConBul();
     }
     EXPECT_EQ(g.frame, 2);
     EXPECT_GE(shots, 3);
     EXPECT_LE(shots, 5) << "one shot per cooldown of " << int(BulPau);
+    // Each shot is an aimed bullet from the muzzle towards the player.
+    int bullets = 0;
+    for (const BulletStruct& b : BulDat) {
+        if (b.x == 0) continue;
+        ++bullets;
+        EXPECT_EQ(b.spriteCode, BulletCode_Aimed);
+        EXPECT_EQ(b.x >> 16, g.x + 30);
+        EXPECT_GT(b.speedX, 0);
+    }
+    EXPECT_EQ(bullets, shots);
 }
 
 TEST_F(GroundTargets, BonusStarGoesToEveryPlayerTouchingItUnlessFull) {
