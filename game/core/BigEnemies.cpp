@@ -150,9 +150,9 @@ void BigOneTop(EnemyStruct& e, bool& draw) {
     } else if (k == 20) {
         RequestShot(e, x + 33, y + 56);
     } else if (k == 8 || k == 14) {
-        RelBlX = static_cast<int8_t>(Random());
-        RelBlY = static_cast<int32_t>((Random() * 4) | 63);
-        RequestShot(e, x + 43, y + 56);
+        const int dirX = static_cast<int8_t>(Random());
+        const int dirY = static_cast<int>((Random() * 4) | 63);
+        RequestShot(e, x + 43, y + 56, dirX, dirY);
     }
 }
 
@@ -249,9 +249,9 @@ void TwoPartTop(EnemyStruct& e, bool& draw) {
         if (((Countr + 8) & 126) == 0) {
             RequestShot(e, (Countr & 128) ? x + 110 : x + 2, y + 38);
         } else if ((Countr & 255) >= 80 && (Countr & 255) <= 175 && ((Countr & 14) == 0 || (Countr & 14) == 2)) {
-            RelBlX = static_cast<int8_t>(Random());
-            RelBlY = static_cast<int32_t>(Random() | 64);
-            RequestShot(e, (Countr & 2) ? x + 72 : x + 44, y + 32);
+            const int dirX = static_cast<int8_t>(Random());
+            const int dirY = static_cast<int>(Random() | 64);
+            RequestShot(e, (Countr & 2) ? x + 72 : x + 44, y + 32, dirX, dirY);
         }
     }
     const bool bottomGone =
@@ -455,9 +455,8 @@ void BossWing(EnemyStruct& e, bool left) {
         // Alive and closed: it fires and takes its own damage.
         if ((Countr & 15) == (left ? 0 : 2)) {
             int spread = static_cast<int>(Random() & 63);
-            RelBlX = spread >= 32 ? spread - 64 : spread;
-            RelBlY = 50;
-            RequestShot(e, x + (left ? 20 : 38) + static_cast<int>(Random() & 15), y + 20);
+            const int muzzle = x + (left ? 20 : 38) + static_cast<int>(Random() & 15);
+            RequestShot(e, muzzle, y + 20, spread >= 32 ? spread - 64 : spread, 50);
         }
         if (TakeHalved(e, optionDifficulty == 3, 6)) {
             e.flags |= EnemyFlag_Unshootable;

@@ -243,6 +243,20 @@ void StrBul(int x, int y, char seeker, char target) {
     if (Jukebox) Jukebox->PlaySoundFX(13, static_cast<float>(x - XCoord));
 }
 
+namespace {
+
+// An aimed shot of one request: its own preset direction, or none, reaches
+// StrBul through RelBlX and RelBlY and is spent whether the shot is made or
+// refused, so it never bends another shooter's bullet.
+void StartAimed(int x, int y, int dirX, int dirY) {
+    RelBlX = dirX;
+    if (dirX != 0) RelBlY = dirY;
+    StrBul(x, y, 0, 0);
+    RelBlX = 0;
+}
+
+}  // namespace
+
 void ConBul() {
     constexpr int kDemoQuiet = 2000;
     if (GamDem && DemCnt >= kDemoQuiet) return;
@@ -254,7 +268,7 @@ void ConBul() {
             EnemySound(16, e);
             StrBul(e.fireX, e.fireY, 1, 0);
         } else {
-            StrBul(e.fireX, e.fireY, 0, 0);
+            StartAimed(e.fireX, e.fireY, e.fireDirX, e.fireDirY);
         }
     }
     for (GroundStruct& g : GroDat) {
@@ -263,7 +277,7 @@ void ConBul() {
             if (Jukebox) Jukebox->PlaySoundFX(16, g);
             StrBul(g.fireX, g.fireY, 1, 0);
         } else {
-            StrBul(g.fireX, g.fireY, 0, 0);
+            StartAimed(g.fireX, g.fireY, g.fireDirX, g.fireDirY);
         }
     }
 }

@@ -230,9 +230,11 @@ int8_t PlacedHitPoints(int v) {
     return static_cast<int8_t>(v);
 }
 
-void RequestShot(EnemyStruct& e, int x, int y) {
+void RequestShot(EnemyStruct& e, int x, int y, int dirX, int dirY) {
     e.fireX = static_cast<int16_t>(x);
     e.fireY = static_cast<int16_t>(y);
+    e.fireDirX = static_cast<int16_t>(dirX);
+    e.fireDirY = static_cast<int16_t>(dirY);
     e.flags |= EnemyFlag_Fire;
 }
 
@@ -280,6 +282,7 @@ static void InitRecord(EnemyStruct& e, int worldX, int row, int kind, int param,
     e.frame = 0;
     e.kind = static_cast<int8_t>(kind);
     e.fireX = e.fireY = 0;
+    e.fireDirX = e.fireDirY = 0;
     if (kind == EnemyKind_Bug && !path) {
         e.timer = 1;
         if (e.param <= 0) {
@@ -305,6 +308,32 @@ void DoePut(short x, short y, short kind, int param, const int16_t* path) {
     }
 }
 
+// The pieces of a large enemy or of the final enemy (and their puff
+// drawers) work only in their own slots, 23 down to 20 in the order of the
+// wave list. Each takes the highest of those slots not yet holding a piece;
+// an enemy placed there since the clear-all before them moves to a free
+// slot, or is dropped when there is none.
+static bool IsPiece(const EnemyStruct& e) {
+    return e.x != 0 && (e.kind == EnemyKind_Large || e.kind == EnemyKind_Explosion || e.kind == EnemyKind_FinalBoss);
+}
+
+static void PutPiece(short x, short y, short kind, const int16_t* path) {
+    if (NonEne && !GamDem) return;
+    int slot = kSlotPuffA;
+    while (slot >= kSlotTop && IsPiece(EneDat[slot])) --slot;
+    if (slot < kSlotTop) return;
+    EnemyStruct& there = EneDat[slot];
+    if (there.x != 0) {
+        for (int free = kSlotTop - 1; free >= 0; --free) {
+            if (EneDat[free].x == 0) {
+                EneDat[free] = there;
+                break;
+            }
+        }
+    }
+    PuttIn(x, y, kind, 0, slot, path);
+}
+
 void ConEne() {
     constexpr int kAirWaveYCoord = 7800;
     constexpr uint8_t kAllLevels = 14;
@@ -324,7 +353,10 @@ void ConEne() {
             unsigned r2 = Random();
             x = static_cast<int16_t>(static_cast<int>(r1) - 64 + static_cast<int>(r2 & 127));
         }
-        DoePut(static_cast<short>(x), w.y, w.kind, w.kind == EnemyKind_MaskedOrdinary ? kOne : 0, w.path);
+        if (w.kind == EnemyKind_Large || w.kind == EnemyKind_Explosion || w.kind == EnemyKind_FinalBoss)
+            PutPiece(static_cast<short>(x), w.y, w.kind, w.path);
+        else
+            DoePut(static_cast<short>(x), w.y, w.kind, w.kind == EnemyKind_MaskedOrdinary ? kOne : 0, w.path);
     }
 }
 
@@ -402,11 +434,14 @@ void CPitch(int slot) {
 void BulHed(char sideShots, int slot) {
     if ((Countr & 6) != 0) return;
     EnemyStruct& e = EneDat[slot];
-    RequestShot(e, Whole(e.x) + 12 + static_cast<int>(Random() & 63), Whole(e.y) + 36);
-    if (sideShots != 0 && (Countr & 8)) return;
+    const int x = Whole(e.x) + 12 + static_cast<int>(Random() & 63);
+    const int y = Whole(e.y) + 36;
+    if (sideShots != 0 && (Countr & 8)) {
+        RequestShot(e, x, y);
+        return;
+    }
     int spread = static_cast<int>(Random() & 127);
-    RelBlX = spread >= 64 ? spread - 128 : spread;
-    RelBlY = 100;
+    RequestShot(e, x, y, spread >= 64 ? spread - 128 : spread, 100);
 }
 
 static void WalkStep(int8_t& run, unsigned step, int32_t& position) {
@@ -516,10 +551,12 @@ void SwingerBehaviour(EnemyStruct& e, DrawOrder& d) {
         PlayerStruct* target = NearerAcross(x);
         PlayerStruct* other = target == &Pl1Dat ? &Pl2Dat : &Pl1Dat;
         if (target->worldY < other->worldY && y > target->worldY + 30) target = other;
+        // The speed stops at the maximum; a decay step below may have left
+        // it between two steps of the acceleration.
         if (target->worldX < x) {
-            if (e.param != -max) e.param -= acc;
+            if (e.param > -max) e.param = std::max(-max, e.param - acc);
         } else {
-            if (e.param != max) e.param += acc;
+            if (e.param < max) e.param = std::min(max, e.param + acc);
         }
     } else if (e.param > 0) {
         e.param = std::max(0, e.param - 2048);
@@ -706,13 +743,9 @@ void WeaponShipBehaviour(EnemyStruct& e, DrawOrder& d) {
         if (e.state == 16) {
             RequestShot(e, x + 11, y + 40);
         } else if (e.state == 8) {
-            RelBlX = -32;
-            RelBlY = (Countr & 63) | 64;
-            RequestShot(e, x + 2, y + 40);
+            RequestShot(e, x + 2, y + 40, -32, (Countr & 63) | 64);
         } else if (e.state == 0) {
-            RelBlX = 32;
-            RelBlY = (Countr & 63) | 64;
-            RequestShot(e, x + 20, y + 40);
+            RequestShot(e, x + 20, y + 40, 32, (Countr & 63) | 64);
         }
         if (e.state == 0)
             e.state = ShpBul;

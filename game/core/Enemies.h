@@ -39,6 +39,8 @@ struct EnemyStruct {
     int16_t boxOffsetX;
     int16_t boxWidth;
     int16_t width;
+    int16_t fireDirX;        // preset direction of the requested shot; 0 = aimed at a player
+    int16_t fireDirY;
 };
 
 // Bits of EnemyStruct::flags.
@@ -184,7 +186,9 @@ void PriEne();
 // Shared by the enemy families: the hit-point rule of a placement, a shot
 // request from a muzzle, and the sound of an effect at an enemy.
 int8_t PlacedHitPoints(int tableValue);
-void RequestShot(EnemyStruct& e, int x, int y);
+// Requests a shot from (x, y); a non-zero dirX gives it the preset direction
+// (dirX, dirY), which stays with this request alone.
+void RequestShot(EnemyStruct& e, int x, int y, int dirX = 0, int dirY = 0);
 void EnemySound(int number, const EnemyStruct& e);
 // Whole pixels of a 16.16 position.
 inline int Whole(int32_t v) { return v >> 16; }

@@ -227,14 +227,15 @@ void Sfx(int number, const GroundStruct& g) {
 void Fire(GroundStruct& g, int dx, int dy) {
     g.fireX = static_cast<int16_t>(g.x + dx);
     g.fireY = static_cast<int16_t>(g.y + dy);
+    g.fireDirX = g.fireDirY = 0;
     g.flags |= GroundFlag_Fire;
 }
 
-// A shot in a preset direction (the bullets read RelBlX, RelBlY).
+// A shot in a preset direction, which stays with this request alone.
 void FireToward(GroundStruct& g, int dx, int dy, int towardX, int towardY) {
-    RelBlX = towardX;
-    RelBlY = towardY;
     Fire(g, dx, dy);
+    g.fireDirX = static_cast<int16_t>(towardX);
+    g.fireDirY = static_cast<int16_t>(towardY);
 }
 
 // Damage since the last call, taken and cleared.
@@ -920,12 +921,25 @@ static bool ConditionHolds(Condition c, const uint8_t* row, int column) {
     return false;
 }
 
+// An entrance must be placed once its level is set to open, or that level
+// and every later one could never be entered: with all slots taken, the
+// target lowest on the screen (the next to leave it) gives up its slot.
+static void MakeRoomForEntrance() {
+    GroundStruct* lowest = nullptr;
+    for (GroundStruct& g : GroDat) {
+        if (g.x == 0) return;
+        if (!lowest || g.y > lowest->y) lowest = &g;
+    }
+    if (lowest) lowest->x = 0;
+}
+
 void ConGro() {
     if (StpScr == 0 || ChrCnt != 0) return;
     if (Stagen == 0 && NewStg == 0) {
         for (const EntranceRow& e : kEntrances) {
             if (YCoord != e.yCoord || (Complt & (1 << e.level))) continue;
             NewStg = e.level;
+            MakeRoomForEntrance();
             StartNewGroundEnemy(&EntDat, e.column);
             return;
         }

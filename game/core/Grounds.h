@@ -42,6 +42,8 @@ struct GroundStruct {
     int16_t boxRight;
     int16_t boxTop;
     int16_t boxBottom;
+    int16_t fireDirX;    // preset direction of the requested shot; 0 = aimed at a player
+    int16_t fireDirY;
 };
 
 constexpr int kGroundSlots = 24;

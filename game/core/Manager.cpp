@@ -160,12 +160,17 @@ int Manager::FrameCallFuncMain() {
     if (GamePauseOn || flagApplicationInterruptedDuringNonGame) return 0;
     if (frameCounter < kFrameCounterLimit) ++frameCounter;
     uint16_t* frame = nullptr;
+    bool ticked = true;
     switch (FrameCallType) {
         case FrameCall_Game: frame = FrameCallFuncGame(); break;
         case FrameCall_NextStage: frame = FrameCallFuncNextStage(); break;
         case FrameCall_Story: frame = FrameCallFuncStory(); break;
-        default: break;
+        default: ticked = false; break;
     }
+    // This tick has seen the presses latched so far.
+    if (ticked)
+        for (PlayerStruct* p : {&Pl1Dat, &Pl2Dat})
+            if (p->fireLatch == FireLatch_Pressed) p->fireLatch = FireLatch_Taken;
     lastFrame = frame;
     UpdateGameScreenTexture(frame);
     return frame ? 1 : 0;
@@ -208,10 +213,12 @@ void Manager::Fire(unsigned player, unsigned press) {
     PlayerStruct& p = PlayerRecord(player);
     if (p.autofire == 0) {
         if (press != 0) {
+            // A press keeps its fire bit until a tick has taken it: on a
+            // display faster than the game speed a frame may run no tick.
             if (!p.fireLatch) {
                 p.input |= PlayerInput_Fire;
-                p.fireLatch = 1;
-            } else {
+                p.fireLatch = FireLatch_Pressed;
+            } else if (p.fireLatch == FireLatch_Taken) {
                 p.input &= static_cast<uint8_t>(~PlayerInput_Fire);
             }
         } else {
@@ -232,7 +239,7 @@ void Manager::Fire(unsigned player, unsigned press) {
     if (press == 1) {
         ScreenTouched = 1;
         if (p.state > 99) {
-            p.fireLatch = 1;
+            if (!p.fireLatch) p.fireLatch = FireLatch_Pressed;
             p.input |= PlayerInput_Fire;
         }
     } else if (p.state > 99) {

@@ -67,7 +67,7 @@ struct PlayerStruct {
     uint16_t nameCountdown;
     MissileStruct missiles[kMissileSlots];
     uint32_t autofire;
-    uint8_t fireLatch;
+    uint8_t fireLatch;       // FireLatch values
     float touchFactor;
     uint8_t sticky;
     float moveX;
@@ -84,6 +84,12 @@ enum : uint8_t {
     PlayerInput_Left = 0x08,
     PlayerInput_Fire = 0x10,
     PlayerInput_Nova = 0x20,
+};
+
+// Values of PlayerStruct::fireLatch (0: fire not held).
+enum : uint8_t {
+    FireLatch_Pressed = 1,   // held; no tick has taken the press yet
+    FireLatch_Taken = 2,     // held and taken: manual fire waits for a release
 };
 
 // Values of PlayerStruct::state.

@@ -512,21 +512,30 @@ int Strike(MissileStruct& m) {
 
 }  // namespace
 
+// An enemy or target that a missile destroys is not hit again by the others
+// of the same pass: it would score and sound once more. (A piece whose hit
+// points were gone before the pass, as the final enemy's in its last phase,
+// is not destroyed by a hit and stays a target for every missile.)
 void ChkMis(PlayerStruct* p) {
+    uint32_t destroyed = 0;   // bit per enemy slot
     for (MissileStruct& m : p->missiles) {
         if (m.x == 0) continue;
         const Box box = MissileBox(p, m);
         EnemyStruct* hit = nullptr;
-        for (EnemyStruct& e : EneDat) {
-            if (e.x != 0 && e.dying == 0 && !(e.flags & EnemyFlag_Unshootable) && Overlaps(e, box)) {
+        for (int i = 0; i < kEnemySlots; ++i) {
+            EnemyStruct& e = EneDat[i];
+            if (e.x != 0 && e.dying == 0 && !(e.flags & EnemyFlag_Unshootable) && !(destroyed >> i & 1) &&
+                Overlaps(e, box)) {
                 hit = &e;
                 break;
             }
         }
         if (!hit) continue;
+        const bool wasAlive = hit->hitPoints - hit->damage >= 0;
         hit->damage = static_cast<uint8_t>(hit->damage + Strike(m));
         uint16_t score;
         if (hit->hitPoints - hit->damage < 0) {
+            if (wasAlive) destroyed |= 1u << (hit - EneDat);
             if (hit->kind == EnemyKind_FinalBoss) {
                 if (EneDat[kFinalEnemySlot].frame < kFinalEnemyBurning) PlayAt(5, EneDat[kFinalEnemySlot]);
                 else PlayAt(0, *hit);
@@ -544,20 +553,24 @@ void ChkMis(PlayerStruct* p) {
 }
 
 void ChkGro(PlayerStruct* p) {
+    uint32_t destroyed = 0;   // bit per ground slot
     for (MissileStruct& m : p->missiles) {
         if (m.x == 0) continue;
         const Box box = MissileBox(p, m);
         GroundStruct* hit = nullptr;
-        for (GroundStruct& g : GroDat) {
-            if (g.x != 0 && !(g.flags & kGroundCannotBeShot) && Overlaps(g, box)) {
+        for (int i = 0; i < kGroundSlots; ++i) {
+            GroundStruct& g = GroDat[i];
+            if (g.x != 0 && !(g.flags & kGroundCannotBeShot) && !(destroyed >> i & 1) && Overlaps(g, box)) {
                 hit = &g;
                 break;
             }
         }
         if (!hit) continue;
+        const bool wasAlive = !(static_cast<uint8_t>(hit->hitPoints - hit->damage) & 0x80);
         hit->damage = static_cast<uint8_t>(hit->damage + Strike(m));
         uint16_t score;
         if (static_cast<uint8_t>(hit->hitPoints - hit->damage) & 0x80) {
+            if (wasAlive) destroyed |= 1u << (hit - GroDat);
             PlayAt(5, *hit);
             score = static_cast<uint16_t>(hit->scoreLow * 256 + hit->scoreHigh);
             if (Stagen == 0) flagExplosionOccurred = 1;

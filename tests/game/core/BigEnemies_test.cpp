@@ -58,6 +58,44 @@ TEST(LargeEnemies, TheTopTakesDamageOnlyAfterTheBottomIsDestroyed) {
     }
 }
 
+// Something placed between the sequence's clear-all and its pieces (a
+// masked ordinary out of a hole) does not take a piece's slot.
+TEST(LargeEnemies, PiecesTakeTheirOwnSlotsWhateverWasPlacedBeforeThem) {
+    struct Case {
+        const WaveStruct* list;
+        int count, stage, clearAll, firstPiece, lastPiece;
+    };
+    const Case cases[] = {{ApEne1, ApEne1Count, 1, 2598, EnemyKind_Explosion, EnemyKind_Large},
+                          {ApEne2, ApEne2Count, 2, 7698, EnemyKind_Explosion, EnemyKind_Large},
+                          {ApeFin, ApeFinCount, 0, 198, EnemyKind_FinalBoss, EnemyKind_FinalBoss}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clearAll);
+        ResetWorld();
+        Stagen = c.stage;
+        EllipseAdr = g_orbit;
+        const WaveStruct* seq = c.list;
+        while (seq->x != kWaveClearAll || seq->trigger < c.clearAll) ++seq;
+        ASSERT_LT(seq, c.list + c.count);
+        EneAdr = seq;
+        YCoord = seq->trigger;
+        ConEne();
+        DoePut(40, -32, EnemyKind_MaskedOrdinary, kOne, nullptr);   // lands in slot 23
+        ASSERT_EQ(EneDat[kSlotPuffA].kind, EnemyKind_MaskedOrdinary);
+        YCoord = seq->trigger + 3;
+        ConEne();
+        EXPECT_EQ(EneDat[kSlotPuffA].kind, c.firstPiece);
+        EXPECT_EQ(EneDat[kSlotTop].kind, c.lastPiece);
+        for (int slot = kSlotTop; slot <= kSlotPuffA; ++slot) EXPECT_NE(EneDat[slot].x, 0) << slot;
+        int masked = 0;
+        for (int slot = 0; slot < kSlotTop; ++slot) masked += EneDat[slot].x != 0 && EneDat[slot].kind == EnemyKind_MaskedOrdinary;
+        EXPECT_EQ(masked, 1) << "the masked ordinary flies on in another slot";
+        if (c.stage == 0) continue;
+        // The bottom piece is alive: the scroll waits for the large enemy.
+        EnemyFrame();
+        EXPECT_LT(BigEne, 0);
+    }
+}
+
 TEST(LargeEnemies, ALargeEnemyThatCanNoLongerBeDestroyedDoesNotHoldTheScroll) {
     // Cleared from the sky.
     PlaceLargeEnemy(1);
@@ -153,14 +191,32 @@ TEST(EnemyRoutines, TheFinalWalkStaysInItsBandAndBulHedPresetsASpread) {
     EXPECT_LE(WholeY(23), 320);
     EXPECT_GE(WholeX(23), 300);
     EXPECT_LE(WholeX(23), 500);
-    Countr = 0;
-    BulHed(0, 23);
-    EXPECT_NE(EneDat[23].flags & EnemyFlag_Fire, 0);
-    EXPECT_EQ(RelBlY, 100);
-    EXPECT_GE(RelBlX, -64);
-    EXPECT_LE(RelBlX, 63);
-    EneDat[23].flags = 0;
-    Countr = 2;
-    BulHed(0, 23);
-    EXPECT_EQ(EneDat[23].flags & EnemyFlag_Fire, 0);
+    // Every eighth tick a shot straight down with a spread; with side shots
+    // on ticks with bit 3 set, one aimed at a player.
+    struct Case {
+        int countr, sideShots;
+        bool fires, spread;
+    };
+    const Case cases[] = {{0, 0, true, true}, {8, 0, true, true}, {8, -1, true, false}, {16, -1, true, true},
+                          {2, 0, false, false}};
+    for (const Case& c : cases) {
+        EnemyStruct& e = EneDat[23];
+        e.flags = 0;
+        e.fireDirX = e.fireDirY = 0;
+        Countr = c.countr;
+        BulHed(static_cast<char>(c.sideShots), 23);
+        EXPECT_EQ((e.flags & EnemyFlag_Fire) != 0, c.fires) << c.countr << "," << c.sideShots;
+        if (!c.fires) continue;
+        EXPECT_EQ(e.fireY, WholeY(23) + 36);
+        EXPECT_GE(e.fireX, WholeX(23) + 12);
+        EXPECT_LE(e.fireX, WholeX(23) + 12 + 63);
+        if (c.spread) {
+            EXPECT_EQ(e.fireDirY, 100);
+            EXPECT_GE(e.fireDirX, -64);
+            EXPECT_LE(e.fireDirX, 63);
+        } else {
+            EXPECT_EQ(e.fireDirX, 0) << "no preset: aimed";
+        }
+    }
+    EXPECT_EQ(RelBlX, 0) << "the preset stays with the request";
 }

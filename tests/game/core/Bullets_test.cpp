@@ -208,3 +208,55 @@ TEST(Bullets, ConBulFiresEveryRequestOnceAndLargeEnemiesFireSeekers) {
     ConBul();
     EXPECT_EQ(CountBullets(), 0);
 }
+
+// A preset direction belongs to the request that set it: the brain's fan
+// shot does not bend an air enemy's aimed shot fired before it in the same
+// pass, and a preset refused during a nova does not bend the next shot.
+TEST(Bullets, APresetDirectionStaysWithTheShotThatSetIt) {
+    // From (411, 332) player 1's centre (362, 476) is the nearer: 49 across, 144 down.
+    const int32_t aimedX = -((49 * 384) / (144 | 1)) * 256;
+    // The brain's first fan shot: (-50, 50), a tie, so dy is the longer axis.
+    const int32_t fanX = -((50 * 384) / 51) * 256;
+    auto brainAboutToFire = []() -> GroundStruct& {
+        StartNewGroundEnemy(&BraDat, 4);
+        GroundStruct& g = GroDat[0];
+        g.y = 300;
+        g.timer = 21;   // its next call fires the fan's first shot
+        return g;
+    };
+    auto airEnemyShot = []() {
+        EnemyStruct& e = EneDat[5];
+        e.x = 400 << 16;
+        e.y = 300 << 16;
+        e.kind = EnemyKind_Swinger;
+        RequestShot(e, 411, 332);
+    };
+
+    ResetWorld();
+    StpScr = 0;
+    GroundStruct& g = brainAboutToFire();
+    MovGro();
+    ASSERT_NE(g.flags & GroundFlag_Fire, 0);
+    airEnemyShot();
+    ConBul();
+    ASSERT_EQ(CountBullets(), 2);
+    EXPECT_EQ(BulDat[0].x >> 16, 411);
+    EXPECT_EQ(BulDat[0].speedX, aimedX) << "the air enemy's shot is aimed at the player";
+    EXPECT_EQ(BulDat[1].x >> 16, g.fireX);
+    EXPECT_EQ(BulDat[1].speedX, fanX) << "the fan shot keeps its own direction";
+    EXPECT_EQ(BulDat[1].speedY, 384 * 256);
+
+    ResetWorld();
+    StpScr = 0;
+    brainAboutToFire();
+    MovGro();
+    SmrCnt = 10;
+    ConBul();
+    EXPECT_EQ(CountBullets(), 0);
+    SmrCnt = 0;
+    MovGro();   // the next frame: the brain's request is over
+    airEnemyShot();
+    ConBul();
+    ASSERT_EQ(CountBullets(), 1);
+    EXPECT_EQ(BulDat[0].speedX, aimedX) << "the refused preset is gone";
+}

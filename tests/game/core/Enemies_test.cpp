@@ -382,6 +382,42 @@ TEST(EnemyHits, AnExplodingEnemyIgnoresItsKindEvenTheScroll) {
     EnemyFrame();
     EXPECT_EQ(EneDat[23].x, x);
     EXPECT_EQ(EneDat[23].y, y);
+    // A tank rides the scroll while its kind runs; exploding, it stands.
+    for (int dying : {0, 8}) {
+        ResetWorld();
+        DoePut(100, 50, EnemyKind_Tank, 0, nullptr);
+        EneDat[23].dying = static_cast<uint8_t>(dying);
+        const int32_t tankY = EneDat[23].y;
+        EnemyFrame();
+        EXPECT_EQ(EneDat[23].y - tankY, dying ? 0 : StpScr << 16) << "dying " << dying;
+    }
+}
+
+TEST(EnemyMovement, ASwingersSpeedStopsAtItsMaximum) {
+    // Steering after a decay leaves the speed off the acceleration's steps;
+    // it must still stop at 3 pixels a call.
+    constexpr int32_t kMax = 3 * kOne;
+    ResetWorld();
+    Pl1Dat.worldX = Pl2Dat.worldX = 2000;   // far right
+    Pl1Dat.worldY = Pl2Dat.worldY = 300;
+    DoePut(100, -32, EnemyKind_Swinger, 0, nullptr);
+    EnemyStruct& e = EneDat[23];
+    bool decayed = false, steeredAgain = false, reached = false;
+    for (int i = 0; i < 90 && e.x != 0; ++i) {
+        if (WholeY(23) - 30 >= 300) decayed = true;   // below both: the speed decays
+        if (decayed && WholeY(23) > 400) {
+            Pl2Dat.worldY = 480;   // one player below it again: it steers
+            steeredAgain = true;
+        }
+        const int32_t x = e.x;
+        EnemyFrame();
+        if (e.x == 0) break;
+        ASSERT_LE(e.param, kMax) << "call " << i;
+        ASSERT_LE(e.x - x, kMax) << "call " << i;
+        reached = reached || (steeredAgain && e.param == kMax);
+    }
+    EXPECT_TRUE(steeredAgain);
+    EXPECT_TRUE(reached) << "and reaches it again";
 }
 
 TEST(EnemyMovement, APassEndEntryStopsTheRestOfThisFrameOnly) {

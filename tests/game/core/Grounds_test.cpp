@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Bullets.h"
+#include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Grounds.h"
 #include "game/core/Players.h"
@@ -227,6 +229,7 @@ TEST_F(GroundTargets, GunsFireAtMostOneSeekerEach) {
     int fired = 0, silent = 0;
     for (int round = 0; round < 16; ++round) {
         std::memset(GroDat, 0, sizeof GroDat);
+        std::memset(BulDat, 0, sizeof BulDat);
         StartNewGroundEnemy(round & 1 ? &LefDat : &RigDat, 3);
         GroundStruct& g = GroDat[0];
         StpScr = 0;
@@ -238,8 +241,19 @@ TEST_F(GroundTargets, GunsFireAtMostOneSeekerEach) {
                 EXPECT_EQ(g.fireX, g.x + (g.type == GroundType_LeftGun ? 2 : 20));
                 EXPECT_EQ(g.fireY, g.y + (g.type == GroundType_LeftGun ? 7 : 9));
             }
+            ConBul();   // the frame's shots become bullets
+        }
+        // The one shot is a seeker from the muzzle; seekers stay until they
+        // leave at the bottom, so every bullet fired is still in the pool.
+        int seekers = 0;
+        for (const BulletStruct& b : BulDat) {
+            if (b.x == 0) continue;
+            EXPECT_GE(b.spriteCode, BulletCode_Seeker);
+            EXPECT_NE(b.age, 0);
+            ++seekers;
         }
         EXPECT_LE(shots, 1);
+        EXPECT_EQ(seekers, shots);
         EXPECT_EQ(g.timer, -1);
         (shots ? fired : silent) += 1;
     }
@@ -261,6 +275,7 @@ TEST_F(GroundTargets, TurretTurnsTowardsThePlayerThenFires) {
     EXPECT_EQ(g.timer, 10);
     Frame(11);
     EXPECT_EQ(g.frame, 2);
+    std::memset(BulDat, 0, sizeof BulDat);
     int shots = 0;
     for (int i = 0; i < 200; ++i) {
         Frame();
@@ -269,10 +284,21 @@ TEST_F(GroundTargets, TurretTurnsTowardsThePlayerThenFires) {
             EXPECT_EQ(g.fireX, g.x + 30);
             EXPECT_EQ(g.fireY, g.y + 15);
         }
+        ConBul();
     }
     EXPECT_EQ(g.frame, 2);
     EXPECT_GE(shots, 3);
     EXPECT_LE(shots, 5) << "one shot per cooldown of " << int(BulPau);
+    // Each shot is an aimed bullet from the muzzle towards the player.
+    int bullets = 0;
+    for (const BulletStruct& b : BulDat) {
+        if (b.x == 0) continue;
+        ++bullets;
+        EXPECT_EQ(b.spriteCode, BulletCode_Aimed);
+        EXPECT_EQ(b.x >> 16, g.x + 30);
+        EXPECT_GT(b.speedX, 0);
+    }
+    EXPECT_EQ(bullets, shots);
 }
 
 TEST_F(GroundTargets, BonusStarGoesToEveryPlayerTouchingItUnlessFull) {
@@ -373,6 +399,34 @@ TEST_F(GroundTargets, EntranceBlinksIsMissedOrEntered) {
     EXPECT_EQ(g.x, 0);
 }
 
+TEST_F(GroundTargets, AnEntranceIsPlacedEvenWhenEverySlotIsTaken) {
+    Stagen = 0;
+    NewStg = 0;
+    Complt = 0;
+    for (int column = 0; column < kGroundSlots; ++column) {
+        StartNewGroundEnemy(&CroDat, column);
+        GroDat[column].y = static_cast<uint16_t>(300 + column);
+    }
+    ASSERT_EQ(Count(), kGroundSlots);
+    YCoord = 3856;
+    ScrollToRow(100);
+    ConGro();
+    ASSERT_EQ(NewStg, 1);
+    // The target lowest on the screen gave up its slot.
+    GroundStruct& g = GroDat[kGroundSlots - 1];
+    ASSERT_EQ(g.type, GroundType_Entrance);
+    EXPECT_EQ(Count(), kGroundSlots);
+    // And the level can be entered.
+    StpScr = 0;
+    g.y = 300;
+    manager->entranceTouched = false;
+    Pl1Dat.worldX = g.x;
+    Pl1Dat.worldY = g.y;
+    Frame();
+    EXPECT_TRUE(manager->entranceTouched);
+    EXPECT_NE(NextSt, 0);
+}
+
 TEST_F(GroundTargets, HiderOpensOnceAndStaysClosedAfterwards) {
     Stagen = 3;
     StartNewGroundEnemy(&HidDat, 4);
@@ -396,6 +450,7 @@ TEST_F(GroundTargets, HiderOpensOnceAndStaysClosedAfterwards) {
 }
 
 TEST_F(GroundTargets, HangarOpensItsGateOnScreen) {
+    std::memset(EneDat, 0, sizeof EneDat);
     StartNewGroundEnemy(&HanDat, 4);
     GroundStruct& g = GroDat[0];
     StpScr = 0;
@@ -404,7 +459,15 @@ TEST_F(GroundTargets, HangarOpensItsGateOnScreen) {
     g.y = 300;
     Frame(300);
     EXPECT_EQ(g.frame, 9);
-    EXPECT_EQ(g.timer, -1) << "its tank is out";
+    EXPECT_EQ(g.timer, -1);
+    int tanks = 0;
+    for (const EnemyStruct& e : EneDat) {
+        if (e.x == 0) continue;
+        EXPECT_EQ(e.kind, EnemyKind_Tank);
+        EXPECT_EQ(e.x >> 16, g.x + 14) << "its tank leaves the gate";
+        ++tanks;
+    }
+    EXPECT_EQ(tanks, 1);
 }
 
 TEST_F(GroundTargets, LivingArmsAreNotDrawnAndCoverTheMouth) {

@@ -22,11 +22,16 @@ protected:
 }  // namespace
 
 TEST_F(ManagerInput, FireModes) {
-    // Manual: a held button fires in its first tick only.
+    // Manual: a held button fires in its first tick only; until a tick has
+    // run the press keeps its fire bit.
     manager->Fire(0, 1);
     EXPECT_TRUE(Firing());
     manager->Fire(0, 2);
+    EXPECT_TRUE(Firing()) << "no tick has taken the press yet";
+    manager->FrameCallFuncMain();
+    manager->Fire(0, 2);
     EXPECT_FALSE(Firing());
+    manager->FrameCallFuncMain();
     manager->Fire(0, 2);
     EXPECT_FALSE(Firing());
     manager->Fire(0, 0);
@@ -130,12 +135,24 @@ TEST_F(ManagerInput, ZoomPositionDifficultyAndPause) {
 
 TEST_F(ManagerInput, KillPlayersEndsTheGameWithoutContinue) {
     Pl1Dat.y = 400;
+    Pl1Dat.entryCounter = 0;   // in play as a finished entry leaves the ship
     manager->KillPlayers();
     EXPECT_EQ(Pl1Dat.state, PlayerState_Exploding);
     EXPECT_EQ(Pl1Dat.y, 388);
     EXPECT_EQ(Pl1Dat.lives, 0);
     EXPECT_EQ(Pl1Dat.noContinue, 255);
     EXPECT_EQ(Pl2Dat.state, PlayerState_Out) << "an absent player is left alone";
+    // The explosion ends in the game over, and the player goes out without
+    // being offered a continue.
+    bool gameOver = false, prompt = false;
+    for (int i = 0; i < 3000 && Pl1Dat.state != PlayerState_Out; ++i) {
+        manager->FrameCallFuncMain();
+        gameOver = gameOver || Pl1Dat.state == PlayerState_GameOver;
+        prompt = prompt || Pl1Dat.fadeCount == 999;   // the continue prompt's panel
+    }
+    EXPECT_TRUE(gameOver);
+    EXPECT_EQ(Pl1Dat.state, PlayerState_Out);
+    EXPECT_FALSE(prompt);
 }
 
 TEST(ManagerLife, CountersStoryAndTeardown) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -74,6 +75,45 @@ protected:
 };
 
 bool SameMissile(const MissileStruct& a, const MissileStruct& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The weapon blocks as the design gives them, one row per weapon and level:
+// interval, front/rear volley, slot modes (P previous, N new, - unused), hit
+// box, and the volley's entries (x, y, dx, dy, height, image - 64, delay,
+// damage).
+const char* const kWeaponTable[] = {
+    "0,0 | 1 | 2/0 | PPNN-------- | 8x8 | (6,-9,-1,-8,8,0,1,1) (18,-9,1,-8,8,0,1,1)",
+    "0,1 | 3 | 4/0 | PPPPNNNN---- | 8x8 | (6,-9,-1,-8,8,0,1,1) (18,-9,1,-8,8,0,1,1) (-1,-9,-4,-8,8,0,4,1) (25,-9,4,-8,8,0,4,1)",
+    "0,2 | 3 | 6/0 | PPPPPPNNNNNN | 8x8 | (6,-9,-1,-9,8,0,1,1) (18,-9,1,-9,8,0,1,1) (-1,-9,-4,-9,8,0,3,1) (25,-9,4,-9,8,0,3,1) (-6,-9,-8,-9,8,0,5,1) (30,-9,8,-9,8,0,5,1)",
+    "0,3 | 3 | 6/0 | PPPPPPNNNNNN | 12x11 | (6,-12,-1,-9,11,1,3,1) (18,-12,1,-9,11,1,3,1) (-1,-9,-4,-9,8,0,5,1) (25,-9,4,-9,8,0,5,1) (-6,-9,-8,-9,8,0,7,1) (30,-9,8,-9,8,0,7,1)",
+    "0,4 | 3 | 6/0 | PPPPPPNNNNNN | 12x11 | (6,-12,-1,-10,11,1,1,2) (18,-12,1,-10,11,1,1,2) (-1,-12,-4,-10,11,1,3,1) (25,-12,4,-10,11,1,3,1) (-6,-9,-8,-10,8,0,5,1) (30,-9,8,-10,8,0,5,1)",
+    "0,5 | 3 | 6/0 | PPPPPPNNNNNN | 12x11 | (6,-12,-1,-10,11,1,1,2) (18,-12,1,-10,11,1,1,2) (-1,-12,-4,-10,11,1,3,1) (25,-12,4,-10,11,1,3,1) (-6,-12,-8,-10,11,1,5,2) (30,-12,8,-10,11,1,5,2)",
+    "1,0 | 3 | 2/0 | PPNN-------- | 8x20 | (5,-21,0,-8,20,2,1,1) (17,-21,0,-8,20,2,1,1)",
+    "1,1 | 3 | 2/0 | PPNN-------- | 12x25 | (1,-26,-1,-8,25,3,1,1) (18,-26,1,-8,25,3,1,1)",
+    "1,2 | 4 | 2/0 | PPNN-------- | 16x36 | (-1,-37,0,-9,36,4,1,2) (20,-37,0,-9,36,4,1,2)",
+    "1,3 | 4 | 2/2 | PPNN----NNPP | 16x36 | (-1,-37,0,-9,36,4,1,2) (20,-37,0,-9,36,4,1,2) (-1,31,-1,9,25,6,1,1) (20,31,1,9,25,6,1,1)",
+    "1,4 | 6 | 3/2 | PPPNNN--NNPP | 16x43 | (-1,-44,-1,-10,43,5,1,2) (18,-44,1,-10,43,5,1,2) (10,-26,0,-10,25,3,6,1) (-1,31,-1,10,25,6,1,1) (20,31,1,10,25,6,1,1)",
+    "1,5 | 6 | 3/3 | PPPNNNNNNPPP | 16x43 | (-1,-44,-1,-10,43,5,1,2) (18,-44,1,-10,43,5,1,2) (10,-26,0,-10,25,3,6,1) (10,25,0,10,25,6,6,1) (-1,31,-1,10,36,7,1,2) (20,31,1,10,36,7,1,2)",
+    "2,0 | 2 | 2/0 | PPNN-------- | 8x17 | (5,-18,0,-8,17,8,1,1) (19,-18,0,-8,17,9,1,1)",
+    "2,1 | 5 | 3/0 | PPPNNN------ | 16x22 | (8,-23,0,-8,22,10,1,1) (5,-18,0,-8,17,8,6,1) (19,-18,0,-8,17,9,6,1)",
+    "2,2 | 7 | 4/0 | PPPPNNNN---- | 16x22 | (8,-23,0,-9,22,10,1,1) (8,-23,0,-9,22,10,6,1) (5,-18,0,-9,17,8,10,1) (19,-18,0,-9,17,9,10,1)",
+    "2,3 | 7 | 5/0 | PPPPPNNNNN-- | 16x22 | (1,-23,-1,-9,22,11,1,1) (15,-23,1,-9,22,11,1,1) (8,-23,0,-9,22,10,6,1) (5,-18,0,-9,17,8,10,1) (19,-18,0,-9,17,9,10,1)",
+    "2,4 | 6 | 6/0 | PPPPPPNNNNNN | 16x22 | (-1,-23,0,-10,22,11,1,2) (17,-23,0,-10,22,11,1,2) (-1,-23,-1,-10,22,11,5,1) (17,-23,1,-10,22,11,5,1) (-1,-23,-2,-10,22,11,9,1) (17,-23,2,-10,22,11,9,1)",
+    "2,5 | 7 | 6/0 | PPPPPPNNNNNN | 16x34 | (-1,-35,0,-10,34,12,2,2) (17,-35,0,-10,34,12,2,2) (-1,-23,0,-10,22,11,6,2) (17,-23,0,-10,22,11,6,2) (-1,-23,0,-10,22,11,10,2) (17,-23,0,-10,22,11,10,2)",
+    "3,0 | 5 | 2/0 | PPNN-------- | 8x24 | (6,-25,0,-8,24,13,1,1) (18,-25,0,-8,24,13,1,1)",
+    "3,1 | 3 | 2/0 | PPNN-------- | 12x24 | (1,-25,0,-8,24,14,1,1) (16,-25,0,-8,24,14,1,1)",
+    "3,2 | 5 | 4/0 | PPPPNNNN---- | 12x24 | (1,-25,0,-9,24,14,1,1) (16,-25,0,-9,24,14,1,1) (4,-25,0,-9,24,13,6,1) (20,-25,0,-9,24,13,6,1)",
+    "3,3 | 5 | 4/0 | PPPPNNNN---- | 16x22 | (-1,-23,-1,-9,22,15,1,2) (17,-23,1,-9,22,15,1,2) (-1,-23,-1,-9,22,15,6,2) (17,-23,1,-9,22,15,6,2)",
+    "3,4 | 6 | 6/0 | PPPPPPNNNNNN | 16x29 | (-1,-30,-1,-10,29,16,1,2) (17,-30,1,-10,29,16,1,2) (-1,-23,-2,-10,22,15,5,2) (17,-23,2,-10,22,15,5,2) (-1,-23,0,-10,22,15,9,2) (17,-23,0,-10,22,15,9,2)",
+    "3,5 | 7 | 6/0 | PPPPPPNNNNNN | 16x29 | (-1,-30,-1,-10,29,16,1,2) (17,-30,1,-10,29,16,1,2) (-1,-30,-4,-10,29,16,6,2) (17,-30,4,-10,29,16,6,2) (-1,-30,-1,-10,29,16,11,2) (17,-30,1,-10,29,16,11,2)",
+};
+
+// The nova's twelve missiles: (x, y, dx, dy, delay); all 16 high, piercing,
+// image 84 + slot mod 4.
+const int kNovaTable[kMissileSlots][5] = {
+    {-1, -17, -1, -8, 1}, {17, -17, 1, -8, 1}, {-1, -17, -4, -5, 4}, {17, -17, 4, -5, 4},
+    {-1, -17, -9, -2, 10}, {17, -17, 9, -2, 10}, {-1, 31, -9, 2, 10}, {17, 31, 9, 2, 10},
+    {-1, 31, -4, 5, 4}, {17, 31, 4, 5, 4}, {-1, 31, -1, 8, 1}, {17, 31, 1, 8, 1},
+};
 
 }  // namespace
 
@@ -448,6 +488,125 @@ TEST_F(WeaponsTest, WeaponBoxesAndEnemyBodies) {
         EXPECT_EQ(Pl1Dat.state == PlayerState_Exploding, b.hit) << "kind " << b.kind << " frame " << b.frame;
         EXPECT_EQ(e.damage, b.hit ? 10 : 0);
     }
+}
+
+TEST_F(WeaponsTest, WeaponBlocksAndTheNovaPatternMatchTheDesignTables) {
+    ASSERT_EQ(sizeof kWeaponTable / sizeof kWeaponTable[0], static_cast<size_t>(kWeapons * kWeaponLevels));
+    for (const char* row : kWeaponTable) {
+        int w, level, interval, front, rear, width, height, used = 0;
+        char modes[13] = {};
+        ASSERT_EQ(std::sscanf(row, "%d,%d | %d | %d/%d | %12s | %dx%d |%n", &w, &level, &interval, &front, &rear, modes,
+                              &width, &height, &used),
+                  8)
+            << row;
+        const MissileBlockStruct* b = WepTab[w * kWeaponLevels + level];
+        EXPECT_EQ(b->weapon, w) << row;
+        EXPECT_EQ(b->fireInterval, interval) << row;
+        EXPECT_EQ(b->volleySize, front) << row;
+        EXPECT_EQ(b->rearVolleySize, rear) << row;
+        EXPECT_EQ(b->hitWidth, width) << row;
+        EXPECT_EQ(b->hitHeight, height) << row;
+        for (int j = 0; j < kMissileSlots; ++j) {
+            const int8_t mode = modes[j] == 'P' ? SlotMode_Previous : modes[j] == 'N' ? SlotMode_New : SlotMode_Unused;
+            EXPECT_EQ(b->slotModes[j], mode) << row << " slot " << j;
+        }
+        const char* p = row + used;
+        int k = 0, n = 0;
+        int e[8];
+        while (std::sscanf(p, " (%d,%d,%d,%d,%d,%d,%d,%d)%n", &e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6], &e[7],
+                           &n) == 8) {
+            ASSERT_LT(k, kVolleyEntries) << row;
+            const MissileStruct& m = b->pattern[k++];
+            const int got[8] = {m.x, m.y, m.dx, m.dy, m.height, m.image - kMissileImageBase, m.delay, m.damage};
+            for (int f = 0; f < 8; ++f) EXPECT_EQ(got[f], e[f]) << row << " entry " << k - 1 << " field " << f;
+            p += n;
+        }
+        EXPECT_EQ(k, front + rear) << row;
+        for (; k < kVolleyEntries; ++k) EXPECT_EQ(b->pattern[k].x, 0) << row << " entry " << k << " is not used";
+    }
+    for (int k = 0; k < kMissileSlots; ++k) {
+        const MissileStruct& m = MsBlSm[k];
+        const int got[5] = {m.x, m.y, m.dx, m.dy, m.delay};
+        for (int f = 0; f < 5; ++f) EXPECT_EQ(got[f], kNovaTable[k][f]) << "nova missile " << k << " field " << f;
+        EXPECT_EQ(m.height, 16);
+        EXPECT_EQ(m.damage, -1);
+        EXPECT_EQ(m.image, kNovaImageBase + k % 4);
+    }
+}
+
+TEST_F(WeaponsTest, AManualPressIsKeptUntilATickHasTakenIt) {
+    manager->SetAutofire(0, 0);
+    PutMis(WeaponBlock(0, 0), &Pl1Dat);
+    // The first frame of the press runs no game tick; in the next the button
+    // is still held, and that frame's tick fires.
+    manager->Fire(0, 1);
+    manager->Fire(0, 2);
+    Tick();
+    EXPECT_EQ(Flying(Pl1Dat), 2);
+    // Held on, manual fire does not repeat.
+    for (int t = 0; t < 40; ++t) {
+        std::memset(Pl1Dat.missiles, 0, sizeof Pl1Dat.missiles);
+        manager->Fire(0, 2);
+        Tick();
+        ASSERT_EQ(Flying(Pl1Dat), 0) << "tick " << t;
+    }
+    // A new press is kept through two frames without a tick as well.
+    manager->Fire(0, 0);
+    Tick();
+    manager->Fire(0, 1);
+    manager->Fire(0, 2);
+    manager->Fire(0, 2);
+    Tick();
+    EXPECT_EQ(Flying(Pl1Dat), 2);
+}
+
+TEST_F(WeaponsTest, OneKillScoresOnceWhenAVolleyHitsItTwice) {
+    // Two missiles of one volley on an enemy that the first destroys: the
+    // second flies on, or hits whatever else it overlaps. A piece whose
+    // points were gone before (the final enemy's last phase) takes both.
+    struct Case {
+        const char* what;
+        int hitPoints;
+        bool second;   // another enemy under the missiles, later in the table
+        int damage;
+        bool secondFliesOn;
+        const char* score;
+    };
+    const Case cases[] = {{"one enemy", 0, false, 1, true, "00000100"},
+                          {"and one behind it", 0, true, 1, false, "00000200"},
+                          {"points gone before", -5, false, 2, false, "00000200"}};
+    for (const Case& c : cases) {
+        InPlay();
+        PutMis(WeaponBlock(0, 0), &Pl1Dat);
+        EnemyStruct& e = Enemy(4, 400, 300);
+        e.hitPoints = static_cast<int8_t>(c.hitPoints);
+        e.scoreHigh = 0x01;   // 100 points
+        if (c.second) Enemy(9, 400, 300).scoreHigh = 0x01;
+        Pl1Dat.missiles[0] = MissileStruct{404, 310, 0, -8, 8, 64, 0, 1};
+        Pl1Dat.missiles[1] = MissileStruct{406, 310, 0, -8, 8, 64, 0, 1};
+        ChkMis(&Pl1Dat);
+        EXPECT_EQ(Score(Pl1Dat), c.score) << c.what;
+        EXPECT_EQ(e.damage, c.damage) << c.what;
+        EXPECT_EQ(Pl1Dat.missiles[1].x != 0, c.secondFliesOn) << c.what;
+    }
+    // The same for ground targets.
+    InPlay();
+    PutMis(WeaponBlock(0, 0), &Pl1Dat);
+    GroundStruct& g = GroDat[3];
+    g = GroundStruct{};
+    g.x = 400;
+    g.y = 300;
+    g.boxLeft = 400;
+    g.boxRight = 432;
+    g.boxTop = 300;
+    g.boxBottom = 332;
+    g.scoreHigh = 0x10;   // 1000 points, 0 hit points
+    Pl1Dat.missiles[0] = MissileStruct{410, 310, 0, -8, 8, 64, 0, 1};
+    Pl1Dat.missiles[1] = MissileStruct{412, 310, 0, -8, 8, 64, 0, 1};
+    ChkGro(&Pl1Dat);
+    EXPECT_EQ(Score(Pl1Dat), "00001000");
+    EXPECT_EQ(g.damage, 1);
+    EXPECT_NE(Pl1Dat.missiles[1].x, 0);
 }
 
 TEST(Scores, PreAddReadsPackedDecimalWithTheHundredsInTheLowByte) {
