@@ -352,31 +352,31 @@ constexpr WaveStruct ApEne1[] = {
     { 1820,   106,  -28, SMA, nullptr},
     { 1824,   173,  -28, SMA, nullptr},
     { 1828,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 1871,   290,   40, ORD, Rou001},
-    { 1877,   290,   40, ORD, Rou001},
-    { 1883,   290,   40, ORD, Rou001},
-    { 1889,   290,   40, ORD, Rou001},
-    { 1895,   290,   40, ORD, Rou001},
-    { 1901,   290,   40, ORD, Rou001},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 1985,     0,  -32, SWI, nullptr},
-    { 1995,     0,  -32, SWI, nullptr},
-    { 2005,     0,  -32, SWI, nullptr},
-    // 4 small divers drop and turn on the ships.
-    { 2050,    40,  -28, SMA, nullptr},
-    { 2054,   106,  -28, SMA, nullptr},
-    { 2058,   173,  -28, SMA, nullptr},
-    { 2062,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 2106,   350,   60, ORD, Rou005},
-    { 2112,   350,   60, ORD, Rou005},
-    { 2118,   350,   60, ORD, Rou005},
-    { 2124,   350,   60, ORD, Rou005},
-    { 2130,   350,   60, ORD, Rou005},
-    { 2136,   350,   60, ORD, Rou005},
     // A weapon ship: shoot it for a weapon box.
-    { 2219,     0,  -44, SHP, nullptr},
+    { 1871,     0,  -44, SHP, nullptr},
+    // 6 ordinaries sweep in from the right.
+    { 2002,   290,   40, ORD, Rou001},
+    { 2008,   290,   40, ORD, Rou001},
+    { 2014,   290,   40, ORD, Rou001},
+    { 2020,   290,   40, ORD, Rou001},
+    { 2026,   290,   40, ORD, Rou001},
+    { 2032,   290,   40, ORD, Rou001},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 2115,     0,  -32, SWI, nullptr},
+    { 2125,     0,  -32, SWI, nullptr},
+    { 2135,     0,  -32, SWI, nullptr},
+    // 4 small divers drop and turn on the ships.
+    { 2180,    40,  -28, SMA, nullptr},
+    { 2184,   106,  -28, SMA, nullptr},
+    { 2188,   173,  -28, SMA, nullptr},
+    { 2192,   240,  -28, SMA, nullptr},
+    // 6 ordinaries sweep in from the right.
+    { 2236,   350,   60, ORD, Rou005},
+    { 2242,   350,   60, ORD, Rou005},
+    { 2248,   350,   60, ORD, Rou005},
+    { 2254,   350,   60, ORD, Rou005},
+    { 2260,   350,   60, ORD, Rou005},
+    { 2266,   350,   60, ORD, Rou005},
     // A SCARPIO crawls down after the higher ship.
     { 2350,   120,  -50, SCA, nullptr},
     // The large enemy: the sky is cleared, its puff drawers and its two pieces come.
@@ -388,79 +388,79 @@ constexpr WaveStruct ApEne1[] = {
     // A SCARPIO crawls down after the higher ship.
     { 3150,   180,  -50, SCA, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 3407,   390,   60, ORD, Rou007},
-    { 3413,   390,   60, ORD, Rou007},
-    { 3419,   390,   60, ORD, Rou007},
-    { 3425,   390,   60, ORD, Rou007},
+    { 3405,   390,   60, ORD, Rou007},
+    { 3411,   390,   60, ORD, Rou007},
+    { 3417,   390,   60, ORD, Rou007},
+    { 3423,   390,   60, ORD, Rou007},
     // 2 small divers drop and turn on the ships.
-    { 3649,    40,  -28, SMA, nullptr},
-    { 3653,   240,  -28, SMA, nullptr},
+    { 3646,    40,  -28, SMA, nullptr},
+    { 3650,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 3764,     0,  -32, SWI, nullptr},
-    { 3774,     0,  -32, SWI, nullptr},
+    { 3760,     0,  -32, SWI, nullptr},
+    { 3770,     0,  -32, SWI, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 3899,     0,  -44, SHP, nullptr},
+    { 3894,     0,  -44, SHP, nullptr},
     // 4 ordinaries sweep in from the right.
+    { 4186,   320,   60, ORD, Rou003},
     { 4192,   320,   60, ORD, Rou003},
     { 4198,   320,   60, ORD, Rou003},
     { 4204,   320,   60, ORD, Rou003},
-    { 4210,   320,   60, ORD, Rou003},
     // A SCARPIO crawls down after the higher ship.
-    { 4435,   180,  -50, SCA, nullptr},
+    { 4427,   180,  -50, SCA, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 4692,    40,  -28, SMA, nullptr},
-    { 4696,   240,  -28, SMA, nullptr},
+    { 4683,    40,  -28, SMA, nullptr},
+    { 4687,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
+    { 4797,     0,  -32, SWI, nullptr},
     { 4807,     0,  -32, SWI, nullptr},
-    { 4817,     0,  -32, SWI, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 4942,   180,  -50, SCA, nullptr},
+    { 4931,   180,  -50, SCA, nullptr},
     // 4 ordinaries sweep in from the left.
-    { 5199,   -90,   20, ORD, Rou004},
-    { 5205,   -90,   20, ORD, Rou004},
-    { 5211,   -90,   20, ORD, Rou004},
-    { 5217,   -90,   20, ORD, Rou004},
+    { 5186,   -90,   20, ORD, Rou004},
+    { 5192,   -90,   20, ORD, Rou004},
+    { 5198,   -90,   20, ORD, Rou004},
+    { 5204,   -90,   20, ORD, Rou004},
     // 2 small divers drop and turn on the ships.
-    { 5441,    40,  -28, SMA, nullptr},
-    { 5445,   240,  -28, SMA, nullptr},
+    { 5427,    40,  -28, SMA, nullptr},
+    { 5431,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 5556,     0,  -32, SWI, nullptr},
-    { 5566,     0,  -32, SWI, nullptr},
+    { 5542,     0,  -32, SWI, nullptr},
+    { 5552,     0,  -32, SWI, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 5691,     0,  -44, SHP, nullptr},
+    { 5676,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 5984,  -130,   80, ORD, Rou006},
-    { 5990,  -130,   80, ORD, Rou006},
-    { 5996,  -130,   80, ORD, Rou006},
-    { 6002,  -130,   80, ORD, Rou006},
-    { 6008,  -130,   80, ORD, Rou006},
+    { 5968,  -130,   80, ORD, Rou006},
+    { 5974,  -130,   80, ORD, Rou006},
+    { 5980,  -130,   80, ORD, Rou006},
+    { 5986,  -130,   80, ORD, Rou006},
+    { 5992,  -130,   80, ORD, Rou006},
     // A SCARPIO crawls down after the higher ship.
-    { 6234,   120,  -50, SCA, nullptr},
+    { 6216,   120,  -50, SCA, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 6491,    40,  -28, SMA, nullptr},
-    { 6495,   140,  -28, SMA, nullptr},
-    { 6499,   240,  -28, SMA, nullptr},
+    { 6471,    40,  -28, SMA, nullptr},
+    { 6475,   140,  -28, SMA, nullptr},
+    { 6479,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 6611,     0,  -32, SWI, nullptr},
-    { 6621,     0,  -32, SWI, nullptr},
+    { 6591,     0,  -32, SWI, nullptr},
+    { 6601,     0,  -32, SWI, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 6746,   120,  -50, SCA, nullptr},
-    // 5 ordinaries sweep in from the right.
-    { 7003,   320,   60, ORD, Rou003},
-    { 7009,   320,   60, ORD, Rou003},
-    { 7015,   320,   60, ORD, Rou003},
-    { 7021,   320,   60, ORD, Rou003},
-    { 7027,   320,   60, ORD, Rou003},
-    // 3 small divers drop and turn on the ships.
-    { 7253,    40,  -28, SMA, nullptr},
-    { 7257,   140,  -28, SMA, nullptr},
-    { 7261,   240,  -28, SMA, nullptr},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 7373,     0,  -32, SWI, nullptr},
-    { 7383,     0,  -32, SWI, nullptr},
-    { 7393,     0,  -32, SWI, nullptr},
+    { 6724,   120,  -50, SCA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 7520,     0,  -44, SHP, nullptr},
+    { 6980,     0,  -44, SHP, nullptr},
+    // 5 ordinaries sweep in from the right.
+    { 7272,   320,   60, ORD, Rou003},
+    { 7278,   320,   60, ORD, Rou003},
+    { 7284,   320,   60, ORD, Rou003},
+    { 7290,   320,   60, ORD, Rou003},
+    { 7296,   320,   60, ORD, Rou003},
+    // 3 small divers drop and turn on the ships.
+    { 7520,    40,  -28, SMA, nullptr},
+    { 7524,   140,  -28, SMA, nullptr},
+    { 7528,   240,  -28, SMA, nullptr},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 7640,     0,  -32, SWI, nullptr},
+    { 7650,     0,  -32, SWI, nullptr},
+    { 7660,     0,  -32, SWI, nullptr},
     // The large enemy: the sky is cleared, its puff drawers and its two pieces come.
     { 7798,    -1,    0, ORD, nullptr},
     { 7800,    80,   50, EXP, nullptr},

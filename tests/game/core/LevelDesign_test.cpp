@@ -58,6 +58,14 @@ bool InFullView(const EnemyStruct& e) {
     return Seen(e) && col >= 0 && col + e.width <= kScreenColumns && row >= 256 && row + e.height <= 512;
 }
 
+// A weapon box drifting on screen: a clear-all entry must not take it
+// from the player who shot its ship.
+bool BoxSeen(const EnemyStruct& e) {
+    if (e.x == 0 || e.kind != EnemyKind_WeaponBox) return false;
+    const int col = Column(e), row = Row(e);
+    return row + e.height > 256 && row < 512 && col + e.width > 0 && col < kScreenColumns;
+}
+
 // Kinds whose removal the large-enemy and final-enemy code handles itself.
 bool Boss(const EnemyStruct& e) {
     return e.kind == EnemyKind_Large || e.kind == EnemyKind_FinalBoss || e.kind == EnemyKind_Explosion;
@@ -82,7 +90,7 @@ bool ClearAllDue() {
 // Watches one stage, tick by tick, while the game plays it.
 class StageWatch {
 public:
-    explicit StageWatch(std::string name) : name_(std::move(name)) {}
+    explicit StageWatch(std::string name, bool gaps = true) : name_(std::move(name)), gaps_(gaps) {}
 
     void Restart() {
         std::memset(prev_, 0, sizeof prev_);
@@ -95,9 +103,9 @@ public:
         clearing_ = watching_ && ClearAllDue();
         if (!clearing_) return;
         for (const EnemyStruct& e : EneDat)
-            if (Seen(e) && !Boss(e))
-                Fault("a clear-all entry at line " + std::to_string(YCoord) + " wipes a " + KindName(e.kind) +
-                      " at column " + std::to_string(Column(e)) + ", row " + std::to_string(Row(e) - 256));
+            if ((Seen(e) && !Boss(e)) || BoxSeen(e))
+                Fault("a clear-all entry at line " + std::to_string(YCoord) + " wipes an enemy (" +
+                      KindName(e.kind) + ") at column " + std::to_string(Column(e)) + ", row " + std::to_string(Row(e) - 256));
     }
 
     // Called after each tick of the watched stage.
@@ -116,8 +124,9 @@ public:
             // An ordinary is never removed for leaving the screen: its path
             // must end out of sight. Other kinds leave by their own rules.
             const bool inView = was.kind == EnemyKind_Ordinary ? Seen(was) : InFullView(was);
-            if (watching_ && !clearing_ && inView && !Boss(was) && (e.x == 0 || e.kind != was.kind))
-                Fault(std::string("a ") + KindName(was.kind) + " vanishes in full view at line " +
+            const bool gone = e.x == 0 || (e.kind != was.kind && e.kind != EnemyKind_WeaponBox);
+            if (watching_ && !clearing_ && inView && !Boss(was) && gone)
+                Fault(std::string("an enemy (") + KindName(was.kind) + ") vanishes in full view at line " +
                       std::to_string(YCoord) + ", column " + std::to_string(Column(was)) + ", row " +
                       std::to_string(Row(was) - 256));
             if (Seen(e) && e.kind != EnemyKind_Tank) air = true;
@@ -125,7 +134,7 @@ public:
                 const EnemyStruct& o = EneDat[j];
                 const bool stackedBefore = Seen(was) && Seen(prev_[j]) && prev_[j].x == was.x && prev_[j].y == was.y;
                 if (Seen(e) && Seen(o) && !Boss(e) && e.kind == o.kind && e.x == o.x && e.y == o.y && !stackedBefore)
-                    Fault(std::string("two ") + KindName(e.kind) + "s fly as one sprite from line " +
+                    Fault(std::string("two enemies (") + KindName(e.kind) + ") fly as one sprite from line " +
                           std::to_string(YCoord));
             }
         }
@@ -148,6 +157,8 @@ public:
 
     // Prints the counts and gaps and checks the findings.
     void Report() const {
+        for (const std::string& f : faults_) ADD_FAILURE() << name_ << ": " << f;
+        if (!gaps_) return;
         std::printf("%s: longest stretch without an air enemy %.1f s (to line %d), without a ground target %.1f s "
                     "(to line %d)\n",
                     name_.c_str(), airWorst_ / double(kTicksPerSecond), airWorstEnd_,
@@ -158,7 +169,6 @@ public:
         EXPECT_LE(airWorst_, kAirGapLimit) << name_ << ": no air enemy on screen up to line " << airWorstEnd_;
         EXPECT_LE(groundWorst_, kGroundGapLimit)
             << name_ << ": no ground target on screen up to line " << groundWorstEnd_;
-        for (const std::string& f : faults_) ADD_FAILURE() << name_ << ": " << f;
     }
 
 private:
@@ -174,6 +184,7 @@ private:
     }
 
     std::string name_;
+    bool gaps_;
     EnemyStruct prev_[kEnemySlots] = {};
     GroundStruct prevGround_[kGroundSlots] = {};
     bool watching_ = false, clearing_ = false;
@@ -189,6 +200,15 @@ void Shield() {
     if (Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
 }
 
+// The one shot the watch fires for the player: every weapon ship is downed
+// as soon as it is wholly on screen, so its box drifts down as early as a
+// player can make it.
+void DownWeaponShips() {
+    for (EnemyStruct& e : EneDat)
+        if (e.x != 0 && e.kind == EnemyKind_WeaponShip && e.dying == 0 && e.frame == 0 && Row(e) >= 256)
+            e.damage = 127;
+}
+
 // Shots the watch puts into a large enemy, bottom piece first, so the scroll
 // that waits for it goes on; and into the mouth and arms at the end of level 3.
 void EndTheWait(int t) {
@@ -201,91 +221,121 @@ void EndTheWait(int t) {
             if (g.x != 0 && g.type == GroundType_LevelEnd && g.y > 256) g.damage = 10;
 }
 
-class LevelDesign : public testing::Test {
-protected:
-    core_test::ManagerHolder manager{StateId_InGame};
-
-    void StartGame(int difficulty) {
+// One game on the stage flow: a new game, or a game taken into one level
+// and back to the surface, played tick by tick with the watches.
+class Play {
+public:
+    Play(int difficulty, bool downShips) : downShips_(downShips) {
         std::memset(BulDat, 0, sizeof BulDat);
-        manager->SetDifficulty(difficulty);
-        manager->Game(false, false);
+        manager_->SetDifficulty(difficulty);
+        manager_->Game(false, false);
     }
     void Tick(int t) {
         ScreenTouched = 0;
         Shield();
+        if (downShips_) DownWeaponShips();
         EndTheWait(t);
-        manager->FrameCallFuncMain();
+        manager_->FrameCallFuncMain();
     }
+
+    // The surface from a new game over a whole lap, past the wrap and the
+    // spaceport to the first hangars.
+    void SurfaceLap(StageWatch& watch) {
+        bool wrapped = false;
+        int last = 0;
+        for (int t = 1; t <= kTickLimit; ++t) {
+            watch.BeforeTick();
+            Tick(t);
+            if (IntroScrollCounter != 0) continue;
+            if (YCoord < last) wrapped = true;
+            last = YCoord;
+            watch.AfterTick();
+            if (wrapped && YCoord >= 1000) break;
+        }
+        ASSERT_TRUE(wrapped) << "the surface never wrapped, stopped at line " << YCoord;
+    }
+
+    // An underworld level from its start to its end, then the surface after
+    // it from the entrance's line on.
+    void Level(int level, StageWatch& inLevel, StageWatch& after) {
+        bool entered = false, back = false;
+        int backTicks = 0;
+        for (int t = 1; t <= kTickLimit && backTicks < kTicksAfterReturn; ++t) {
+            if (t == 300) EnterUnderworld(level);
+            if (back) after.BeforeTick();
+            else if (Stagen == level) inLevel.BeforeTick();
+            Tick(t);
+            if (Stagen == level) entered = true;
+            if (entered && Stagen == 0) back = true;
+            if (Stagen == level) inLevel.AfterTick();
+            if (back && FrameCallType == FrameCall_Game) {
+                after.AfterTick();
+                ++backTicks;
+            }
+        }
+        ASSERT_TRUE(entered);
+        ASSERT_TRUE(back) << "level " << level << " never ended, stopped at line " << YCoord;
+    }
+
+    // The last lap with every level completed, to the final enemy.
+    void LastLap(StageWatch& watch) {
+        int finalTicks = 0;
+        for (int t = 1; t <= kTickLimit && finalTicks < 200; ++t) {
+            if (t == 1000) Complt = 14;   // well past the final enemy's place
+            watch.BeforeTick();
+            Tick(t);
+            if (IntroScrollCounter != 0) continue;
+            watch.AfterTick();
+            if (FinLod) ++finalTicks;
+        }
+        ASSERT_TRUE(FinLod) << "the final enemy never came, stopped at line " << YCoord;
+    }
+
+private:
+    core_test::ManagerHolder manager_{StateId_InGame};
+    bool downShips_;
 };
 
-// The surface from a new game over a whole lap, past the wrap and the
-// spaceport to the first hangars.
-TEST_F(LevelDesign, TheSurfaceLap) {
-    StartGame(1);
+TEST(LevelDesign, TheSurfaceLap) {
     StageWatch watch("the surface");
-    bool wrapped = false;
-    int last = 0;
-    for (int t = 1; t <= kTickLimit; ++t) {
-        watch.BeforeTick();
-        Tick(t);
-        if (IntroScrollCounter != 0) continue;
-        if (YCoord < last) wrapped = true;
-        last = YCoord;
-        watch.AfterTick();
-        if (wrapped && YCoord >= 1000) break;
-    }
-    ASSERT_TRUE(wrapped) << "the surface never wrapped, stopped at line " << YCoord;
+    Play(1, false).SurfaceLap(watch);
     watch.Report();
 }
 
-// Each underworld level from its start to its end, then the surface after
-// it from the entrance's line on.
-class LevelDesignLevels : public LevelDesign, public testing::WithParamInterface<int> {};
+class LevelDesignLevels : public testing::TestWithParam<int> {};
 
 TEST_P(LevelDesignLevels, TheLevelAndTheReturn) {
     const int level = GetParam();
-    StartGame(1);
     StageWatch inLevel("level " + std::to_string(level));
     StageWatch after("the surface after level " + std::to_string(level));
-    bool entered = false, back = false;
-    int backTicks = 0;
-    for (int t = 1; t <= kTickLimit && backTicks < kTicksAfterReturn; ++t) {
-        if (t == 300) EnterUnderworld(level);
-        StageWatch& watch = back ? after : inLevel;
-        const bool watched = (Stagen == level) || back;
-        if (watched) watch.BeforeTick();
-        Tick(t);
-        if (Stagen == level) entered = true;
-        if (entered && Stagen == 0) back = true;
-        if (Stagen == level) inLevel.AfterTick();
-        if (back && FrameCallType == FrameCall_Game) {
-            after.AfterTick();
-            ++backTicks;
-        }
-    }
-    ASSERT_TRUE(entered);
-    ASSERT_TRUE(back) << "level " << level << " never ended, stopped at line " << YCoord;
+    Play(1, false).Level(level, inLevel, after);
     inLevel.Report();
     after.Report();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelDesignLevels, testing::Values(1, 2, 3));
 
-// The last lap on difficulty 3 with every level completed: its extra wave
-// and the final enemy's clear-all must find an empty sky too.
-TEST_F(LevelDesign, TheLastLapOnTheHardestDifficulty) {
-    StartGame(3);
+// The last lap on difficulty 3: its extra wave and the final enemy's
+// clear-all must find an empty sky too.
+TEST(LevelDesign, TheLastLapOnTheHardestDifficulty) {
     StageWatch watch("the last lap on difficulty 3");
-    int finalTicks = 0;
-    for (int t = 1; t <= kTickLimit && finalTicks < 200; ++t) {
-        if (t == 1000) Complt = 14;
-        watch.BeforeTick();
-        Tick(t);
-        if (IntroScrollCounter != 0) continue;
-        watch.AfterTick();
-        if (FinLod) ++finalTicks;
+    Play(3, false).LastLap(watch);
+    watch.Report();
+}
+
+// Every weapon ship shot down the moment it is in view: its box drifts down
+// the screen for long, and no clear-all entry may take it. (The shots make
+// gaps of their own, so only the findings count here.)
+TEST(LevelDesign, NoClearAllTakesTheBoxOfAShipDownedAtOnce) {
+    for (int level : {1, 2, 3}) {
+        StageWatch inLevel("level " + std::to_string(level) + " with ships downed", false);
+        StageWatch after("the surface after level " + std::to_string(level) + " with ships downed", false);
+        Play(1, true).Level(level, inLevel, after);
+        inLevel.Report();
+        after.Report();
     }
-    ASSERT_TRUE(FinLod) << "the final enemy never came, stopped at line " << YCoord;
+    StageWatch watch("the last lap on difficulty 3 with ships downed", false);
+    Play(3, true).LastLap(watch);
     watch.Report();
 }
 
