@@ -25,6 +25,19 @@ constexpr int8_t ORD = EnemyKind_Ordinary, SWI = EnemyKind_Swinger, FIN = EnemyK
                  PAR = EnemyKind_Parade, SCA = EnemyKind_Scarpio, BUG = EnemyKind_Bug;
 
 template <size_t N>
+constexpr bool InTriggerOrder(const WaveStruct (&list)[N]) {
+    for (size_t i = 1; i < N; ++i)
+        if (list[i].trigger < list[i - 1].trigger) return false;
+    return true;
+}
+
+// The lines a stage's set-up scrolls before the first wave walk: an entry
+// due by then is placed together with every other one due.
+constexpr int kSetUpLines = 256;
+// Where the surface goes on after underworld level 1, 2 and 3.
+constexpr int kResumeLine1 = 3744, kResumeLine2 = 5152, kResumeLine3 = 7536;
+
+template <size_t N>
 constexpr bool ListEndsAtItsLastEntry(const WaveStruct (&list)[N], size_t count) {
     return count == N && list[N - 1].trigger == kWaveEnd;
 }
@@ -275,6 +288,10 @@ constexpr WaveStruct PrEne0[] = {
 };
 static_assert(sizeof PrEne0 / sizeof PrEne0[0] == 175, "PrEne0: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(PrEne0, sizeof PrEne0 / sizeof PrEne0[0]), "PrEne0 has no end entry");
+static_assert(InTriggerOrder(PrEne0), "PrEne0 is out of trigger order");
+static_assert(PrEne0[84].trigger > kResumeLine1 + kSetUpLines && PrEne0[119].trigger > kResumeLine2 + kSetUpLines &&
+                  PrEne0[166].trigger > kResumeLine3 + kSetUpLines,
+              "PrEne0: a resume point's first entry is due before the surface's set-up has ended");
 
 // Underworld level 1: SCARPIOs join the air waves; the large enemy comes twice,
 // the scroll holding at 3100 and 8150 until it is destroyed.
@@ -471,6 +488,8 @@ constexpr WaveStruct ApEne1[] = {
 };
 static_assert(sizeof ApEne1 / sizeof ApEne1[0] == 140, "ApEne1: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApEne1, sizeof ApEne1 / sizeof ApEne1[0]), "ApEne1 has no end entry");
+static_assert(InTriggerOrder(ApEne1), "ApEne1 is out of trigger order");
+static_assert(ApEne1[0].trigger > kSetUpLines, "ApEne1: the first entry is due before the level's set-up has ended");
 
 // Underworld level 2: bugs crawl out along their tracks under the air waves;
 // the two-part large enemy waits at 8150.
@@ -699,6 +718,8 @@ constexpr WaveStruct ApEne2[] = {
 };
 static_assert(sizeof ApEne2 / sizeof ApEne2[0] == 162, "ApEne2: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApEne2, sizeof ApEne2 / sizeof ApEne2[0]), "ApEne2 has no end entry");
+static_assert(InTriggerOrder(ApEne2), "ApEne2 is out of trigger order");
+static_assert(ApEne2[0].trigger > kSetUpLines, "ApEne2: the first entry is due before the level's set-up has ended");
 
 // Underworld level 3: the densest air waves, masked ordinaries among them, and
 // the puff drawers of the ground boss.
@@ -978,6 +999,8 @@ constexpr WaveStruct ApEne3[] = {
 };
 static_assert(sizeof ApEne3 / sizeof ApEne3[0] == 206, "ApEne3: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApEne3, sizeof ApEne3 / sizeof ApEne3[0]), "ApEne3 has no end entry");
+static_assert(InTriggerOrder(ApEne3), "ApEne3 is out of trigger order");
+static_assert(ApEne3[0].trigger > kSetUpLines, "ApEne3: the first entry is due before the level's set-up has ended");
 
 // The last surface lap on difficulty 3 with every level completed: swingers and
 // small divers in turn, one every few lines.
@@ -1053,6 +1076,7 @@ constexpr WaveStruct ApeAir[] = {
 };
 static_assert(sizeof ApeAir / sizeof ApeAir[0] == 50, "ApeAir: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApeAir, sizeof ApeAir / sizeof ApeAir[0]), "ApeAir has no end entry");
+static_assert(InTriggerOrder(ApeAir), "ApeAir is out of trigger order");
 
 // The attract sequence's parade of the enemies with their points.
 constexpr WaveStruct Apenes[] = {
@@ -1082,6 +1106,7 @@ constexpr WaveStruct ApeFin[] = {
 };
 static_assert(sizeof ApeFin / sizeof ApeFin[0] == 6, "ApeFin: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApeFin, sizeof ApeFin / sizeof ApeFin[0]), "ApeFin has no end entry");
+static_assert(InTriggerOrder(ApeFin), "ApeFin is out of trigger order");
 
 const int ApEne1Count = sizeof ApEne1 / sizeof ApEne1[0];
 const int ApEne2Count = sizeof ApEne2 / sizeof ApEne2[0];
