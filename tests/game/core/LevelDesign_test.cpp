@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/Bullets.h"
@@ -40,16 +41,21 @@ const char* KindName(int kind) {
 int Column(const EnemyStruct& e) { return (e.x >> 16) - XCoord; }
 int Row(const EnemyStruct& e) { return e.y >> 16; }
 
-// A living enemy a player can see: at least one pixel on screen and not a
-// train inside its tunnel. Puff drawers, parade figures and weapon boxes are
+// At least one pixel of the picture on screen.
+bool OnScreen(const EnemyStruct& e) {
+    const int col = Column(e), row = Row(e);
+    return row + e.height > 256 && row < 512 && col + e.width > 0 && col < kScreenColumns;
+}
+
+// A living enemy a player can see: on screen and not a train or bug inside
+// its tunnel. Puff drawers, parade figures and weapon boxes are
 // no enemies.
 bool Seen(const EnemyStruct& e) {
     if (e.x == 0 || e.dying != 0) return false;
     if (e.kind == EnemyKind_WeaponBox || e.kind == EnemyKind_Explosion || e.kind == EnemyKind_Parade) return false;
     if ((e.kind == EnemyKind_Train || e.kind == EnemyKind_Bug) && e.path && ((e.pathTurn & 64) || e.height == 0))
         return false;
-    const int col = Column(e), row = Row(e);
-    return row + e.height > 256 && row < 512 && col + e.width > 0 && col < kScreenColumns;
+    return OnScreen(e);
 }
 
 // Wholly on screen: an enemy removed from here vanished in full view.
@@ -61,9 +67,7 @@ bool InFullView(const EnemyStruct& e) {
 // A weapon box drifting on screen: a clear-all entry must not take it
 // from the player who shot its ship.
 bool BoxSeen(const EnemyStruct& e) {
-    if (e.x == 0 || e.kind != EnemyKind_WeaponBox) return false;
-    const int col = Column(e), row = Row(e);
-    return row + e.height > 256 && row < 512 && col + e.width > 0 && col < kScreenColumns;
+    return e.x != 0 && e.kind == EnemyKind_WeaponBox && OnScreen(e);
 }
 
 // Kinds whose removal the large-enemy and final-enemy code handles itself.
