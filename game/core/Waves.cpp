@@ -6,6 +6,16 @@
 // column, or background column + 1000 (1144 centres a 96-pixel piece); x -1
 // clears the sky; y is the screen row (negative: above the screen). Weapon
 // ships, swingers and masked ordinaries get a random x when placed.
+//
+// Laying out a list: the set-up of a stage scrolls 256 lines before the
+// first wave walk, so the first entry of a level lies after line 256 and the
+// first entry of each resume point after its line + 256 (4000, 5408 and
+// 7792), or a squadron due at once is placed as one sprite. Each ordinary
+// starts where its path ends out of sight (Rou006 130 columns left of the
+// screen, Rou007 100 right of it, and so on), as the path removes it. A
+// clear-all entry comes when what flew before has left the screen, and no
+// stretch of a stage goes without air enemies for long; the level-design
+// test plays every stage and holds the lists to that.
 
 namespace {
 
@@ -13,6 +23,19 @@ constexpr int8_t ORD = EnemyKind_Ordinary, SWI = EnemyKind_Swinger, FIN = EnemyK
                  TRA = EnemyKind_Train, SMA = EnemyKind_Small, SHP = EnemyKind_WeaponShip,
                  MSK = EnemyKind_MaskedOrdinary, BIG = EnemyKind_Large, EXP = EnemyKind_Explosion,
                  PAR = EnemyKind_Parade, SCA = EnemyKind_Scarpio, BUG = EnemyKind_Bug;
+
+template <size_t N>
+constexpr bool InTriggerOrder(const WaveStruct (&list)[N]) {
+    for (size_t i = 1; i < N; ++i)
+        if (list[i].trigger < list[i - 1].trigger) return false;
+    return true;
+}
+
+// The lines a stage's set-up scrolls before the first wave walk: an entry
+// due by then is placed together with every other one due.
+constexpr int kSetUpLines = 256;
+// Where the surface goes on after underworld level 1, 2 and 3.
+constexpr int kResumeLine1 = 3744, kResumeLine2 = 5152, kResumeLine3 = 7536;
 
 template <size_t N>
 constexpr bool ListEndsAtItsLastEntry(const WaveStruct (&list)[N], size_t count) {
@@ -31,344 +54,348 @@ constexpr WaveStruct PrEne0[] = {
     {  110,   290,   60, ORD, Rou001},
     {  116,   290,   60, ORD, Rou001},
     // 4 ordinaries sweep in from the right.
-    {  250,   290,   40, ORD, Rou007},
-    {  256,   290,   40, ORD, Rou007},
-    {  262,   290,   40, ORD, Rou007},
-    {  268,   290,   40, ORD, Rou007},
+    {  250,   390,   40, ORD, Rou007},
+    {  256,   390,   40, ORD, Rou007},
+    {  262,   390,   40, ORD, Rou007},
+    {  268,   390,   40, ORD, Rou007},
     // 2 swingers fall in, swaying after the nearer ship.
-    {  400,     0,  -32, SWI, nullptr},
-    {  410,     0,  -32, SWI, nullptr},
+    {  411,     0,  -32, SWI, nullptr},
+    {  421,     0,  -32, SWI, nullptr},
     // 4 ordinaries sweep in from the right.
-    {  545,   290,   40, ORD, Rou001},
-    {  551,   290,   40, ORD, Rou001},
-    {  557,   290,   40, ORD, Rou001},
-    {  563,   290,   40, ORD, Rou001},
+    {  501,   290,   40, ORD, Rou001},
+    {  507,   290,   40, ORD, Rou001},
+    {  513,   290,   40, ORD, Rou001},
+    {  519,   290,   40, ORD, Rou001},
     // 2 small divers drop and turn on the ships.
-    {  686,    40,  -28, SMA, nullptr},
-    {  690,   240,  -28, SMA, nullptr},
+    {  663,    40,  -28, SMA, nullptr},
+    {  667,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    {  823,     0,  -44, SHP, nullptr},
+    {  740,     0,  -44, SHP, nullptr},
     // 4 ordinaries sweep in from the right.
-    {  957,   290,   40, ORD, Rou007},
-    {  963,   290,   40, ORD, Rou007},
-    {  969,   290,   40, ORD, Rou007},
-    {  975,   290,   40, ORD, Rou007},
+    {  936,   390,   40, ORD, Rou007},
+    {  942,   390,   40, ORD, Rou007},
+    {  948,   390,   40, ORD, Rou007},
+    {  954,   390,   40, ORD, Rou007},
     // 1 train on the rails below.
-    { 1087,  1048,   40, TRA, Tra024},
+    { 1098,  1048,   40, TRA, Tra024},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1213,     0,  -32, SWI, nullptr},
-    { 1223,     0,  -32, SWI, nullptr},
+    { 1220,     0,  -32, SWI, nullptr},
+    { 1230,     0,  -32, SWI, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 1336,     0,  -32, MSK, nullptr},
+    { 1310,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 1456,    40,  -28, SMA, nullptr},
-    { 1460,   140,  -28, SMA, nullptr},
-    { 1464,   240,  -28, SMA, nullptr},
+    { 1523,    40,  -28, SMA, nullptr},
+    { 1527,   140,  -28, SMA, nullptr},
+    { 1531,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 1572,   -30,   60, ORD, Rou002},
-    { 1578,   -30,   60, ORD, Rou002},
-    { 1584,   -30,   60, ORD, Rou002},
-    { 1590,   -30,   60, ORD, Rou002},
-    { 1596,   -30,   60, ORD, Rou002},
+    { 1603,   -60,   60, ORD, Rou002},
+    { 1609,   -60,   60, ORD, Rou002},
+    { 1615,   -60,   60, ORD, Rou002},
+    { 1621,   -60,   60, ORD, Rou002},
+    { 1627,   -60,   60, ORD, Rou002},
     // 1 train on the rails below.
-    { 1685,  1224,  -32, TRA, Tra010},
+    { 1769,  1224,  -32, TRA, Tra010},
     // 5 ordinaries sweep in from the right.
-    { 1795,   290,   20, ORD, Rou001},
-    { 1801,   290,   20, ORD, Rou001},
-    { 1807,   290,   20, ORD, Rou001},
-    { 1813,   290,   20, ORD, Rou001},
-    { 1819,   290,   20, ORD, Rou001},
+    { 1892,   290,   20, ORD, Rou001},
+    { 1898,   290,   20, ORD, Rou001},
+    { 1904,   290,   20, ORD, Rou001},
+    { 1910,   290,   20, ORD, Rou001},
+    { 1916,   290,   20, ORD, Rou001},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1902,     0,  -32, SWI, nullptr},
-    { 1912,     0,  -32, SWI, nullptr},
+    { 2059,     0,  -32, SWI, nullptr},
+    { 2069,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 2006,   -30,   20, ORD, Rou006},
-    { 2012,   -30,   20, ORD, Rou006},
-    { 2018,   -30,   20, ORD, Rou006},
-    { 2024,   -30,   20, ORD, Rou006},
-    { 2030,   -30,   20, ORD, Rou006},
+    { 2149,  -130,   20, ORD, Rou006},
+    { 2155,  -130,   20, ORD, Rou006},
+    { 2161,  -130,   20, ORD, Rou006},
+    { 2167,  -130,   20, ORD, Rou006},
+    { 2173,  -130,   20, ORD, Rou006},
     // 3 small divers drop and turn on the ships.
-    { 2107,    40,  -28, SMA, nullptr},
-    { 2111,   140,  -28, SMA, nullptr},
-    { 2115,   240,  -28, SMA, nullptr},
+    { 2315,    40,  -28, SMA, nullptr},
+    { 2319,   140,  -28, SMA, nullptr},
+    { 2323,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 2205,     0,  -44, SHP, nullptr},
+    { 2395,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 2301,   290,   40, ORD, Rou003},
-    { 2307,   290,   40, ORD, Rou003},
-    { 2313,   290,   40, ORD, Rou003},
-    { 2319,   290,   40, ORD, Rou003},
-    { 2325,   290,   40, ORD, Rou003},
+    { 2592,   320,   40, ORD, Rou003},
+    { 2598,   320,   40, ORD, Rou003},
+    { 2604,   320,   40, ORD, Rou003},
+    { 2610,   320,   40, ORD, Rou003},
+    { 2616,   320,   40, ORD, Rou003},
     // 1 train on the rails below.
-    { 2394,  1096,   40, TRA, Tra007},
+    { 2758,  1096,   40, TRA, Tra007},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 2484,     0,  -32, SWI, nullptr},
-    { 2494,     0,  -32, SWI, nullptr},
-    { 2504,     0,  -32, SWI, nullptr},
+    { 2881,     0,  -32, SWI, nullptr},
+    { 2891,     0,  -32, SWI, nullptr},
+    { 2901,     0,  -32, SWI, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 2572,     0,  -32, MSK, nullptr},
-    { 2592,     0,  -32, MSK, nullptr},
+    { 2979,     0,  -32, MSK, nullptr},
+    { 2999,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 2658,    40,  -28, SMA, nullptr},
-    { 2662,   106,  -28, SMA, nullptr},
-    { 2666,   173,  -28, SMA, nullptr},
-    { 2670,   240,  -28, SMA, nullptr},
+    { 3208,    40,  -28, SMA, nullptr},
+    { 3212,   106,  -28, SMA, nullptr},
+    { 3216,   173,  -28, SMA, nullptr},
+    { 3220,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 2741,   290,   60, ORD, Rou007},
-    { 2747,   290,   60, ORD, Rou007},
-    { 2753,   290,   60, ORD, Rou007},
-    { 2759,   290,   60, ORD, Rou007},
-    { 2765,   290,   60, ORD, Rou007},
-    { 2771,   290,   60, ORD, Rou007},
+    { 3291,   390,   60, ORD, Rou007},
+    { 3297,   390,   60, ORD, Rou007},
+    { 3303,   390,   60, ORD, Rou007},
+    { 3309,   390,   60, ORD, Rou007},
+    { 3315,   390,   60, ORD, Rou007},
+    { 3321,   390,   60, ORD, Rou007},
     // 2 trains on the rails below.
-    { 2822,  1048,  -32, TRA, Tra017},
-    { 2852,  1288,  -32, TRA, Tra001},
+    { 3463,  1048,  -32, TRA, Tra017},
+    { 3493,  1288,  -32, TRA, Tra001},
     // 6 ordinaries sweep in from the left.
-    { 2901,   -30,   20, ORD, Rou000},
-    { 2907,   -30,   20, ORD, Rou000},
-    { 2913,   -30,   20, ORD, Rou000},
-    { 2919,   -30,   20, ORD, Rou000},
-    { 2925,   -30,   20, ORD, Rou000},
-    { 2931,   -30,   20, ORD, Rou000},
+    { 3610,   -30,   20, ORD, Rou000},
+    { 3616,   -30,   20, ORD, Rou000},
+    { 3622,   -30,   20, ORD, Rou000},
+    { 3628,   -30,   20, ORD, Rou000},
+    { 3634,   -30,   20, ORD, Rou000},
+    { 3640,   -30,   20, ORD, Rou000},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 2978,     0,  -32, SWI, nullptr},
-    { 2988,     0,  -32, SWI, nullptr},
-    { 2998,     0,  -32, SWI, nullptr},
+    { 3781,     0,  -32, SWI, nullptr},
+    { 3791,     0,  -32, SWI, nullptr},
+    { 3801,     0,  -32, SWI, nullptr},
     // 1 ordinaries sweep in from the right.
-    { 3052,   290,   20, ORD, Rou001},
+    { 3880,   290,   20, ORD, Rou001},
     // 4 ordinaries sweep in from the right.
-    { 3760,   290,   80, ORD, Rou001},
-    { 3766,   290,   80, ORD, Rou001},
-    { 3772,   290,   80, ORD, Rou001},
-    { 3778,   290,   80, ORD, Rou001},
+    { 4010,   290,   80, ORD, Rou001},
+    { 4016,   290,   80, ORD, Rou001},
+    { 4022,   290,   80, ORD, Rou001},
+    { 4028,   290,   80, ORD, Rou001},
     // 2 small divers drop and turn on the ships.
-    { 3910,    40,  -28, SMA, nullptr},
-    { 3914,   240,  -28, SMA, nullptr},
+    { 4139,    40,  -28, SMA, nullptr},
+    { 4143,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 4049,     0,  -32, SWI, nullptr},
-    { 4059,     0,  -32, SWI, nullptr},
+    { 4201,     0,  -32, SWI, nullptr},
+    { 4211,     0,  -32, SWI, nullptr},
     // 1 train on the rails below.
-    { 4178,  1096,    0, TRA, Tra027},
+    { 4273,  1096,    0, TRA, Tra027},
     // A weapon ship: shoot it for a weapon box.
-    { 4298,     0,  -44, SHP, nullptr},
+    { 4372,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 4409,     0,  -32, MSK, nullptr},
+    { 4529,     0,  -32, MSK, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 4512,   290,   80, ORD, Rou003},
-    { 4518,   290,   80, ORD, Rou003},
-    { 4524,   290,   80, ORD, Rou003},
-    { 4530,   290,   80, ORD, Rou003},
-    { 4536,   290,   80, ORD, Rou003},
+    { 4700,   320,   80, ORD, Rou003},
+    { 4706,   320,   80, ORD, Rou003},
+    { 4712,   320,   80, ORD, Rou003},
+    { 4718,   320,   80, ORD, Rou003},
+    { 4724,   320,   80, ORD, Rou003},
     // 3 small divers drop and turn on the ships.
-    { 4608,    40,  -28, SMA, nullptr},
-    { 4612,   140,  -28, SMA, nullptr},
-    { 4616,   240,  -28, SMA, nullptr},
+    { 4834,    40,  -28, SMA, nullptr},
+    { 4838,   140,  -28, SMA, nullptr},
+    { 4842,   240,  -28, SMA, nullptr},
     // 2 trains on the rails below.
-    { 4697,  1048,  -32, TRA, Tra002},
-    { 4727,  1048,  -32, TRA, Tra010},
+    { 4898,  1048,  -32, TRA, Tra002},
+    { 4928,  1048,  -32, TRA, Tra010},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 4780,     0,  -32, SWI, nullptr},
-    { 4790,     0,  -32, SWI, nullptr},
-    { 4800,     0,  -32, SWI, nullptr},
+    { 5016,     0,  -32, SWI, nullptr},
+    { 5026,     0,  -32, SWI, nullptr},
+    { 5036,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 4857,   -30,   40, ORD, Rou004},
-    { 4863,   -30,   40, ORD, Rou004},
-    { 4869,   -30,   40, ORD, Rou004},
-    { 4875,   -30,   40, ORD, Rou004},
-    { 4881,   -30,   40, ORD, Rou004},
-    { 4887,   -30,   40, ORD, Rou004},
+    { 5095,   -90,   40, ORD, Rou004},
+    { 5101,   -90,   40, ORD, Rou004},
+    { 5107,   -90,   40, ORD, Rou004},
+    { 5113,   -90,   40, ORD, Rou004},
+    { 5119,   -90,   40, ORD, Rou004},
+    { 5125,   -90,   40, ORD, Rou004},
     // 4 small divers drop and turn on the ships.
-    { 4929,    40,  -28, SMA, nullptr},
-    { 4933,   106,  -28, SMA, nullptr},
-    { 4937,   173,  -28, SMA, nullptr},
-    { 4941,   240,  -28, SMA, nullptr},
+    { 5233,    40,  -28, SMA, nullptr},
+    { 5237,   106,  -28, SMA, nullptr},
+    { 5241,   173,  -28, SMA, nullptr},
+    { 5245,   240,  -28, SMA, nullptr},
     // 1 swingers fall in, swaying after the nearer ship.
-    { 4996,     0,  -32, SWI, nullptr},
+    { 5300,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 5170,    40,  -28, SMA, nullptr},
-    { 5174,   240,  -28, SMA, nullptr},
+    { 5420,    40,  -28, SMA, nullptr},
+    { 5424,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 5320,   290,   80, ORD, Rou007},
-    { 5326,   290,   80, ORD, Rou007},
-    { 5332,   290,   80, ORD, Rou007},
-    { 5338,   290,   80, ORD, Rou007},
+    { 5486,   390,   80, ORD, Rou007},
+    { 5492,   390,   80, ORD, Rou007},
+    { 5498,   390,   80, ORD, Rou007},
+    { 5504,   390,   80, ORD, Rou007},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 5463,     0,  -32, SWI, nullptr},
-    { 5473,     0,  -32, SWI, nullptr},
+    { 5626,     0,  -32, SWI, nullptr},
+    { 5636,     0,  -32, SWI, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 5601,     0,  -32, MSK, nullptr},
+    { 5704,     0,  -32, MSK, nullptr},
     // 1 train on the rails below.
-    { 5733,  1048,  -32, TRA, Tra006},
+    { 5887,  1048,  -32, TRA, Tra006},
     // 4 ordinaries sweep in from the left.
-    { 5860,   -30,   80, ORD, Rou000},
-    { 5866,   -30,   80, ORD, Rou000},
-    { 5872,   -30,   80, ORD, Rou000},
-    { 5878,   -30,   80, ORD, Rou000},
+    { 5993,   -30,   80, ORD, Rou000},
+    { 5999,   -30,   80, ORD, Rou000},
+    { 6005,   -30,   80, ORD, Rou000},
+    { 6011,   -30,   80, ORD, Rou000},
     // A weapon ship: shoot it for a weapon box.
-    { 5981,     0,  -44, SHP, nullptr},
+    { 6133,     0,  -44, SHP, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 6097,    40,  -28, SMA, nullptr},
-    { 6101,   140,  -28, SMA, nullptr},
-    { 6105,   240,  -28, SMA, nullptr},
+    { 6303,    40,  -28, SMA, nullptr},
+    { 6307,   140,  -28, SMA, nullptr},
+    { 6311,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 6209,     0,  -32, SWI, nullptr},
-    { 6219,     0,  -32, SWI, nullptr},
+    { 6372,     0,  -32, SWI, nullptr},
+    { 6382,     0,  -32, SWI, nullptr},
     // 1 train on the rails below.
-    { 6316,  1224,    0, TRA, Tra000},
+    { 6450,  1224,    0, TRA, Tra000},
     // 2 masked ordinaries, all but invisible, home in.
-    { 6419,     0,  -32, MSK, nullptr},
-    { 6439,     0,  -32, MSK, nullptr},
+    { 6556,     0,  -32, MSK, nullptr},
+    { 6576,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 6518,    40,  -28, SMA, nullptr},
-    { 6522,   140,  -28, SMA, nullptr},
-    { 6526,   240,  -28, SMA, nullptr},
+    { 6754,    40,  -28, SMA, nullptr},
+    { 6758,   140,  -28, SMA, nullptr},
+    { 6762,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 6613,   -30,   40, ORD, Rou006},
-    { 6619,   -30,   40, ORD, Rou006},
-    { 6625,   -30,   40, ORD, Rou006},
-    { 6631,   -30,   40, ORD, Rou006},
-    { 6637,   -30,   40, ORD, Rou006},
+    { 6823,  -130,   40, ORD, Rou006},
+    { 6829,  -130,   40, ORD, Rou006},
+    { 6835,  -130,   40, ORD, Rou006},
+    { 6841,  -130,   40, ORD, Rou006},
+    { 6847,  -130,   40, ORD, Rou006},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 6704,     0,  -32, SWI, nullptr},
-    { 6714,     0,  -32, SWI, nullptr},
-    { 6724,     0,  -32, SWI, nullptr},
+    { 6967,     0,  -32, SWI, nullptr},
+    { 6977,     0,  -32, SWI, nullptr},
+    { 6987,     0,  -32, SWI, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 6791,     0,  -32, MSK, nullptr},
-    { 6811,     0,  -32, MSK, nullptr},
+    { 7052,     0,  -32, MSK, nullptr},
+    { 7072,     0,  -32, MSK, nullptr},
     // 2 trains on the rails below.
-    { 6874,  1224,   40, TRA, Tra004},
-    { 6904,  1224,  -32, TRA, Tra028},
+    { 7250,  1224,   40, TRA, Tra004},
+    { 7280,  1224,  -32, TRA, Tra028},
     // 6 ordinaries sweep in from the right.
-    { 6954,   290,   20, ORD, Rou003},
-    { 6960,   290,   20, ORD, Rou003},
-    { 6966,   290,   20, ORD, Rou003},
-    { 6972,   290,   20, ORD, Rou003},
-    { 6978,   290,   20, ORD, Rou003},
-    { 6984,   290,   20, ORD, Rou003},
+    { 7377,   320,   20, ORD, Rou003},
+    { 7383,   320,   20, ORD, Rou003},
+    { 7389,   320,   20, ORD, Rou003},
+    { 7395,   320,   20, ORD, Rou003},
+    { 7401,   320,   20, ORD, Rou003},
+    { 7407,   320,   20, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
-    { 7031,     0,  -44, SHP, nullptr},
+    { 7526,     0,  -44, SHP, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 7105,    40,  -28, SMA, nullptr},
-    { 7109,   240,  -28, SMA, nullptr},
+    { 7696,    40,  -28, SMA, nullptr},
+    { 7700,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the left.
-    { 7550,   -30,   20, ORD, Rou006},
-    { 7556,   -30,   20, ORD, Rou006},
-    { 7562,   -30,   20, ORD, Rou006},
-    { 7568,   -30,   20, ORD, Rou006},
+    { 7800,  -130,   20, ORD, Rou006},
+    { 7806,  -130,   20, ORD, Rou006},
+    { 7812,  -130,   20, ORD, Rou006},
+    { 7818,  -130,   20, ORD, Rou006},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 7700,     0,  -32, SWI, nullptr},
-    { 7710,     0,  -32, SWI, nullptr},
+    { 7954,     0,  -32, SWI, nullptr},
+    { 7964,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 7824,    40,  -28, SMA, nullptr},
-    { 7828,   240,  -28, SMA, nullptr},
+    { 8040,    40,  -28, SMA, nullptr},
+    { 8044,   240,  -28, SMA, nullptr},
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof PrEne0 / sizeof PrEne0[0] == 175, "PrEne0: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(PrEne0, sizeof PrEne0 / sizeof PrEne0[0]), "PrEne0 has no end entry");
+static_assert(InTriggerOrder(PrEne0), "PrEne0 is out of trigger order");
+static_assert(PrEne0[84].trigger > kResumeLine1 + kSetUpLines && PrEne0[119].trigger > kResumeLine2 + kSetUpLines &&
+                  PrEne0[166].trigger > kResumeLine3 + kSetUpLines,
+              "PrEne0: a resume point's first entry is due before the surface's set-up has ended");
 
 // Underworld level 1: SCARPIOs join the air waves; the large enemy comes twice,
 // the scroll holding at 3100 and 8150 until it is destroyed.
 constexpr WaveStruct ApEne1[] = {
     // 4 ordinaries sweep in from the left.
-    {  200,   -30,   80, ORD, Rou002},
-    {  206,   -30,   80, ORD, Rou002},
-    {  212,   -30,   80, ORD, Rou002},
-    {  218,   -30,   80, ORD, Rou002},
+    {  262,   -60,   80, ORD, Rou002},
+    {  268,   -60,   80, ORD, Rou002},
+    {  274,   -60,   80, ORD, Rou002},
+    {  280,   -60,   80, ORD, Rou002},
     // 2 swingers fall in, swaying after the nearer ship.
-    {  350,     0,  -32, SWI, nullptr},
-    {  360,     0,  -32, SWI, nullptr},
+    {  369,     0,  -32, SWI, nullptr},
+    {  379,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    {  493,    40,  -28, SMA, nullptr},
-    {  497,   240,  -28, SMA, nullptr},
+    {  428,    40,  -28, SMA, nullptr},
+    {  432,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the right.
-    {  630,   290,   20, ORD, Rou003},
-    {  636,   290,   20, ORD, Rou003},
-    {  642,   290,   20, ORD, Rou003},
-    {  648,   290,   20, ORD, Rou003},
+    {  479,   320,   20, ORD, Rou003},
+    {  485,   320,   20, ORD, Rou003},
+    {  491,   320,   20, ORD, Rou003},
+    {  497,   320,   20, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
-    {  762,     0,  -44, SHP, nullptr},
+    {  587,     0,  -44, SHP, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    {  888,   120,  -50, SCA, nullptr},
+    {  717,   120,  -50, SCA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1009,     0,  -32, SWI, nullptr},
-    { 1019,     0,  -32, SWI, nullptr},
+    {  831,     0,  -32, SWI, nullptr},
+    {  841,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 1125,   -30,   60, ORD, Rou002},
-    { 1131,   -30,   60, ORD, Rou002},
-    { 1137,   -30,   60, ORD, Rou002},
-    { 1143,   -30,   60, ORD, Rou002},
-    { 1149,   -30,   60, ORD, Rou002},
+    {  890,   -60,   60, ORD, Rou002},
+    {  896,   -60,   60, ORD, Rou002},
+    {  902,   -60,   60, ORD, Rou002},
+    {  908,   -60,   60, ORD, Rou002},
+    {  914,   -60,   60, ORD, Rou002},
     // 3 small divers drop and turn on the ships.
-    { 1236,    40,  -28, SMA, nullptr},
-    { 1240,   140,  -28, SMA, nullptr},
-    { 1244,   240,  -28, SMA, nullptr},
+    { 1001,    40,  -28, SMA, nullptr},
+    { 1005,   140,  -28, SMA, nullptr},
+    { 1009,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 1343,   290,   40, ORD, Rou003},
-    { 1349,   290,   40, ORD, Rou003},
-    { 1355,   290,   40, ORD, Rou003},
-    { 1361,   290,   40, ORD, Rou003},
-    { 1367,   290,   40, ORD, Rou003},
+    { 1054,   320,   40, ORD, Rou003},
+    { 1060,   320,   40, ORD, Rou003},
+    { 1066,   320,   40, ORD, Rou003},
+    { 1072,   320,   40, ORD, Rou003},
+    { 1078,   320,   40, ORD, Rou003},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 1445,     0,  -32, SWI, nullptr},
-    { 1455,     0,  -32, SWI, nullptr},
-    { 1465,     0,  -32, SWI, nullptr},
+    { 1165,     0,  -32, SWI, nullptr},
+    { 1175,     0,  -32, SWI, nullptr},
+    { 1185,     0,  -32, SWI, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 1543,    40,  -28, SMA, nullptr},
-    { 1547,   140,  -28, SMA, nullptr},
-    { 1551,   240,  -28, SMA, nullptr},
+    { 1230,    40,  -28, SMA, nullptr},
+    { 1234,   140,  -28, SMA, nullptr},
+    { 1238,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 1637,   -30,   40, ORD, Rou002},
-    { 1643,   -30,   40, ORD, Rou002},
-    { 1649,   -30,   40, ORD, Rou002},
-    { 1655,   -30,   40, ORD, Rou002},
-    { 1661,   -30,   40, ORD, Rou002},
+    { 1283,   -60,   40, ORD, Rou002},
+    { 1289,   -60,   40, ORD, Rou002},
+    { 1295,   -60,   40, ORD, Rou002},
+    { 1301,   -60,   40, ORD, Rou002},
+    { 1307,   -60,   40, ORD, Rou002},
     // A weapon ship: shoot it for a weapon box.
-    { 1727,     0,  -44, SHP, nullptr},
+    { 1393,     0,  -44, SHP, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 1813,    60,  -50, SCA, nullptr},
+    { 1523,    60,  -50, SCA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 1896,     0,  -32, SWI, nullptr},
-    { 1906,     0,  -32, SWI, nullptr},
-    { 1916,     0,  -32, SWI, nullptr},
+    { 1637,     0,  -32, SWI, nullptr},
+    { 1647,     0,  -32, SWI, nullptr},
+    { 1657,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 1975,   -30,   60, ORD, Rou006},
-    { 1981,   -30,   60, ORD, Rou006},
-    { 1987,   -30,   60, ORD, Rou006},
-    { 1993,   -30,   60, ORD, Rou006},
-    { 1999,   -30,   60, ORD, Rou006},
-    { 2005,   -30,   60, ORD, Rou006},
+    { 1702,  -130,   60, ORD, Rou006},
+    { 1708,  -130,   60, ORD, Rou006},
+    { 1714,  -130,   60, ORD, Rou006},
+    { 1720,  -130,   60, ORD, Rou006},
+    { 1726,  -130,   60, ORD, Rou006},
+    { 1732,  -130,   60, ORD, Rou006},
     // 4 small divers drop and turn on the ships.
-    { 2051,    40,  -28, SMA, nullptr},
-    { 2055,   106,  -28, SMA, nullptr},
-    { 2059,   173,  -28, SMA, nullptr},
-    { 2063,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 2124,   290,   40, ORD, Rou001},
-    { 2130,   290,   40, ORD, Rou001},
-    { 2136,   290,   40, ORD, Rou001},
-    { 2142,   290,   40, ORD, Rou001},
-    { 2148,   290,   40, ORD, Rou001},
-    { 2154,   290,   40, ORD, Rou001},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 2194,     0,  -32, SWI, nullptr},
-    { 2204,     0,  -32, SWI, nullptr},
-    { 2214,     0,  -32, SWI, nullptr},
-    // 4 small divers drop and turn on the ships.
-    { 2261,    40,  -28, SMA, nullptr},
-    { 2265,   106,  -28, SMA, nullptr},
-    { 2269,   173,  -28, SMA, nullptr},
-    { 2273,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 2325,   290,   60, ORD, Rou005},
-    { 2331,   290,   60, ORD, Rou005},
-    { 2337,   290,   60, ORD, Rou005},
-    { 2343,   290,   60, ORD, Rou005},
-    { 2349,   290,   60, ORD, Rou005},
-    { 2355,   290,   60, ORD, Rou005},
+    { 1816,    40,  -28, SMA, nullptr},
+    { 1820,   106,  -28, SMA, nullptr},
+    { 1824,   173,  -28, SMA, nullptr},
+    { 1828,   240,  -28, SMA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 2387,     0,  -44, SHP, nullptr},
+    { 1871,     0,  -44, SHP, nullptr},
+    // 6 ordinaries sweep in from the right.
+    { 2002,   290,   40, ORD, Rou001},
+    { 2008,   290,   40, ORD, Rou001},
+    { 2014,   290,   40, ORD, Rou001},
+    { 2020,   290,   40, ORD, Rou001},
+    { 2026,   290,   40, ORD, Rou001},
+    { 2032,   290,   40, ORD, Rou001},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 2115,     0,  -32, SWI, nullptr},
+    { 2125,     0,  -32, SWI, nullptr},
+    { 2135,     0,  -32, SWI, nullptr},
+    // 4 small divers drop and turn on the ships.
+    { 2180,    40,  -28, SMA, nullptr},
+    { 2184,   106,  -28, SMA, nullptr},
+    { 2188,   173,  -28, SMA, nullptr},
+    { 2192,   240,  -28, SMA, nullptr},
+    // 6 ordinaries sweep in from the right.
+    { 2236,   350,   60, ORD, Rou005},
+    { 2242,   350,   60, ORD, Rou005},
+    { 2248,   350,   60, ORD, Rou005},
+    { 2254,   350,   60, ORD, Rou005},
+    { 2260,   350,   60, ORD, Rou005},
+    { 2266,   350,   60, ORD, Rou005},
     // A SCARPIO crawls down after the higher ship.
-    { 2446,   120,  -50, SCA, nullptr},
+    { 2350,   120,  -50, SCA, nullptr},
     // The large enemy: the sky is cleared, its puff drawers and its two pieces come.
     { 2598,    -1,    0, ORD, nullptr},
     { 2600,    80,   50, EXP, nullptr},
@@ -378,79 +405,79 @@ constexpr WaveStruct ApEne1[] = {
     // A SCARPIO crawls down after the higher ship.
     { 3150,   180,  -50, SCA, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 3300,   290,   60, ORD, Rou007},
-    { 3306,   290,   60, ORD, Rou007},
-    { 3312,   290,   60, ORD, Rou007},
-    { 3318,   290,   60, ORD, Rou007},
+    { 3405,   390,   60, ORD, Rou007},
+    { 3411,   390,   60, ORD, Rou007},
+    { 3417,   390,   60, ORD, Rou007},
+    { 3423,   390,   60, ORD, Rou007},
     // 2 small divers drop and turn on the ships.
-    { 3446,    40,  -28, SMA, nullptr},
-    { 3450,   240,  -28, SMA, nullptr},
+    { 3646,    40,  -28, SMA, nullptr},
+    { 3650,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 3589,     0,  -32, SWI, nullptr},
-    { 3599,     0,  -32, SWI, nullptr},
+    { 3760,     0,  -32, SWI, nullptr},
+    { 3770,     0,  -32, SWI, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 3729,     0,  -44, SHP, nullptr},
+    { 3894,     0,  -44, SHP, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 3866,   290,   60, ORD, Rou003},
-    { 3872,   290,   60, ORD, Rou003},
-    { 3878,   290,   60, ORD, Rou003},
-    { 3884,   290,   60, ORD, Rou003},
+    { 4186,   320,   60, ORD, Rou003},
+    { 4192,   320,   60, ORD, Rou003},
+    { 4198,   320,   60, ORD, Rou003},
+    { 4204,   320,   60, ORD, Rou003},
     // A SCARPIO crawls down after the higher ship.
-    { 4001,   180,  -50, SCA, nullptr},
+    { 4427,   180,  -50, SCA, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 4133,    40,  -28, SMA, nullptr},
-    { 4137,   240,  -28, SMA, nullptr},
+    { 4683,    40,  -28, SMA, nullptr},
+    { 4687,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 4262,     0,  -32, SWI, nullptr},
-    { 4272,     0,  -32, SWI, nullptr},
+    { 4797,     0,  -32, SWI, nullptr},
+    { 4807,     0,  -32, SWI, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 4388,   180,  -50, SCA, nullptr},
+    { 4931,   180,  -50, SCA, nullptr},
     // 4 ordinaries sweep in from the left.
-    { 4512,   -30,   20, ORD, Rou004},
-    { 4518,   -30,   20, ORD, Rou004},
-    { 4524,   -30,   20, ORD, Rou004},
-    { 4530,   -30,   20, ORD, Rou004},
+    { 5186,   -90,   20, ORD, Rou004},
+    { 5192,   -90,   20, ORD, Rou004},
+    { 5198,   -90,   20, ORD, Rou004},
+    { 5204,   -90,   20, ORD, Rou004},
     // 2 small divers drop and turn on the ships.
-    { 4633,    40,  -28, SMA, nullptr},
-    { 4637,   240,  -28, SMA, nullptr},
+    { 5427,    40,  -28, SMA, nullptr},
+    { 5431,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 4752,     0,  -32, SWI, nullptr},
-    { 4762,     0,  -32, SWI, nullptr},
+    { 5542,     0,  -32, SWI, nullptr},
+    { 5552,     0,  -32, SWI, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 4868,     0,  -44, SHP, nullptr},
+    { 5676,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 4982,   -30,   80, ORD, Rou006},
-    { 4988,   -30,   80, ORD, Rou006},
-    { 4994,   -30,   80, ORD, Rou006},
-    { 5000,   -30,   80, ORD, Rou006},
-    { 5006,   -30,   80, ORD, Rou006},
+    { 5968,  -130,   80, ORD, Rou006},
+    { 5974,  -130,   80, ORD, Rou006},
+    { 5980,  -130,   80, ORD, Rou006},
+    { 5986,  -130,   80, ORD, Rou006},
+    { 5992,  -130,   80, ORD, Rou006},
     // A SCARPIO crawls down after the higher ship.
-    { 5093,   120,  -50, SCA, nullptr},
+    { 6216,   120,  -50, SCA, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 5202,    40,  -28, SMA, nullptr},
-    { 5206,   140,  -28, SMA, nullptr},
-    { 5210,   240,  -28, SMA, nullptr},
+    { 6471,    40,  -28, SMA, nullptr},
+    { 6475,   140,  -28, SMA, nullptr},
+    { 6479,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 5309,     0,  -32, SWI, nullptr},
-    { 5319,     0,  -32, SWI, nullptr},
+    { 6591,     0,  -32, SWI, nullptr},
+    { 6601,     0,  -32, SWI, nullptr},
     // A SCARPIO crawls down after the higher ship.
-    { 5413,   120,  -50, SCA, nullptr},
-    // 5 ordinaries sweep in from the right.
-    { 5515,   290,   60, ORD, Rou003},
-    { 5521,   290,   60, ORD, Rou003},
-    { 5527,   290,   60, ORD, Rou003},
-    { 5533,   290,   60, ORD, Rou003},
-    { 5539,   290,   60, ORD, Rou003},
-    // 3 small divers drop and turn on the ships.
-    { 5615,    40,  -28, SMA, nullptr},
-    { 5619,   140,  -28, SMA, nullptr},
-    { 5623,   240,  -28, SMA, nullptr},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 5713,     0,  -32, SWI, nullptr},
-    { 5723,     0,  -32, SWI, nullptr},
-    { 5733,     0,  -32, SWI, nullptr},
+    { 6724,   120,  -50, SCA, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 5809,     0,  -44, SHP, nullptr},
+    { 6980,     0,  -44, SHP, nullptr},
+    // 5 ordinaries sweep in from the right.
+    { 7272,   320,   60, ORD, Rou003},
+    { 7278,   320,   60, ORD, Rou003},
+    { 7284,   320,   60, ORD, Rou003},
+    { 7290,   320,   60, ORD, Rou003},
+    { 7296,   320,   60, ORD, Rou003},
+    // 3 small divers drop and turn on the ships.
+    { 7520,    40,  -28, SMA, nullptr},
+    { 7524,   140,  -28, SMA, nullptr},
+    { 7528,   240,  -28, SMA, nullptr},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 7640,     0,  -32, SWI, nullptr},
+    { 7650,     0,  -32, SWI, nullptr},
+    { 7660,     0,  -32, SWI, nullptr},
     // The large enemy: the sky is cleared, its puff drawers and its two pieces come.
     { 7798,    -1,    0, ORD, nullptr},
     { 7800,    80,   50, EXP, nullptr},
@@ -461,224 +488,226 @@ constexpr WaveStruct ApEne1[] = {
 };
 static_assert(sizeof ApEne1 / sizeof ApEne1[0] == 140, "ApEne1: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApEne1, sizeof ApEne1 / sizeof ApEne1[0]), "ApEne1 has no end entry");
+static_assert(InTriggerOrder(ApEne1), "ApEne1 is out of trigger order");
+static_assert(ApEne1[0].trigger > kSetUpLines, "ApEne1: the first entry is due before the level's set-up has ended");
 
 // Underworld level 2: bugs crawl out along their tracks under the air waves;
 // the two-part large enemy waits at 8150.
 constexpr WaveStruct ApEne2[] = {
     // 2 bugs crawl out of their holes.
-    {  200,  1128,   60, BUG, Bug002},
-    {  208,  1064,  100, BUG, Bug010},
+    {  262,  1128,   60, BUG, Bug002},
+    {  270,  1064,  100, BUG, Bug010},
     // 4 ordinaries sweep in from the right.
-    {  350,   290,   80, ORD, Rou001},
-    {  356,   290,   80, ORD, Rou001},
-    {  362,   290,   80, ORD, Rou001},
-    {  368,   290,   80, ORD, Rou001},
+    {  377,   290,   80, ORD, Rou001},
+    {  383,   290,   80, ORD, Rou001},
+    {  389,   290,   80, ORD, Rou001},
+    {  395,   290,   80, ORD, Rou001},
     // 2 swingers fall in, swaying after the nearer ship.
-    {  498,     0,  -32, SWI, nullptr},
-    {  508,     0,  -32, SWI, nullptr},
+    {  522,     0,  -32, SWI, nullptr},
+    {  532,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    {  644,    40,  -28, SMA, nullptr},
-    {  648,   240,  -28, SMA, nullptr},
+    {  602,    40,  -28, SMA, nullptr},
+    {  606,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
-    {  788,  1064,   20, BUG, Bug018},
-    {  796,  1128,   20, BUG, Bug017},
+    {  671,  1064,   20, BUG, Bug018},
+    {  679,  1128,   20, BUG, Bug017},
     // 1 masked ordinaries, all but invisible, home in.
-    {  930,     0,  -32, MSK, nullptr},
+    {  786,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 1070,     0,  -44, SHP, nullptr},
+    {  976,     0,  -44, SHP, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 1208,   290,   40, ORD, Rou007},
-    { 1214,   290,   40, ORD, Rou007},
-    { 1220,   290,   40, ORD, Rou007},
-    { 1226,   290,   40, ORD, Rou007},
+    { 1151,   390,   40, ORD, Rou007},
+    { 1157,   390,   40, ORD, Rou007},
+    { 1163,   390,   40, ORD, Rou007},
+    { 1169,   390,   40, ORD, Rou007},
     // 2 bugs crawl out of their holes.
-    { 1345,  1128,   20, BUG, Bug010},
-    { 1353,  1320,   20, BUG, Bug017},
+    { 1296,  1128,   20, BUG, Bug010},
+    { 1304,  1320,   20, BUG, Bug017},
     // 2 small divers drop and turn on the ships.
-    { 1480,    40,  -28, SMA, nullptr},
-    { 1484,   240,  -28, SMA, nullptr},
+    { 1411,    40,  -28, SMA, nullptr},
+    { 1415,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1613,     0,  -32, SWI, nullptr},
-    { 1623,     0,  -32, SWI, nullptr},
+    { 1480,     0,  -32, SWI, nullptr},
+    { 1490,     0,  -32, SWI, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 1744,     0,  -32, MSK, nullptr},
+    { 1560,     0,  -32, MSK, nullptr},
     // 2 bugs crawl out of their holes.
-    { 1874,  1320,   20, BUG, Bug018},
-    { 1882,  1192,  100, BUG, Bug018},
+    { 1750,  1320,   20, BUG, Bug018},
+    { 1758,  1192,  100, BUG, Bug018},
     // 4 ordinaries sweep in from the right.
-    { 2002,   290,   40, ORD, Rou007},
-    { 2008,   290,   40, ORD, Rou007},
-    { 2014,   290,   40, ORD, Rou007},
-    { 2020,   290,   40, ORD, Rou007},
+    { 1866,   390,   40, ORD, Rou007},
+    { 1872,   390,   40, ORD, Rou007},
+    { 1878,   390,   40, ORD, Rou007},
+    { 1884,   390,   40, ORD, Rou007},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 2128,     0,  -32, SWI, nullptr},
-    { 2138,     0,  -32, SWI, nullptr},
+    { 2010,     0,  -32, SWI, nullptr},
+    { 2020,     0,  -32, SWI, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 2253,    40,  -28, SMA, nullptr},
-    { 2257,   240,  -28, SMA, nullptr},
+    { 2091,    40,  -28, SMA, nullptr},
+    { 2095,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
-    { 2376,  1192,  100, BUG, Bug008},
-    { 2384,  1064,   20, BUG, Bug013},
+    { 2159,  1192,  100, BUG, Bug008},
+    { 2167,  1064,   20, BUG, Bug013},
     // 1 masked ordinaries, all but invisible, home in.
-    { 2498,     0,  -32, MSK, nullptr},
+    { 2275,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 2618,     0,  -44, SHP, nullptr},
+    { 2465,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the left.
-    { 2736,   -30,   20, ORD, Rou002},
-    { 2742,   -30,   20, ORD, Rou002},
-    { 2748,   -30,   20, ORD, Rou002},
-    { 2754,   -30,   20, ORD, Rou002},
-    { 2760,   -30,   20, ORD, Rou002},
+    { 2640,   -60,   20, ORD, Rou002},
+    { 2646,   -60,   20, ORD, Rou002},
+    { 2652,   -60,   20, ORD, Rou002},
+    { 2658,   -60,   20, ORD, Rou002},
+    { 2664,   -60,   20, ORD, Rou002},
     // 2 bugs crawl out of their holes.
-    { 2853,  1192,  100, BUG, Bug010},
-    { 2861,  1128,   20, BUG, Bug003},
+    { 2789,  1192,  100, BUG, Bug010},
+    { 2797,  1128,   20, BUG, Bug003},
     // 3 small divers drop and turn on the ships.
-    { 2968,    40,  -28, SMA, nullptr},
-    { 2972,   140,  -28, SMA, nullptr},
-    { 2976,   240,  -28, SMA, nullptr},
+    { 2904,    40,  -28, SMA, nullptr},
+    { 2908,   140,  -28, SMA, nullptr},
+    { 2912,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 3082,     0,  -32, SWI, nullptr},
-    { 3092,     0,  -32, SWI, nullptr},
+    { 2976,     0,  -32, SWI, nullptr},
+    { 2986,     0,  -32, SWI, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 3195,     0,  -32, MSK, nullptr},
+    { 3056,     0,  -32, MSK, nullptr},
     // 2 bugs crawl out of their holes.
-    { 3306,  1128,   60, BUG, Bug015},
-    { 3314,  1128,   20, BUG, Bug006},
+    { 3246,  1128,   60, BUG, Bug015},
+    { 3254,  1128,   20, BUG, Bug006},
     // 5 ordinaries sweep in from the right.
-    { 3416,   290,   20, ORD, Rou001},
-    { 3422,   290,   20, ORD, Rou001},
-    { 3428,   290,   20, ORD, Rou001},
-    { 3434,   290,   20, ORD, Rou001},
-    { 3440,   290,   20, ORD, Rou001},
+    { 3361,   290,   20, ORD, Rou001},
+    { 3367,   290,   20, ORD, Rou001},
+    { 3373,   290,   20, ORD, Rou001},
+    { 3379,   290,   20, ORD, Rou001},
+    { 3385,   290,   20, ORD, Rou001},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 3524,     0,  -32, SWI, nullptr},
-    { 3534,     0,  -32, SWI, nullptr},
+    { 3510,     0,  -32, SWI, nullptr},
+    { 3520,     0,  -32, SWI, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 3631,    40,  -28, SMA, nullptr},
-    { 3635,   140,  -28, SMA, nullptr},
-    { 3639,   240,  -28, SMA, nullptr},
+    { 3591,    40,  -28, SMA, nullptr},
+    { 3595,   140,  -28, SMA, nullptr},
+    { 3599,   240,  -28, SMA, nullptr},
     // 2 bugs crawl out of their holes.
-    { 3736,  1320,  100, BUG, Bug015},
-    { 3744,  1256,  100, BUG, Bug009},
+    { 3662,  1320,  100, BUG, Bug015},
+    { 3670,  1256,  100, BUG, Bug009},
     // 1 masked ordinaries, all but invisible, home in.
-    { 3840,     0,  -32, MSK, nullptr},
+    { 3778,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 3943,     0,  -44, SHP, nullptr},
+    { 3968,     0,  -44, SHP, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 4044,   290,   40, ORD, Rou001},
-    { 4050,   290,   40, ORD, Rou001},
-    { 4056,   290,   40, ORD, Rou001},
-    { 4062,   290,   40, ORD, Rou001},
-    { 4068,   290,   40, ORD, Rou001},
+    { 4143,   290,   40, ORD, Rou001},
+    { 4149,   290,   40, ORD, Rou001},
+    { 4155,   290,   40, ORD, Rou001},
+    { 4161,   290,   40, ORD, Rou001},
+    { 4167,   290,   40, ORD, Rou001},
     // 3 bugs crawl out of their holes.
-    { 4144,  1128,   60, BUG, Bug013},
-    { 4152,  1256,   60, BUG, Bug019},
-    { 4160,  1256,   20, BUG, Bug012},
+    { 4292,  1128,   60, BUG, Bug013},
+    { 4300,  1256,   60, BUG, Bug019},
+    { 4308,  1256,   20, BUG, Bug012},
     // 3 small divers drop and turn on the ships.
-    { 4243,    40,  -28, SMA, nullptr},
-    { 4247,   140,  -28, SMA, nullptr},
-    { 4251,   240,  -28, SMA, nullptr},
+    { 4413,    40,  -28, SMA, nullptr},
+    { 4417,   140,  -28, SMA, nullptr},
+    { 4421,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 4341,     0,  -32, SWI, nullptr},
-    { 4351,     0,  -32, SWI, nullptr},
-    { 4361,     0,  -32, SWI, nullptr},
+    { 4485,     0,  -32, SWI, nullptr},
+    { 4495,     0,  -32, SWI, nullptr},
+    { 4505,     0,  -32, SWI, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 4437,     0,  -32, MSK, nullptr},
-    { 4457,     0,  -32, MSK, nullptr},
+    { 4573,     0,  -32, MSK, nullptr},
+    { 4593,     0,  -32, MSK, nullptr},
     // 3 bugs crawl out of their holes.
-    { 4532,  1192,  100, BUG, Bug002},
-    { 4540,  1064,   60, BUG, Bug011},
-    { 4548,  1192,   60, BUG, Bug011},
+    { 4777,  1192,  100, BUG, Bug002},
+    { 4785,  1064,   60, BUG, Bug011},
+    { 4793,  1192,   60, BUG, Bug011},
     // 5 ordinaries sweep in from the right.
-    { 4626,   290,   40, ORD, Rou007},
-    { 4632,   290,   40, ORD, Rou007},
-    { 4638,   290,   40, ORD, Rou007},
-    { 4644,   290,   40, ORD, Rou007},
-    { 4650,   290,   40, ORD, Rou007},
+    { 4898,   390,   40, ORD, Rou007},
+    { 4904,   390,   40, ORD, Rou007},
+    { 4910,   390,   40, ORD, Rou007},
+    { 4916,   390,   40, ORD, Rou007},
+    { 4922,   390,   40, ORD, Rou007},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 4719,     0,  -32, SWI, nullptr},
-    { 4729,     0,  -32, SWI, nullptr},
-    { 4739,     0,  -32, SWI, nullptr},
+    { 5047,     0,  -32, SWI, nullptr},
+    { 5057,     0,  -32, SWI, nullptr},
+    { 5067,     0,  -32, SWI, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 4810,    40,  -28, SMA, nullptr},
-    { 4814,   140,  -28, SMA, nullptr},
-    { 4818,   240,  -28, SMA, nullptr},
+    { 5135,    40,  -28, SMA, nullptr},
+    { 5139,   140,  -28, SMA, nullptr},
+    { 5143,   240,  -28, SMA, nullptr},
     // 3 bugs crawl out of their holes.
-    { 4900,  1320,   60, BUG, Bug012},
-    { 4908,  1256,   60, BUG, Bug010},
-    { 4916,  1320,  100, BUG, Bug002},
+    { 5207,  1320,   60, BUG, Bug012},
+    { 5215,  1256,   60, BUG, Bug010},
+    { 5223,  1320,  100, BUG, Bug002},
     // 2 masked ordinaries, all but invisible, home in.
-    { 4989,     0,  -32, MSK, nullptr},
-    { 5009,     0,  -32, MSK, nullptr},
+    { 5328,     0,  -32, MSK, nullptr},
+    { 5348,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 5077,     0,  -44, SHP, nullptr},
+    { 5532,     0,  -44, SHP, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 5164,   -30,   60, ORD, Rou004},
-    { 5170,   -30,   60, ORD, Rou004},
-    { 5176,   -30,   60, ORD, Rou004},
-    { 5182,   -30,   60, ORD, Rou004},
-    { 5188,   -30,   60, ORD, Rou004},
-    { 5194,   -30,   60, ORD, Rou004},
+    { 5708,   -90,   60, ORD, Rou004},
+    { 5714,   -90,   60, ORD, Rou004},
+    { 5720,   -90,   60, ORD, Rou004},
+    { 5726,   -90,   60, ORD, Rou004},
+    { 5732,   -90,   60, ORD, Rou004},
+    { 5738,   -90,   60, ORD, Rou004},
     // 3 bugs crawl out of their holes.
-    { 5250,  1192,   20, BUG, Bug009},
-    { 5258,  1256,   60, BUG, Bug013},
-    { 5266,  1192,  100, BUG, Bug005},
+    { 5861,  1192,   20, BUG, Bug009},
+    { 5869,  1256,   60, BUG, Bug013},
+    { 5877,  1192,  100, BUG, Bug005},
     // 4 small divers drop and turn on the ships.
-    { 5335,    40,  -28, SMA, nullptr},
-    { 5339,   106,  -28, SMA, nullptr},
-    { 5343,   173,  -28, SMA, nullptr},
-    { 5347,   240,  -28, SMA, nullptr},
+    { 5982,    40,  -28, SMA, nullptr},
+    { 5986,   106,  -28, SMA, nullptr},
+    { 5990,   173,  -28, SMA, nullptr},
+    { 5994,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 5419,     0,  -32, SWI, nullptr},
-    { 5429,     0,  -32, SWI, nullptr},
-    { 5439,     0,  -32, SWI, nullptr},
+    { 6057,     0,  -32, SWI, nullptr},
+    { 6067,     0,  -32, SWI, nullptr},
+    { 6077,     0,  -32, SWI, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 5501,     0,  -32, MSK, nullptr},
-    { 5521,     0,  -32, MSK, nullptr},
+    { 6144,     0,  -32, MSK, nullptr},
+    { 6164,     0,  -32, MSK, nullptr},
     // 3 bugs crawl out of their holes.
-    { 5582,  1064,   60, BUG, Bug013},
-    { 5590,  1256,  100, BUG, Bug015},
-    { 5598,  1192,   60, BUG, Bug013},
+    { 6349,  1064,   60, BUG, Bug013},
+    { 6357,  1256,  100, BUG, Bug015},
+    { 6365,  1192,   60, BUG, Bug013},
     // 6 ordinaries sweep in from the left.
-    { 5662,   -30,   60, ORD, Rou004},
-    { 5668,   -30,   60, ORD, Rou004},
-    { 5674,   -30,   60, ORD, Rou004},
-    { 5680,   -30,   60, ORD, Rou004},
-    { 5686,   -30,   60, ORD, Rou004},
-    { 5692,   -30,   60, ORD, Rou004},
+    { 6470,   -90,   60, ORD, Rou004},
+    { 6476,   -90,   60, ORD, Rou004},
+    { 6482,   -90,   60, ORD, Rou004},
+    { 6488,   -90,   60, ORD, Rou004},
+    { 6494,   -90,   60, ORD, Rou004},
+    { 6500,   -90,   60, ORD, Rou004},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 5741,     0,  -32, SWI, nullptr},
-    { 5751,     0,  -32, SWI, nullptr},
-    { 5761,     0,  -32, SWI, nullptr},
+    { 6624,     0,  -32, SWI, nullptr},
+    { 6634,     0,  -32, SWI, nullptr},
+    { 6644,     0,  -32, SWI, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 5819,    40,  -28, SMA, nullptr},
-    { 5823,   106,  -28, SMA, nullptr},
-    { 5827,   173,  -28, SMA, nullptr},
-    { 5831,   240,  -28, SMA, nullptr},
+    { 6711,    40,  -28, SMA, nullptr},
+    { 6715,   106,  -28, SMA, nullptr},
+    { 6719,   173,  -28, SMA, nullptr},
+    { 6723,   240,  -28, SMA, nullptr},
     // 3 bugs crawl out of their holes.
-    { 5896,  1128,   60, BUG, Bug017},
-    { 5904,  1064,  100, BUG, Bug009},
-    { 5912,  1320,  100, BUG, Bug008},
+    { 6786,  1128,   60, BUG, Bug017},
+    { 6794,  1064,  100, BUG, Bug009},
+    { 6802,  1320,  100, BUG, Bug008},
     // 2 masked ordinaries, all but invisible, home in.
-    { 5972,     0,  -32, MSK, nullptr},
-    { 5992,     0,  -32, MSK, nullptr},
+    { 6907,     0,  -32, MSK, nullptr},
+    { 6927,     0,  -32, MSK, nullptr},
     // A weapon ship: shoot it for a weapon box.
-    { 6047,     0,  -44, SHP, nullptr},
+    { 7112,     0,  -44, SHP, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 6121,   290,   60, ORD, Rou005},
-    { 6127,   290,   60, ORD, Rou005},
-    { 6133,   290,   60, ORD, Rou005},
-    { 6139,   290,   60, ORD, Rou005},
-    { 6145,   290,   60, ORD, Rou005},
-    { 6151,   290,   60, ORD, Rou005},
+    { 7287,   350,   60, ORD, Rou005},
+    { 7293,   350,   60, ORD, Rou005},
+    { 7299,   350,   60, ORD, Rou005},
+    { 7305,   350,   60, ORD, Rou005},
+    { 7311,   350,   60, ORD, Rou005},
+    { 7317,   350,   60, ORD, Rou005},
     // 3 bugs crawl out of their holes.
-    { 6194,  1256,  100, BUG, Bug017},
-    { 6202,  1256,   20, BUG, Bug001},
-    { 6210,  1192,   60, BUG, Bug011},
+    { 7440,  1256,  100, BUG, Bug017},
+    { 7448,  1256,   20, BUG, Bug001},
+    { 7456,  1192,   60, BUG, Bug011},
     // 3 small divers drop and turn on the ships.
-    { 6267,    40,  -28, SMA, nullptr},
-    { 6271,   140,  -28, SMA, nullptr},
-    { 6275,   240,  -28, SMA, nullptr},
+    { 7562,    40,  -28, SMA, nullptr},
+    { 7566,   140,  -28, SMA, nullptr},
+    { 7570,   240,  -28, SMA, nullptr},
     // The large enemy: the sky is cleared, its puff drawers and its two pieces come.
     { 7698,    -1,    0, ORD, nullptr},
     { 7700,    80,   50, EXP, nullptr},
@@ -689,285 +718,289 @@ constexpr WaveStruct ApEne2[] = {
 };
 static_assert(sizeof ApEne2 / sizeof ApEne2[0] == 162, "ApEne2: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApEne2, sizeof ApEne2 / sizeof ApEne2[0]), "ApEne2 has no end entry");
+static_assert(InTriggerOrder(ApEne2), "ApEne2 is out of trigger order");
+static_assert(ApEne2[0].trigger > kSetUpLines, "ApEne2: the first entry is due before the level's set-up has ended");
 
 // Underworld level 3: the densest air waves, masked ordinaries among them, and
 // the puff drawers of the ground boss.
 constexpr WaveStruct ApEne3[] = {
     // 4 ordinaries sweep in from the left.
-    {  200,   -30,   20, ORD, Rou000},
-    {  206,   -30,   20, ORD, Rou000},
-    {  212,   -30,   20, ORD, Rou000},
-    {  218,   -30,   20, ORD, Rou000},
+    {  262,   -30,   20, ORD, Rou000},
+    {  268,   -30,   20, ORD, Rou000},
+    {  274,   -30,   20, ORD, Rou000},
+    {  280,   -30,   20, ORD, Rou000},
     // 1 masked ordinaries, all but invisible, home in.
-    {  350,     0,  -32, MSK, nullptr},
+    {  391,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
-    {  497,    40,  -28, SMA, nullptr},
-    {  501,   240,  -28, SMA, nullptr},
+    {  561,    40,  -28, SMA, nullptr},
+    {  565,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    {  642,     0,  -32, SWI, nullptr},
-    {  652,     0,  -32, SWI, nullptr},
+    {  622,     0,  -32, SWI, nullptr},
+    {  632,     0,  -32, SWI, nullptr},
     // 4 ordinaries sweep in from the right.
-    {  785,   290,   80, ORD, Rou003},
-    {  791,   290,   80, ORD, Rou003},
-    {  797,   290,   80, ORD, Rou003},
-    {  803,   290,   80, ORD, Rou003},
+    {  694,   320,   80, ORD, Rou003},
+    {  700,   320,   80, ORD, Rou003},
+    {  706,   320,   80, ORD, Rou003},
+    {  712,   320,   80, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
-    {  926,     0,  -44, SHP, nullptr},
+    {  824,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 1065,     0,  -32, MSK, nullptr},
+    {  981,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 1202,    40,  -28, SMA, nullptr},
-    { 1206,   240,  -28, SMA, nullptr},
+    { 1151,    40,  -28, SMA, nullptr},
+    { 1155,   240,  -28, SMA, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 1337,   290,   20, ORD, Rou005},
-    { 1343,   290,   20, ORD, Rou005},
-    { 1349,   290,   20, ORD, Rou005},
-    { 1355,   290,   20, ORD, Rou005},
+    { 1212,   350,   20, ORD, Rou005},
+    { 1218,   350,   20, ORD, Rou005},
+    { 1224,   350,   20, ORD, Rou005},
+    { 1230,   350,   20, ORD, Rou005},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1470,     0,  -32, SWI, nullptr},
-    { 1480,     0,  -32, SWI, nullptr},
+    { 1341,     0,  -32, SWI, nullptr},
+    { 1351,     0,  -32, SWI, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 1601,   290,   40, ORD, Rou005},
-    { 1607,   290,   40, ORD, Rou005},
-    { 1613,   290,   40, ORD, Rou005},
-    { 1619,   290,   40, ORD, Rou005},
+    { 1413,   350,   40, ORD, Rou005},
+    { 1419,   350,   40, ORD, Rou005},
+    { 1425,   350,   40, ORD, Rou005},
+    { 1431,   350,   40, ORD, Rou005},
     // 1 masked ordinaries, all but invisible, home in.
-    { 1730,     0,  -32, MSK, nullptr},
+    { 1543,     0,  -32, MSK, nullptr},
     // 2 small divers drop and turn on the ships.
-    { 1857,    40,  -28, SMA, nullptr},
-    { 1861,   240,  -28, SMA, nullptr},
+    { 1713,    40,  -28, SMA, nullptr},
+    { 1717,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 1983,     0,  -32, SWI, nullptr},
-    { 1993,     0,  -32, SWI, nullptr},
+    { 1774,     0,  -32, SWI, nullptr},
+    { 1784,     0,  -32, SWI, nullptr},
     // 4 ordinaries sweep in from the right.
-    { 2107,   290,   40, ORD, Rou003},
-    { 2113,   290,   40, ORD, Rou003},
-    { 2119,   290,   40, ORD, Rou003},
-    { 2125,   290,   40, ORD, Rou003},
+    { 1846,   320,   40, ORD, Rou003},
+    { 1852,   320,   40, ORD, Rou003},
+    { 1858,   320,   40, ORD, Rou003},
+    { 1864,   320,   40, ORD, Rou003},
     // A weapon ship: shoot it for a weapon box.
-    { 2229,     0,  -44, SHP, nullptr},
+    { 1976,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 2349,     0,  -32, MSK, nullptr},
+    { 2132,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 2468,    40,  -28, SMA, nullptr},
-    { 2472,   140,  -28, SMA, nullptr},
-    { 2476,   240,  -28, SMA, nullptr},
+    { 2302,    40,  -28, SMA, nullptr},
+    { 2306,   140,  -28, SMA, nullptr},
+    { 2310,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 2585,   290,   60, ORD, Rou005},
-    { 2591,   290,   60, ORD, Rou005},
-    { 2597,   290,   60, ORD, Rou005},
-    { 2603,   290,   60, ORD, Rou005},
-    { 2609,   290,   60, ORD, Rou005},
+    { 2366,   350,   60, ORD, Rou005},
+    { 2372,   350,   60, ORD, Rou005},
+    { 2378,   350,   60, ORD, Rou005},
+    { 2384,   350,   60, ORD, Rou005},
+    { 2390,   350,   60, ORD, Rou005},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 2700,     0,  -32, SWI, nullptr},
-    { 2710,     0,  -32, SWI, nullptr},
+    { 2500,     0,  -32, SWI, nullptr},
+    { 2510,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 2814,   290,   80, ORD, Rou003},
-    { 2820,   290,   80, ORD, Rou003},
-    { 2826,   290,   80, ORD, Rou003},
-    { 2832,   290,   80, ORD, Rou003},
-    { 2838,   290,   80, ORD, Rou003},
+    { 2572,   320,   80, ORD, Rou003},
+    { 2578,   320,   80, ORD, Rou003},
+    { 2584,   320,   80, ORD, Rou003},
+    { 2590,   320,   80, ORD, Rou003},
+    { 2596,   320,   80, ORD, Rou003},
     // 1 masked ordinaries, all but invisible, home in.
-    { 2926,     0,  -32, MSK, nullptr},
+    { 2705,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 3036,    40,  -28, SMA, nullptr},
-    { 3040,   140,  -28, SMA, nullptr},
-    { 3044,   240,  -28, SMA, nullptr},
+    { 2875,    40,  -28, SMA, nullptr},
+    { 2879,   140,  -28, SMA, nullptr},
+    { 2883,   240,  -28, SMA, nullptr},
     // 2 swingers fall in, swaying after the nearer ship.
-    { 3145,     0,  -32, SWI, nullptr},
-    { 3155,     0,  -32, SWI, nullptr},
+    { 2939,     0,  -32, SWI, nullptr},
+    { 2949,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 3252,   290,   60, ORD, Rou001},
-    { 3258,   290,   60, ORD, Rou001},
-    { 3264,   290,   60, ORD, Rou001},
-    { 3270,   290,   60, ORD, Rou001},
-    { 3276,   290,   60, ORD, Rou001},
+    { 3011,   290,   60, ORD, Rou001},
+    { 3017,   290,   60, ORD, Rou001},
+    { 3023,   290,   60, ORD, Rou001},
+    { 3029,   290,   60, ORD, Rou001},
+    { 3035,   290,   60, ORD, Rou001},
     // A weapon ship: shoot it for a weapon box.
-    { 3358,     0,  -44, SHP, nullptr},
+    { 3144,     0,  -44, SHP, nullptr},
     // 1 masked ordinaries, all but invisible, home in.
-    { 3462,     0,  -32, MSK, nullptr},
+    { 3301,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 3565,    40,  -28, SMA, nullptr},
-    { 3569,   140,  -28, SMA, nullptr},
-    { 3573,   240,  -28, SMA, nullptr},
+    { 3471,    40,  -28, SMA, nullptr},
+    { 3475,   140,  -28, SMA, nullptr},
+    { 3479,   240,  -28, SMA, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 3666,   290,   20, ORD, Rou003},
-    { 3672,   290,   20, ORD, Rou003},
-    { 3678,   290,   20, ORD, Rou003},
-    { 3684,   290,   20, ORD, Rou003},
-    { 3690,   290,   20, ORD, Rou003},
+    { 3535,   320,   20, ORD, Rou003},
+    { 3541,   320,   20, ORD, Rou003},
+    { 3547,   320,   20, ORD, Rou003},
+    { 3553,   320,   20, ORD, Rou003},
+    { 3559,   320,   20, ORD, Rou003},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 3766,     0,  -32, SWI, nullptr},
-    { 3776,     0,  -32, SWI, nullptr},
-    { 3786,     0,  -32, SWI, nullptr},
+    { 3669,     0,  -32, SWI, nullptr},
+    { 3679,     0,  -32, SWI, nullptr},
+    { 3689,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 3864,   290,   40, ORD, Rou005},
-    { 3870,   290,   40, ORD, Rou005},
-    { 3876,   290,   40, ORD, Rou005},
-    { 3882,   290,   40, ORD, Rou005},
-    { 3888,   290,   40, ORD, Rou005},
+    { 3747,   350,   40, ORD, Rou005},
+    { 3753,   350,   40, ORD, Rou005},
+    { 3759,   350,   40, ORD, Rou005},
+    { 3765,   350,   40, ORD, Rou005},
+    { 3771,   350,   40, ORD, Rou005},
     // 2 masked ordinaries, all but invisible, home in.
-    { 3961,     0,  -32, MSK, nullptr},
-    { 3981,     0,  -32, MSK, nullptr},
+    { 3880,     0,  -32, MSK, nullptr},
+    { 3900,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 4056,    40,  -28, SMA, nullptr},
-    { 4060,   140,  -28, SMA, nullptr},
-    { 4064,   240,  -28, SMA, nullptr},
+    { 4063,    40,  -28, SMA, nullptr},
+    { 4067,   140,  -28, SMA, nullptr},
+    { 4071,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 4150,     0,  -32, SWI, nullptr},
-    { 4160,     0,  -32, SWI, nullptr},
-    { 4170,     0,  -32, SWI, nullptr},
+    { 4128,     0,  -32, SWI, nullptr},
+    { 4138,     0,  -32, SWI, nullptr},
+    { 4148,     0,  -32, SWI, nullptr},
     // 5 ordinaries sweep in from the right.
-    { 4243,   290,   80, ORD, Rou005},
-    { 4249,   290,   80, ORD, Rou005},
-    { 4255,   290,   80, ORD, Rou005},
-    { 4261,   290,   80, ORD, Rou005},
-    { 4267,   290,   80, ORD, Rou005},
+    { 4206,   350,   80, ORD, Rou005},
+    { 4212,   350,   80, ORD, Rou005},
+    { 4218,   350,   80, ORD, Rou005},
+    { 4224,   350,   80, ORD, Rou005},
+    { 4230,   350,   80, ORD, Rou005},
     // A weapon ship: shoot it for a weapon box.
-    { 4334,     0,  -44, SHP, nullptr},
+    { 4339,     0,  -44, SHP, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 4424,     0,  -32, MSK, nullptr},
-    { 4444,     0,  -32, MSK, nullptr},
+    { 4496,     0,  -32, MSK, nullptr},
+    { 4516,     0,  -32, MSK, nullptr},
     // 3 small divers drop and turn on the ships.
-    { 4513,    40,  -28, SMA, nullptr},
-    { 4517,   140,  -28, SMA, nullptr},
-    { 4521,   240,  -28, SMA, nullptr},
+    { 4679,    40,  -28, SMA, nullptr},
+    { 4683,   140,  -28, SMA, nullptr},
+    { 4687,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 4600,   290,   60, ORD, Rou001},
-    { 4606,   290,   60, ORD, Rou001},
-    { 4612,   290,   60, ORD, Rou001},
-    { 4618,   290,   60, ORD, Rou001},
-    { 4624,   290,   60, ORD, Rou001},
-    { 4630,   290,   60, ORD, Rou001},
+    { 4743,   290,   60, ORD, Rou001},
+    { 4749,   290,   60, ORD, Rou001},
+    { 4755,   290,   60, ORD, Rou001},
+    { 4761,   290,   60, ORD, Rou001},
+    { 4767,   290,   60, ORD, Rou001},
+    { 4773,   290,   60, ORD, Rou001},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 4686,     0,  -32, SWI, nullptr},
-    { 4696,     0,  -32, SWI, nullptr},
-    { 4706,     0,  -32, SWI, nullptr},
+    { 4881,     0,  -32, SWI, nullptr},
+    { 4891,     0,  -32, SWI, nullptr},
+    { 4901,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 4771,   290,   60, ORD, Rou003},
-    { 4777,   290,   60, ORD, Rou003},
-    { 4783,   290,   60, ORD, Rou003},
-    { 4789,   290,   60, ORD, Rou003},
-    { 4795,   290,   60, ORD, Rou003},
-    { 4801,   290,   60, ORD, Rou003},
+    { 4959,   320,   60, ORD, Rou003},
+    { 4965,   320,   60, ORD, Rou003},
+    { 4971,   320,   60, ORD, Rou003},
+    { 4977,   320,   60, ORD, Rou003},
+    { 4983,   320,   60, ORD, Rou003},
+    { 4989,   320,   60, ORD, Rou003},
     // 2 masked ordinaries, all but invisible, home in.
-    { 4855,     0,  -32, MSK, nullptr},
-    { 4875,     0,  -32, MSK, nullptr},
+    { 5096,     0,  -32, MSK, nullptr},
+    { 5116,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 4937,    40,  -28, SMA, nullptr},
-    { 4941,   106,  -28, SMA, nullptr},
-    { 4945,   173,  -28, SMA, nullptr},
-    { 4949,   240,  -28, SMA, nullptr},
+    { 5279,    40,  -28, SMA, nullptr},
+    { 5283,   106,  -28, SMA, nullptr},
+    { 5287,   173,  -28, SMA, nullptr},
+    { 5291,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 5018,     0,  -32, SWI, nullptr},
-    { 5028,     0,  -32, SWI, nullptr},
-    { 5038,     0,  -32, SWI, nullptr},
+    { 5346,     0,  -32, SWI, nullptr},
+    { 5356,     0,  -32, SWI, nullptr},
+    { 5366,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 5098,   290,   60, ORD, Rou001},
-    { 5104,   290,   60, ORD, Rou001},
-    { 5110,   290,   60, ORD, Rou001},
-    { 5116,   290,   60, ORD, Rou001},
-    { 5122,   290,   60, ORD, Rou001},
-    { 5128,   290,   60, ORD, Rou001},
+    { 5424,   290,   60, ORD, Rou001},
+    { 5430,   290,   60, ORD, Rou001},
+    { 5436,   290,   60, ORD, Rou001},
+    { 5442,   290,   60, ORD, Rou001},
+    { 5448,   290,   60, ORD, Rou001},
+    { 5454,   290,   60, ORD, Rou001},
     // A weapon ship: shoot it for a weapon box.
-    { 5177,     0,  -44, SHP, nullptr},
+    { 5562,     0,  -44, SHP, nullptr},
     // 2 masked ordinaries, all but invisible, home in.
-    { 5255,     0,  -32, MSK, nullptr},
-    { 5275,     0,  -32, MSK, nullptr},
+    { 5719,     0,  -32, MSK, nullptr},
+    { 5739,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 5332,    40,  -28, SMA, nullptr},
-    { 5336,   106,  -28, SMA, nullptr},
-    { 5340,   173,  -28, SMA, nullptr},
-    { 5344,   240,  -28, SMA, nullptr},
+    { 5902,    40,  -28, SMA, nullptr},
+    { 5906,   106,  -28, SMA, nullptr},
+    { 5910,   173,  -28, SMA, nullptr},
+    { 5914,   240,  -28, SMA, nullptr},
     // 6 ordinaries sweep in from the right.
-    { 5408,   290,   40, ORD, Rou007},
-    { 5414,   290,   40, ORD, Rou007},
-    { 5420,   290,   40, ORD, Rou007},
-    { 5426,   290,   40, ORD, Rou007},
-    { 5432,   290,   40, ORD, Rou007},
-    { 5438,   290,   40, ORD, Rou007},
+    { 5968,   390,   40, ORD, Rou007},
+    { 5974,   390,   40, ORD, Rou007},
+    { 5980,   390,   40, ORD, Rou007},
+    { 5986,   390,   40, ORD, Rou007},
+    { 5992,   390,   40, ORD, Rou007},
+    { 5998,   390,   40, ORD, Rou007},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 5483,     0,  -32, SWI, nullptr},
-    { 5493,     0,  -32, SWI, nullptr},
-    { 5503,     0,  -32, SWI, nullptr},
+    { 6106,     0,  -32, SWI, nullptr},
+    { 6116,     0,  -32, SWI, nullptr},
+    { 6126,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 5556,   -30,   80, ORD, Rou004},
-    { 5562,   -30,   80, ORD, Rou004},
-    { 5568,   -30,   80, ORD, Rou004},
-    { 5574,   -30,   80, ORD, Rou004},
-    { 5580,   -30,   80, ORD, Rou004},
-    { 5586,   -30,   80, ORD, Rou004},
+    { 6184,   -90,   80, ORD, Rou004},
+    { 6190,   -90,   80, ORD, Rou004},
+    { 6196,   -90,   80, ORD, Rou004},
+    { 6202,   -90,   80, ORD, Rou004},
+    { 6208,   -90,   80, ORD, Rou004},
+    { 6214,   -90,   80, ORD, Rou004},
     // 2 masked ordinaries, all but invisible, home in.
-    { 5628,     0,  -32, MSK, nullptr},
-    { 5648,     0,  -32, MSK, nullptr},
+    { 6321,     0,  -32, MSK, nullptr},
+    { 6341,     0,  -32, MSK, nullptr},
     // 4 small divers drop and turn on the ships.
-    { 5699,    40,  -28, SMA, nullptr},
-    { 5703,   106,  -28, SMA, nullptr},
-    { 5707,   173,  -28, SMA, nullptr},
-    { 5711,   240,  -28, SMA, nullptr},
+    { 6504,    40,  -28, SMA, nullptr},
+    { 6508,   106,  -28, SMA, nullptr},
+    { 6512,   173,  -28, SMA, nullptr},
+    { 6516,   240,  -28, SMA, nullptr},
     // 3 swingers fall in, swaying after the nearer ship.
-    { 5769,     0,  -32, SWI, nullptr},
-    { 5779,     0,  -32, SWI, nullptr},
-    { 5789,     0,  -32, SWI, nullptr},
+    { 6571,     0,  -32, SWI, nullptr},
+    { 6581,     0,  -32, SWI, nullptr},
+    { 6591,     0,  -32, SWI, nullptr},
     // 6 ordinaries sweep in from the left.
-    { 5838,   -30,   20, ORD, Rou000},
-    { 5844,   -30,   20, ORD, Rou000},
-    { 5850,   -30,   20, ORD, Rou000},
-    { 5856,   -30,   20, ORD, Rou000},
-    { 5862,   -30,   20, ORD, Rou000},
-    { 5868,   -30,   20, ORD, Rou000},
-    // A weapon ship: shoot it for a weapon box.
-    { 5906,     0,  -44, SHP, nullptr},
-    // 2 masked ordinaries, all but invisible, home in.
-    { 5973,     0,  -32, MSK, nullptr},
-    { 5993,     0,  -32, MSK, nullptr},
-    // 4 small divers drop and turn on the ships.
-    { 6039,    40,  -28, SMA, nullptr},
-    { 6043,   106,  -28, SMA, nullptr},
-    { 6047,   173,  -28, SMA, nullptr},
-    { 6051,   240,  -28, SMA, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 6104,   290,   40, ORD, Rou007},
-    { 6110,   290,   40, ORD, Rou007},
-    { 6116,   290,   40, ORD, Rou007},
-    { 6122,   290,   40, ORD, Rou007},
-    { 6128,   290,   40, ORD, Rou007},
-    { 6134,   290,   40, ORD, Rou007},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 6169,     0,  -32, SWI, nullptr},
-    { 6179,     0,  -32, SWI, nullptr},
-    { 6189,     0,  -32, SWI, nullptr},
-    // 6 ordinaries sweep in from the right.
-    { 6233,   290,   60, ORD, Rou001},
-    { 6239,   290,   60, ORD, Rou001},
-    { 6245,   290,   60, ORD, Rou001},
-    { 6251,   290,   60, ORD, Rou001},
-    { 6257,   290,   60, ORD, Rou001},
-    { 6263,   290,   60, ORD, Rou001},
-    // 2 masked ordinaries, all but invisible, home in.
-    { 6296,     0,  -32, MSK, nullptr},
-    { 6316,     0,  -32, MSK, nullptr},
-    // 4 small divers drop and turn on the ships.
-    { 6358,    40,  -28, SMA, nullptr},
-    { 6362,   106,  -28, SMA, nullptr},
-    { 6366,   173,  -28, SMA, nullptr},
-    { 6370,   240,  -28, SMA, nullptr},
-    // 3 swingers fall in, swaying after the nearer ship.
-    { 6419,     0,  -32, SWI, nullptr},
-    { 6429,     0,  -32, SWI, nullptr},
-    { 6439,     0,  -32, SWI, nullptr},
-    // 3 ordinaries sweep in from the right.
-    { 6479,   290,   20, ORD, Rou005},
-    { 6485,   290,   20, ORD, Rou005},
-    { 6491,   290,   20, ORD, Rou005},
+    { 6650,   -30,   20, ORD, Rou000},
+    { 6656,   -30,   20, ORD, Rou000},
+    { 6662,   -30,   20, ORD, Rou000},
+    { 6668,   -30,   20, ORD, Rou000},
+    { 6674,   -30,   20, ORD, Rou000},
+    { 6680,   -30,   20, ORD, Rou000},
     // The ground boss: the sky is cleared and its two puff drawers come.
     { 6894,    -1,    0, ORD, nullptr},
     { 6896,    80,   50, EXP, nullptr},
     { 6896,   180,   70, EXP, nullptr},
+    // A weapon ship: shoot it for a weapon box.
+    { 6925,     0,  -44, SHP, nullptr},
+    // 2 masked ordinaries, all but invisible, home in.
+    { 7078,     0,  -32, MSK, nullptr},
+    { 7098,     0,  -32, MSK, nullptr},
+    // 4 small divers drop and turn on the ships.
+    { 7257,    40,  -28, SMA, nullptr},
+    { 7261,   106,  -28, SMA, nullptr},
+    { 7265,   173,  -28, SMA, nullptr},
+    { 7269,   240,  -28, SMA, nullptr},
+    // 6 ordinaries sweep in from the right.
+    { 7322,   390,   40, ORD, Rou007},
+    { 7328,   390,   40, ORD, Rou007},
+    { 7334,   390,   40, ORD, Rou007},
+    { 7340,   390,   40, ORD, Rou007},
+    { 7346,   390,   40, ORD, Rou007},
+    { 7352,   390,   40, ORD, Rou007},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 7456,     0,  -32, SWI, nullptr},
+    { 7466,     0,  -32, SWI, nullptr},
+    { 7476,     0,  -32, SWI, nullptr},
+    // 6 ordinaries sweep in from the right.
+    { 7533,   290,   60, ORD, Rou001},
+    { 7539,   290,   60, ORD, Rou001},
+    { 7545,   290,   60, ORD, Rou001},
+    { 7551,   290,   60, ORD, Rou001},
+    { 7557,   290,   60, ORD, Rou001},
+    { 7563,   290,   60, ORD, Rou001},
+    // 2 masked ordinaries, all but invisible, home in.
+    { 7667,     0,  -32, MSK, nullptr},
+    { 7687,     0,  -32, MSK, nullptr},
+    // 4 small divers drop and turn on the ships.
+    { 7846,    40,  -28, SMA, nullptr},
+    { 7850,   106,  -28, SMA, nullptr},
+    { 7854,   173,  -28, SMA, nullptr},
+    { 7858,   240,  -28, SMA, nullptr},
+    // 3 swingers fall in, swaying after the nearer ship.
+    { 7911,     0,  -32, SWI, nullptr},
+    { 7921,     0,  -32, SWI, nullptr},
+    { 7931,     0,  -32, SWI, nullptr},
+    // 3 ordinaries sweep in from the right.
+    { 7988,   350,   20, ORD, Rou005},
+    { 7994,   350,   20, ORD, Rou005},
+    { 8000,   350,   20, ORD, Rou005},
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof ApEne3 / sizeof ApEne3[0] == 206, "ApEne3: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApEne3, sizeof ApEne3 / sizeof ApEne3[0]), "ApEne3 has no end entry");
+static_assert(InTriggerOrder(ApEne3), "ApEne3 is out of trigger order");
+static_assert(ApEne3[0].trigger > kSetUpLines, "ApEne3: the first entry is due before the level's set-up has ended");
 
 // The last surface lap on difficulty 3 with every level completed: swingers and
 // small divers in turn, one every few lines.
@@ -1043,6 +1076,7 @@ constexpr WaveStruct ApeAir[] = {
 };
 static_assert(sizeof ApeAir / sizeof ApeAir[0] == 50, "ApeAir: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApeAir, sizeof ApeAir / sizeof ApeAir[0]), "ApeAir has no end entry");
+static_assert(InTriggerOrder(ApeAir), "ApeAir is out of trigger order");
 
 // The attract sequence's parade of the enemies with their points.
 constexpr WaveStruct Apenes[] = {
@@ -1072,6 +1106,7 @@ constexpr WaveStruct ApeFin[] = {
 };
 static_assert(sizeof ApeFin / sizeof ApeFin[0] == 6, "ApeFin: wrong number of entries");
 static_assert(ListEndsAtItsLastEntry(ApeFin, sizeof ApeFin / sizeof ApeFin[0]), "ApeFin has no end entry");
+static_assert(InTriggerOrder(ApeFin), "ApeFin is out of trigger order");
 
 const int ApEne1Count = sizeof ApEne1 / sizeof ApEne1[0];
 const int ApEne2Count = sizeof ApEne2 / sizeof ApEne2[0];

@@ -310,8 +310,14 @@ void LayOutSurface(Plan& p) {
     Hangar(p, 262, 0);
     Hangar(p, 196, 19 - 1);
     Hangar(p, 110, 21 - 1);
-    Hangar(p, 70, kRoadA - 1);
-    Hangar(p, 20, kRoadB - 1);
+    // The last two have short yards of their own: a tank on a main road
+    // would drive with the scroll past the end of the lap.
+    Hangar(p, 70, 0);
+    RoadNorth(p, 1, 64, 70);
+    RoadAcross(p, 64, 1, kRoadA);
+    Hangar(p, 20, 20);
+    RoadNorth(p, 21, 16, 20);
+    RoadAcross(p, 16, kRoadB, 21);
 
     // Houses, each with its garden.
     HousePlot(p, 462, 2);
@@ -348,6 +354,9 @@ void LayOutSurface(Plan& p) {
     Turret(p, 50, 11);
     Gun(p, surface::kRightGun, 14, 9);
     Gun(p, surface::kCross, 12, 20);
+    // Two buildings on the spaceport, so the lap's start is not bare.
+    Gun(p, surface::kTop, 502, 3);
+    Gun(p, surface::kBottom, 500, 19);
 
     // The planet wraps: its top row joins its bottom row.
     for (int c = 0; c <= kLayoutColumns; ++c) p.corner[kLayoutRows][c] = p.corner[0][c];
@@ -401,8 +410,10 @@ void LayOutCaverns(Plan& p) {
         Target(p, row % 56 == 500 % 56 ? caverns::kLight : caverns::kShade, row, c, 1, 1);
         Target(p, row % 56 == 500 % 56 ? caverns::kShade : caverns::kLight, row - 9, 20 - static_cast<int>(h % 11), 1, 1);
     }
+    // No hole in the stretch before the first large enemy: its masked
+    // ordinary would still fly when the sky is cleared for it.
     for (int row = 470; row >= 120; row -= 38)
-        Target(p, caverns::kHole, row, 6 + static_cast<int>(Hash(static_cast<uint32_t>(row), 102) % 12), 1, 1, Mat_Floor);
+        if (row < 350 || row > 380) Target(p, caverns::kHole, row, 6 + static_cast<int>(Hash(static_cast<uint32_t>(row), 102) % 12), 1, 1, Mat_Floor);
     for (int row : {436, 356, 296, 236, 176, 96}) Target(p, caverns::kGreen, row, row % 3 == 0 ? 7 : 13, 3, 3);
     Target(p, caverns::kBrain, 20, 10, 4, 3);
 }
@@ -444,8 +455,8 @@ void LayOutLair(Plan& p) {
     // Blood rises from pools early in the level.
     for (int row : {500, 470, 420, 390, 350, 320})
         Target(p, lair::kBlood, row, 8 + static_cast<int>(Hash(static_cast<uint32_t>(row), 301) % 8), 4, 4, Mat_Water);
-    for (int row = 492; row >= 60; row -= 40) Target(p, lair::kHider, row - 8, row % 80 == 12 ? 6 : 13, 4, 4, Mat_Pit);
-    for (int row = 480; row >= 40; row -= 26) {
+    for (int row = 492; row >= 20; row -= 40) Target(p, lair::kHider, row - 8, row % 80 == 12 ? 6 : 13, 4, 4, Mat_Pit);
+    for (int row = 480; row >= 12; row -= 26) {
         const unsigned h = Hash(static_cast<uint32_t>(row), 302);
         Target(p, lair::kHead, row, (row / 26) % 2 ? 6 + static_cast<int>(h % 3) : 15 + static_cast<int>(h % 3), 2, 3);
     }
