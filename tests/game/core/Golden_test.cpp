@@ -29,9 +29,10 @@
 
 // The golden runs: the state digest, with the effects and music started so
 // far, after every 64th tick of fixed scripted runs, the same in both
-// programs. ZEPH_UPDATE_GOLDEN=1 ctest -R 'GoldenRuns' writes every file. The file lists, per checkpoint, the digest
-// and the items that changed since the checkpoint before, so a run that parts
-// from it is named by its first tick and first global.
+// programs. The file lists, per checkpoint, the digest and the items that
+// changed since the checkpoint before, so a run that parts from it is named
+// by its first tick and first global. ZEPH_UPDATE_GOLDEN=1 ctest -R
+// 'GoldenRuns' writes every file.
 namespace {
 
 constexpr int kEvery = 64;
@@ -62,7 +63,8 @@ public:
         if (Jukebox)
             for (int n = 0; n < MORVANE::kSoundEffectCount; ++n)
                 if (Jukebox->started[n] != effects[n]) {
-                    effectTrail = Fold(Fold(Fold(effectTrail, uint64_t(tick)), uint64_t(n)), Jukebox->started[n] - effects[n]);
+                    const uint64_t times = Jukebox->started[n] - effects[n];
+                    effectTrail = Fold(Fold(Fold(effectTrail, uint64_t(tick)), uint64_t(n)), times);
                     effects[n] = Jukebox->started[n];
                 }
         if (Musicbox && Musicbox->started != musicStarts) {
