@@ -238,6 +238,11 @@ void InitZYmobile() {
     optionDifficulty = 0;
     flagGameActive = false;
     counterOverflownPlanet = 0;
+    // Nothing of an earlier game's steering or panel: the next game starts as
+    // the first did. (An empty score table leaves the high-score field as it
+    // is, so it must not keep an earlier game's score or the demo's text.)
+    android_pad_in_use = 0;
+    std::memset(ScoHig, ' ', sizeof ScoHig);
     InitLists();
 }
 

@@ -91,6 +91,8 @@ extern uint8_t flagTwoOnOne;
 extern uint8_t flagLatestGameWasTwoPlayer;
 extern uint8_t NonEne;
 extern uint8_t LowHig;
+// 1 once pointer steering was given (Manager::Move): it stays on for the rest
+// of the Manager's game; a new Manager starts without it.
 extern uint8_t android_pad_in_use;
 extern uint8_t* AutoPilotAdr;    // the recorded demo input
 extern uint8_t* AutoPilotPtr;
@@ -118,7 +120,8 @@ extern int32_t counterTrainsDestroyed;
 extern uint8_t flagExplosionOccurred;
 extern int32_t counterBonusStarsStage0;
 extern int32_t counterBonusStarsTotal;
-// Read by the achievements but set by nothing in the game: stays 0.
+// Set when the surface wraps (a lap of the planet flown over); cleared by the
+// front end's round reset, read by the achievements.
 extern uint8_t flagSurfaceOverflown;
 
 // ---- Routines ----------------------------------------------------------------

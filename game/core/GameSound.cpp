@@ -29,15 +29,6 @@ namespace {
 // the press.
 constexpr int kStoryEffects[] = {18, 29, 30};
 
-// The id of an effect that may sound now, or 0: none while the recorded demo
-// runs or a list ends the game.
-uint32_t PlayableSlot(const uint32_t* slots, int number)
-{
-    if (GamDem != 0 || EndLis != 0 || slots == nullptr || number < 0 || number >= kSoundEffectCount)
-        return 0;
-    return slots[number];
-}
-
 }  // namespace
 
 QM::Vector3D<float> SoundEffectPosition(float x)
@@ -51,7 +42,7 @@ QM::Vector3D<float> SoundEffectPosition(float x)
     return {pan / length, 0.3f / length, 0.0f};
 }
 
-HandleOpenAL::HandleOpenAL(QM::SoundManager& manager, int stateId) : soundManager(manager), slots(nullptr)
+HandleOpenAL::HandleOpenAL(QM::SoundManager& manager, int stateId) : soundManager(manager), slots(nullptr), started()
 {
     if (stateId == Zephyrant::GameStateID_Demo)
         return;
@@ -67,16 +58,26 @@ HandleOpenAL::HandleOpenAL(QM::SoundManager& manager, int stateId) : soundManage
 
 HandleOpenAL::~HandleOpenAL() { delete[] slots; }
 
+// The id of an effect the game starts now, or 0 when none sounds: none while
+// the recorded demo runs or a list ends the game.
+uint32_t HandleOpenAL::Start(int number)
+{
+    if (GamDem != 0 || EndLis != 0 || number < 0 || number >= kSoundEffectCount)
+        return 0;
+    ++started[number];
+    return slots != nullptr ? slots[number] : 0;
+}
+
 void HandleOpenAL::PlaySoundFX(int number)
 {
-    uint32_t id = PlayableSlot(slots, number);
+    uint32_t id = Start(number);
     if (id != 0)
         soundManager.Play(id, nullptr);
 }
 
 void HandleOpenAL::PlaySoundFX(int number, float x)
 {
-    uint32_t id = PlayableSlot(slots, number);
+    uint32_t id = Start(number);
     if (id == 0)
         return;
     if (flagTwoOnOne != 0) {
@@ -107,7 +108,10 @@ void HandleOpenAL::PlaySoundFX(int number, const EnemyStruct& enemy)
 
 void HandleOpenAL::stopAllSounds() { soundManager.StopSounds(); }
 
-HandleMusic::HandleMusic(QM::MusicManager& manager) : musicManager(manager), currentSong(0), currentMusic(0) {}
+HandleMusic::HandleMusic(QM::MusicManager& manager)
+    : musicManager(manager), currentSong(0), currentMusic(0), started(0)
+{
+}
 
 HandleMusic::~HandleMusic() {}
 
@@ -118,6 +122,7 @@ void HandleMusic::SetupMusic(int number, bool)
     if (number < 1 || number > kMusicCount)
         return;
     currentMusic = number;
+    ++started;
     currentSong = musicManager.ActivateMusicResource(g_music_names[number - 1]);
     musicManager.Play(currentSong);
 }

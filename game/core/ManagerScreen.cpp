@@ -47,9 +47,20 @@ constexpr unsigned char kScanlineLowerAlpha = 47, kScanlineUpperAlpha = 79;
 constexpr int kIntroOpaqueFrom = 109, kIntroFadeTicks = 63, kIntroBlendAbove = 45;
 constexpr int kEndingBlackAbove = 149, kEndingFadeAbove = 103, kEndingWhitest = 150, kEndingClear = 220;
 constexpr int kGroupPictureCountr = 5, kGroupPictureLines = 5;
+// The group picture lies across the whole game picture from line 14 down, as
+// tall as its 640 x 200 shape makes it at that width (90 lines of the
+// 288-wide screen, 80 of the 256-wide one): above the ending slide's typed
+// rows, which start at line 118. The reduced picture holds it in rows 28 to
+// 227 of its 256.
+constexpr float kGroupPictureTop = 14, kGroupPictureAspect = 640.0f / 200.0f;
+constexpr float kReducedGroupTop = 28.0f / 256.0f, kReducedGroupBottom = 228.0f / 256.0f;
 
 // Positions of the three quads (x, y), kept here while the draws read them.
 float l_screenVertices[24];
+// The group picture's quads (one per half in the two-on-one layout): positions
+// and texture coordinates.
+float l_groupVertices[16];
+float l_groupTexCoords[16];
 // The right-edge u the last upload asked for.
 float l_screenRightU = 1.0f;
 // The large background picture (384 x 8192 RGB565), or none.
@@ -93,6 +104,32 @@ void UploadInto(RAL::u32 textureWidth, bool created, RAL::u32 width, RAL::u32 he
     if (created) Upload(textureWidth, height, nullptr);
     RAL::TexSubImage2D(RAL::TextureFormat_RGB, 0, 0, width, height, RAL::TextureDataType_RGB565, pixels);
     SetRightEdgeU(float(width) / float(textureWidth));
+}
+
+// The group picture's band (lines top to bottom of 256, the whole width) on
+// the screen quad starting at vertex first, into group quad q. The band is
+// found through the quad's own corners, so in the two-on-one layout the
+// picture turns with the player's half of the game picture.
+void PlaceGroupPicture(RAL::u32 first, int q, float top, float bottom, float textureTop, float textureBottom) {
+    const float* corner = l_screenVertices + first * 2;
+    const float* uv = squareTexCoords + first * 2;
+    // The corners at the game picture's top left, top right and bottom left.
+    int origin = 0, across = 0, down = 0;
+    for (int k = 0; k < 4; ++k) {
+        const bool right = uv[2 * k] > 0, lower = uv[2 * k + 1] > 0;
+        if (!right && !lower) origin = k;
+        if (right && !lower) across = k;
+        if (!right && lower) down = k;
+    }
+    float* out = l_groupVertices + q * 8;
+    const float strip[4][2] = {{0, bottom}, {1, bottom}, {0, top}, {1, top}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i) {
+            const float o = corner[2 * origin + i];
+            out[2 * k + i] = o + strip[k][0] * (corner[2 * across + i] - o) + strip[k][1] * (corner[2 * down + i] - o);
+        }
+    const float texture[8] = {0, textureBottom, 1, textureBottom, 0, textureTop, 1, textureTop};
+    std::memcpy(l_groupTexCoords + q * 8, texture, sizeof texture);
 }
 
 bool InEndingShow() {
@@ -211,37 +248,25 @@ void Manager::PrintGameScreens(uint16_t* frame) {
         else
             Upload(640, 200, TeamPtr);
     }
-    // The group picture fills its texture: the screen's right edge does not apply.
-    SetRightEdgeU(1.0f);
+    // The group picture has its own texture coordinates: the screen's right
+    // edge stays as the last upload set it.
+    const float width = use_256_texture ? kReducedWidth : kFullWidth;
+    const float top = kGroupPictureTop / kFrameHeight;
+    const float bottom = (kGroupPictureTop + width / kGroupPictureAspect) / kFrameHeight;
+    const float textureTop = small ? kReducedGroupTop : 0.0f, textureBottom = small ? kReducedGroupBottom : 1.0f;
+    const int quads = flagTwoOnOne ? 2 : 1;
+    if (flagTwoOnOne) {
+        PlaceGroupPicture(kQuadFirst, 0, top, bottom, textureTop, textureBottom);
+        PlaceGroupPicture(kQuadSecond, 1, top, bottom, textureTop, textureBottom);
+    } else {
+        PlaceGroupPicture(kQuadScreen, 0, top, bottom, textureTop, textureBottom);
+    }
     RAL::TexBind2D(teamTexture);
-    if (!flagTwoOnOne) {
-        RAL::PushMatrix();
-        if (small) {
-            RAL::Translate3f(-248.4f, 86.4f, 0);
-            RAL::Scale3f(1.35f, 0.675f, 1);
-        } else {
-            RAL::Scale3f(1.3f, 0.40625f, 1);
-        }
-        DrawQuad(kQuadScreen);
-        RAL::PopMatrix();
-        return;
-    }
-    const struct {
-        RAL::u32 quad;
-        float dx, dy;
-    } halves[2] = {{kQuadFirst, 200, -53}, {kQuadSecond, -150, 118}};
-    for (const auto& half : halves) {
-        RAL::PushMatrix();
-        RAL::Translate3f(half.dx, half.dy, 0);
-        if (small) {
-            RAL::Translate3f(86.4f, -248.4f, 0);
-            RAL::Scale3f(0.675f, 1.35f, 1);
-        } else {
-            RAL::Scale3f(0.40625f, 1.3f, 1);
-        }
-        DrawQuad(half.quad);
-        RAL::PopMatrix();
-    }
+    RAL::TexCoordPointer(2, RAL::AttribType_Float, 0, l_groupTexCoords);
+    RAL::VertexPointer(2, RAL::AttribType_Float, 0, l_groupVertices);
+    for (int q = 0; q < quads; ++q) DrawQuad(RAL::u32(q * 4));
+    RAL::TexCoordPointer(2, RAL::AttribType_Float, 0, squareTexCoords);
+    SetScreenVertices();
 }
 
 void Manager::DrawScanlines() {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/core/GameSound.h"
+
 namespace QM {
 class SoundManager;
 class MusicManager;
@@ -29,6 +31,12 @@ public:
 
     QM::SoundManager& soundManager;
     uint32_t* slots;   // 31 resource ids, or null when the state plays none
+    // How often the game started each effect (not in the demo, not while a
+    // list ends the game), whether or not this state has its sound.
+    uint32_t started[kSoundEffectCount];
+
+private:
+    uint32_t Start(int number);
 };
 
 // The game's music tracks 1 to 4 on the engine's music manager.
@@ -48,6 +56,7 @@ public:
     QM::MusicManager& musicManager;
     uint32_t currentSong;
     int32_t currentMusic;
+    uint32_t started;   // tracks 1 to 4 set up so far
 };
 
 }  // namespace MORVANE

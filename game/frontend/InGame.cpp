@@ -98,6 +98,14 @@ bool IsTrackerHeld(const QM::Input& input, int id)
 
 }  // namespace
 
+void ResetRound()
+{
+    FlushPrintLater();
+    LoadAchievementCounters(achievement_handler.counters);
+    achievement_handler.NewRound();
+    StoreAchievementCounters(achievement_handler.counters);
+}
+
 InGame::InGame() : AmigaGameState(GameStateID_InGame)
 {
     // The pages over the game; their own behaviour comes with the menu.
@@ -256,12 +264,8 @@ void InGame::DoBeforeZYUpdate()
     if (IntroScrollCounter > 45) {
         // The scroll-in of a new round has just begun: the print-later queues
         // start empty, and so do the round's achievement counters.
-        if (IntroScrollCounter == 126) {
-            FlushPrintLater();
-            LoadAchievementCounters(achievement_handler.counters);
-            achievement_handler.NewRound();
-            StoreAchievementCounters(achievement_handler.counters);
-        }
+        if (IntroScrollCounter == 126)
+            ResetRound();
         game_manager->NeedsClearHint(0);
     }
     if (game_manager->states.change_pending)

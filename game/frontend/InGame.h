@@ -68,6 +68,11 @@ public:
     static constexpr unsigned int last_named_rank = 12;
 };
 
+// What every round starts from, done as its scroll-in begins (a new game
+// and each lap after the ending): the print-later queues emptied, the
+// round's achievement flags and counters cleared in the game core.
+void ResetRound();
+
 // The name entry over a finished game (id 21): "layout_enter_name.xml";
 // leaving it enters the pending score under the typed name ("edittxtname").
 class SubState_EnterName : public SubState {

@@ -8,24 +8,31 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/Bullets.h"
 #include "game/core/Digest.h"
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
+#include "game/core/GameSound.h"
+#include "game/core/Manager.h"
 #include "game/core/Players.h"
 #include "game/core/Score.h"
 #include "game/core/Slides.h"
+#include "game/core/Sound.h"
 #include "game/core/Weapons.h"
+#include "game/frontend/InGame.h"
 #include "game/frontend/LeaderBoardHandler.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tools/pilot/ScriptedPilot.h"
 
-// The golden runs: the state digest after every 64th tick of fixed scripted
-// runs, the same in both programs. The file lists, per checkpoint, the digest
-// and the items that changed since the checkpoint before, so a run that parts
-// from it is named by its first tick and first global.
+// The golden runs: the state digest, with the effects and music started so
+// far, after every 64th tick of fixed scripted runs, the same in both
+// programs. The file lists, per checkpoint, the digest and the items that
+// changed since the checkpoint before, so a run that parts from it is named
+// by its first tick and first global. ZEPH_UPDATE_GOLDEN=1 ctest -R
+// 'GoldenRuns' writes every file.
 namespace {
 
 constexpr int kEvery = 64;
@@ -40,103 +47,164 @@ struct Checkpoint {
     std::vector<DigestItem> items;
 };
 
-// The game's values that outlive a Manager (the achievement flags and
-// counters a new round of the front end clears, the pointer steering once given, the
-// bullet records, of which a reset frees only the slots): every run starts
-// from them as a fresh program has them.
-void ClearRoundValues() {
-    std::memset(BulDat, 0, sizeof BulDat);
-    flagNovaFiredUnderworld = flagNovaMissileFired = flagExplosionOccurred = flagStage3Completed = 0;
-    flagHadWeaponUpgrade = 0;
-    counterBonusStarsStage0 = counterBonusStarsStageX = counterBonusStarsTotal = 0;
-    counterBeansDestroyed = counterHidersDestroyed = 0;
-    android_pad_in_use = 0;
+uint64_t Fold(uint64_t h, uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 255)) * 0x100000001B3ull;
+    return h;
 }
+constexpr uint64_t kFoldStart = 0xCBF29CE484222325ull;
 
-// A two-player game with scripted input (both ships steered, firing, a nova
-// each, a bullet on player 2 and a weapon box for player 1), then the
-// recorded demo.
-std::vector<Checkpoint> RunScript() {
-    std::vector<Checkpoint> out;
-    auto record = [&out](const char* run, int tick) { out.push_back({run, tick, GameStateDigest(), GameStateItems()}); };
-    // The achievement values a new game starts from (the front end clears
-    // them when a game begins), so every run starts alike.
-    auto newGame = [] {
-        ClearRoundValues();
-        counterTanksDestroyed = counterTrainsDestroyed = counterScarpiosDestroyed = 0;
-    };
-    {
-        core_test::ManagerHolder manager(StateId_InGame);
-        newGame();
-        manager->SetDifficulty(1);
-        manager->SetAutofire(1, 2);
-        manager->SetTouchFactor(0, 0.5f);
-        manager->SetTouchFactor(1, 0.0f);
-        manager->SetSticky(1, true);
-        manager->Game(true, false);
-        for (int t = 1; t <= 3072; ++t) {
-            manager->Fire(0, (t % 7) < 3 ? 2 : 0);
-            manager->Fire(1, (t % 11) == 0 ? 1 : 2);
-            // Player 1 sweeps left and right, player 2 circles in eight steps.
-            const float sweep = ((t / 90) % 2) ? -1.5f : 1.5f;
-            manager->Move(0, sweep, (t % 40) < 20 ? -0.75f : 0.75f, true);
-            static const float kEight[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-            const float* step = kEight[(t / 25) % 8];
-            manager->Move(1, 2 * step[0], 2 * step[1], (t % 50) != 49);
-            if (t == 700) manager->NovaMissile(0);
-            if (t == 1100) manager->NovaMissile(1);
-            if (t == 1400) {   // an enemy bullet right on player 2
-                BulDat[5].x = (Pl2Dat.worldX + 12) << 16;
-                BulDat[5].y = (Pl2Dat.worldY + 12) << 16;
-            }
-            if (t == 1600) {   // a weapon box of weapon 1 under player 1
-                EnemyStruct& box = EneDat[3];
-                box = EnemyStruct{};
-                box.x = (Pl1Dat.worldX + 8) << 16;
-                box.kind = EnemyKind_WeaponBox;
-                box.timer = 2;
-                box.boxLeft = static_cast<int16_t>(Pl1Dat.worldX + 8);
-                box.boxRight = static_cast<int16_t>(Pl1Dat.worldX + 24);
-                box.boxTop = static_cast<int16_t>(Pl1Dat.worldY + 8);
-                box.boxBottom = static_cast<int16_t>(Pl1Dat.worldY + 24);
-            }
-            if (t == 2000) NextSt = 0xFF;   // a stage ends here
-            manager->FrameCallFuncMain();
-            if (t % kEvery == 0) record("game", t);
+// The effects and the music a run's Manager started, tick by tick: per
+// effect how often, and a trail of (tick, effect, times) and (tick, track)
+// in the order they came, so an effect moved to another tick or swapped
+// for another one parts the run from its golden file.
+class SoundTrail {
+public:
+    void After(int tick) {
+        if (Jukebox)
+            for (int n = 0; n < MORVANE::kSoundEffectCount; ++n)
+                if (Jukebox->started[n] != effects[n]) {
+                    const uint64_t times = Jukebox->started[n] - effects[n];
+                    effectTrail = Fold(Fold(Fold(effectTrail, uint64_t(tick)), uint64_t(n)), times);
+                    effects[n] = Jukebox->started[n];
+                }
+        if (Musicbox && Musicbox->started != musicStarts) {
+            musicTrail = Fold(Fold(musicTrail, uint64_t(tick)), uint64_t(Musicbox->currentMusic));
+            musicStarts = Musicbox->started;
+            music = Musicbox->currentMusic;
         }
     }
-    // Through an underworld level to its large enemy, which the script's
-    // shots destroy (bottom piece first), on to the level's end.
+    void AddTo(std::vector<DigestItem>& items) const {
+        for (int n = 0; n < MORVANE::kSoundEffectCount; ++n)
+            items.push_back({"effect[" + std::to_string(n) + "].started", effects[n]});
+        items.push_back({"effects.trail", effectTrail});
+        items.push_back({"music.started", musicStarts});
+        items.push_back({"music.track", uint64_t(music)});
+        items.push_back({"music.trail", musicTrail});
+    }
+
+private:
+    uint32_t effects[MORVANE::kSoundEffectCount] = {};
+    uint32_t musicStarts = 0;
+    int32_t music = 0;
+    uint64_t effectTrail = kFoldStart, musicTrail = kFoldStart;
+};
+
+// One scripted run on a Manager of its own, ticked as its hosting state
+// ticks it: in the in-game state the front end's round reset runs before
+// the tick in which a round's scroll-in begins (a new game, a new lap), so
+// a run starts from what a new game of the program starts from, whatever
+// ran before it.
+class GoldenRun {
+public:
+    GoldenRun(std::vector<Checkpoint>& out, std::string name, int stateId)
+        : out(out), name(std::move(name)), stateId(stateId), manager(stateId) {}
+    MORVANE::Manager* operator->() { return &*manager; }
+
+    void StartGame(int difficulty, bool twoPlayers = false) {
+        manager->SetDifficulty(difficulty);
+        manager->Game(twoPlayers, false);
+    }
+    void Tick() {
+        if (stateId == StateId_InGame && IntroScrollCounter == 126) Zephyrant::ResetRound();
+        manager->FrameCallFuncMain();
+        sound.After(++tick);
+    }
+    void Record() { Record(name); }
+    void Record(const std::string& as) {
+        Checkpoint c{as, tick, kFoldStart, GameStateItems()};
+        sound.AddTo(c.items);
+        for (const DigestItem& item : c.items) c.digest = Fold(c.digest, item.value);
+        out.push_back(std::move(c));
+    }
+    int tick = 0;
+
+private:
+    std::vector<Checkpoint>& out;
+    const std::string name;
+    const int stateId;
+    core_test::ManagerHolder manager;
+    SoundTrail sound;
+};
+
+// A two-player game with scripted input (both ships steered, firing, a nova
+// each, a bullet on player 2 and a weapon box for player 1).
+void RunTwoPlayerGame(std::vector<Checkpoint>& out, int difficulty, const char* name) {
+    GoldenRun run(out, name, StateId_InGame);
+    run->SetAutofire(1, 2);
+    run->SetTouchFactor(0, 0.5f);
+    run->SetTouchFactor(1, 0.0f);
+    run->SetSticky(1, true);
+    run.StartGame(difficulty, true);
+    for (int t = 1; t <= 3072; ++t) {
+        run->Fire(0, (t % 7) < 3 ? 2 : 0);
+        run->Fire(1, (t % 11) == 0 ? 1 : 2);
+        // Player 1 sweeps left and right, player 2 circles in eight steps.
+        const float sweep = ((t / 90) % 2) ? -1.5f : 1.5f;
+        run->Move(0, sweep, (t % 40) < 20 ? -0.75f : 0.75f, true);
+        static const float kEight[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        const float* step = kEight[(t / 25) % 8];
+        run->Move(1, 2 * step[0], 2 * step[1], (t % 50) != 49);
+        if (t == 700) run->NovaMissile(0);
+        if (t == 1100) run->NovaMissile(1);
+        if (t == 1400) {   // an enemy bullet right on player 2
+            BulDat[5].x = (Pl2Dat.worldX + 12) << 16;
+            BulDat[5].y = (Pl2Dat.worldY + 12) << 16;
+        }
+        if (t == 1600) {   // a weapon box of weapon 1 under player 1
+            EnemyStruct& box = EneDat[3];
+            box = EnemyStruct{};
+            box.x = (Pl1Dat.worldX + 8) << 16;
+            box.kind = EnemyKind_WeaponBox;
+            box.timer = 2;
+            box.boxLeft = static_cast<int16_t>(Pl1Dat.worldX + 8);
+            box.boxRight = static_cast<int16_t>(Pl1Dat.worldX + 24);
+            box.boxTop = static_cast<int16_t>(Pl1Dat.worldY + 8);
+            box.boxBottom = static_cast<int16_t>(Pl1Dat.worldY + 24);
+        }
+        if (t == 2000) NextSt = 0xFF;   // a stage ends here
+        run.Tick();
+        if (t % kEvery == 0) run.Record();
+    }
+}
+
+// Through an underworld level to its large enemy, which the script's shots
+// destroy (bottom piece first), on to the level's end. A shielded ship
+// (its entry shield kept up) stays in play through the whole level.
+void RunUnderworldLevels(std::vector<Checkpoint>& out, int difficulty, const char* prefix, bool shielded = false) {
     for (int level : {1, 2}) {
-        core_test::ManagerHolder manager(StateId_InGame);
-        newGame();
-        manager->SetDifficulty(1);
-        manager->Game(false, false);
-        const std::string run = "level" + std::to_string(level);
+        GoldenRun run(out, prefix + std::to_string(level), StateId_InGame);
+        run.StartGame(difficulty);
         bool entered = false;
         for (int t = 1; t <= 40000; ++t) {
             if (t == 300) EnterUnderworld(level);
             if (Stagen == level) entered = true;
+            if (shielded && Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
             if (BigEne < 0 && t % 16 == 0) {
                 EnemyStruct& bottom = EneDat[kSlotBottom];
                 bool bottomDown = (bottom.flags & EnemyFlag_Unshootable) != 0;
                 EneDat[bottomDown ? kSlotTop : kSlotBottom].damage = 16;
             }
-            manager->FrameCallFuncMain();
-            if (t % kLongEvery == 0) record(run.c_str(), t);
+            run.Tick();
+            if (t % kLongEvery == 0) run.Record();
             if (entered && Stagen == 0 && FrameCallType == FrameCall_Game) {
-                record(run.c_str(), t);
+                run.Record();
                 break;
             }
         }
     }
+}
+
+// The scripted two-player game, the underworld levels, the last lap with
+// every level completed, then the recorded demo.
+std::vector<Checkpoint> RunScript() {
+    std::vector<Checkpoint> out;
+    RunTwoPlayerGame(out, 1, "game");
+    RunUnderworldLevels(out, 1, "level");
     // The last lap with every level completed: the final wave, the final
     // enemy destroyed piece by piece and the ending count to the slides.
     {
-        core_test::ManagerHolder manager(StateId_InGame);
-        newGame();
-        manager->SetDifficulty(1);
-        manager->Game(false, false);
+        GoldenRun run(out, "final", StateId_InGame);
+        run.StartGame(1);
         for (int t = 1; t <= 40000; ++t) {
             if (t == 1000) Complt = 14;   // as after the third level, well past the final enemy's place
             if (FinLod && t % 8 == 0) {
@@ -147,27 +215,25 @@ std::vector<Checkpoint> RunScript() {
                 if (bottom.timer != 0 && static_cast<uint8_t>(bottom.timer) < 250) slot = -1;
                 if (slot >= 0) EneDat[slot].damage = 12;
             }
-            manager->FrameCallFuncMain();
-            if (t % kLongEvery == 0) record("final", t);
+            run.Tick();
+            if (t % kLongEvery == 0) run.Record();
             if (FrameCallType == FrameCall_Story) {
-                record("final", t);
+                run.Record();
                 break;
             }
         }
     }
     {
-        core_test::ManagerHolder manager(StateId_Demo);
-        ClearRoundValues();
-        manager->Demo();
+        GoldenRun run(out, "demo", StateId_Demo);
+        run->Demo();
         // The whole attract sequence, up to the game screen being left; its
         // length is a checkpoint of its own, so both programs take as many ticks.
-        int t = 0;
-        while (FrameCallType != FrameCall_Leave && t < kAttractTickLimit) {
+        while (FrameCallType != FrameCall_Leave && run.tick < kAttractTickLimit) {
             ScreenTouched = 0;
-            manager->FrameCallFuncMain();
-            if (++t % kEvery == 0) record("demo", t);
+            run.Tick();
+            if (run.tick % kEvery == 0) run.Record();
         }
-        record("demo-end", t);
+        run.Record("demo-end");
     }
     return out;
 }
@@ -209,17 +275,11 @@ void CaptureFinishedGame(Zephyrant::FinishedGameScores& game) {
 Playthrough RunPlaythrough() {
     Playthrough out;
     g_playthrough = &out;
-    auto record = [&out](const std::string& run, int tick) {
-        out.checkpoints.push_back({run, tick, GameStateDigest(), GameStateItems()});
-    };
     const Zephyrant::ReadFinishedGameFunc savedReader = Zephyrant::leaderboard_handler.read_finished_game;
     Zephyrant::leaderboard_handler.read_finished_game = CaptureFinishedGame;
     {
-        core_test::ManagerHolder manager(StateId_InGame);
-        ClearRoundValues();
-        counterTanksDestroyed = counterTrainsDestroyed = counterScarpiosDestroyed = 0;
-        manager->SetDifficulty(1);
-        manager->Game(false, false);
+        GoldenRun run(out.checkpoints, "play", StateId_InGame);
+        run.StartGame(1);
         zeph_pilot::Pilot pilot(0);
         zeph_pilot::Options options;
         options.seekEntrances = true;
@@ -230,14 +290,14 @@ Playthrough RunPlaythrough() {
             if (FrameCallType == FrameCall_Game && ActiveScreenNum == 0) Pl1Dat.input = pilot.Decide(options);
             if (!out.nextLap && Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
             if (out.nextLap && ++lapTicks == kTicksIntoTheNextLap) {
-                manager->KillPlayers();
+                run->KillPlayers();
                 killed = true;
             }
             if (killed && EndLis && LisCnt && Tables == HiTabl) {
                 out.highScoreList = true;
                 if (LisCnt > 200) ScreenTouched = 1;   // a press during the list leaves the game
             }
-            manager->FrameCallFuncMain();
+            run.Tick();
             if (Stagen != 0) out.levelsEntered |= 1 << Stagen;
             if (FinLod) out.finalEnemy = true;
             if (FrameCallType == FrameCall_Story && SaveA4 == FinTxt) out.ending = true;
@@ -245,9 +305,9 @@ Playthrough RunPlaythrough() {
             if (Stagen != stage || FrameCallType != call) {
                 stage = Stagen;
                 call = FrameCallType;
-                record("stage" + std::to_string(Stagen) + "-call" + std::to_string(FrameCallType), t);
+                run.Record("stage" + std::to_string(Stagen) + "-call" + std::to_string(FrameCallType));
             } else if (t % kPlaythroughEvery == 0) {
-                record("play", t);
+                run.Record();
             }
             out.ticks = t;
             if (FrameCallType == FrameCall_Leave) {
@@ -347,6 +407,23 @@ void CheckAgainstGolden(const std::vector<Checkpoint>& run, const std::string& p
 TEST(GoldenRuns, DigestsEvery64TicksMatchTheGoldenFile) {
     CheckAgainstGolden(RunScript(), GoldenPath(), "the scripted game runs, every " + std::to_string(kEvery) + " ticks");
 }
+
+// The easiest and the hardest difficulty play otherwise (lives and novas at
+// the start, the enemies' bullets, the hard underworld's tables, the large
+// enemies' damage): the scripted game and the underworld levels, with the
+// ship in play throughout, at each, in a golden file of its own.
+void CheckDifficulty(int difficulty) {
+    std::vector<Checkpoint> run;
+    RunTwoPlayerGame(run, difficulty, "game");
+    RunUnderworldLevels(run, difficulty, "level", true);
+    const std::string name = "game_digests_difficulty" + std::to_string(difficulty) + ".txt";
+    CheckAgainstGolden(run, GoldenPath(name.c_str()),
+                       "the scripted game and underworld runs at difficulty " + std::to_string(difficulty));
+}
+
+TEST(GoldenRuns, AtDifficulty0TheRunsMatchTheirGoldenFile) { CheckDifficulty(0); }
+
+TEST(GoldenRuns, AtDifficulty3TheRunsMatchTheirGoldenFile) { CheckDifficulty(3); }
 
 TEST(GoldenRuns, TheDigestIsTheSameInEveryRun) {
     std::vector<Checkpoint> a = RunScript();

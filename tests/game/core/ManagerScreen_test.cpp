@@ -210,7 +210,25 @@ TEST_F(Composition, TheGroupPictureShowsUnderItsEndingSlide) {
     EXPECT_EQ(Host().teamTexture->height, 200u);
 #endif
     EXPECT_EQ(RAL::matrix_stack_count[RAL::MatrixType_ModelView], 0u);
-    EXPECT_FLOAT_EQ(squareTexCoords[2], 1.0f);
+    SlidePtr = nullptr;
+    FrameCallType = FrameCall_Game;
+}
+
+TEST_F(Composition, TheGroupPictureLeavesTheScreensRightEdgeAsTheUploadSetIt) {
+    // A 288-wide screen in a 512-wide texture, drawn again before the next
+    // upload: the group picture must not have stretched it.
+    Host().npotSupported = false;
+    Host().UpdateGameScreenTexture(nullptr);
+    ASSERT_FLOAT_EQ(squareTexCoords[2], 288.0f / 512.0f);
+    FrameCallType = FrameCall_Story;
+    FramePrintType = 3;
+    SlidePtr = PicXTx;
+    Countr = 6;
+    ActiveLine = 0;
+    Render();
+    ASSERT_TRUE(Host().teamTexture);
+    EXPECT_FLOAT_EQ(squareTexCoords[2], 288.0f / 512.0f);
+    EXPECT_FLOAT_EQ(squareTexCoords[22], 288.0f / 512.0f);
     SlidePtr = nullptr;
     FrameCallType = FrameCall_Game;
 }
@@ -291,6 +309,65 @@ void Composition::ExpectComposed(const std::string& name) {
     EXPECT_LE(MeanDifference(ours, theirs), kBilinearMeanDifference);
     EXPECT_LE(NeighbourDifference(ours, theirs), kBilinearNeighbourTolerance);
 #endif
+}
+
+// The ending's group picture under its slide, the slide's first row typed
+// and its second under way, as the ending shows it at full width and (in
+// zephyrant-os4 only) on the 256-wide screen; zephyrant-mos always shows the
+// reduced picture. The picture lies inside the game picture's rectangle
+// (nothing drawn beyond it) and above the typed rows; the golden pictures
+// show both (group_picture*.png; gl_group_picture.png in zephyrant-mos, whose
+// reduced picture has no twin in zephyrant-os4's full-width one).
+TEST_F(Composition, TheGroupPictureLiesInsideTheGamePictureAboveTheTypedRows) {
+    struct Case {
+        const char* name;
+        int narrow;
+    };
+#if QM_TARGET_OS4
+    const Case cases[] = {{"compose_group_picture", 0}, {"compose_group_picture_256", 1}};
+#else
+    const Case cases[] = {{"gl_compose_group_picture", 0}};
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_256_texture = c.narrow;
+        Host().ChangeQuality();
+        // The ending's slides, skipped up to the group picture's, which is
+        // typed into its second row.
+        FrameCallType = FrameCall_Story;
+        SlidePtr = FinTxt;
+        Countr = -1;
+        for (int t = 0; t < 5000 && !(SlidePtr == PicXTx && ActiveLine == 1 && ActivePos >= 8); ++t) {
+            ScreenTouched = SlidePtr != PicXTx && Countr > 12;
+            Host().FrameCallFuncMain();
+        }
+        ASSERT_EQ(SlidePtr, PicXTx);
+        ASSERT_EQ(ActiveLine, 1);
+        Render();
+        ASSERT_TRUE(Host().teamTexture);
+        const zeph_test::Picture picture = Picture();
+        // Black beside the game picture's rectangle (80 to 944), where the
+        // picture ran out before.
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((x < 80 || x >= 944) && (picture.At(x, y) & 0xFFFFFF) != 0) ++outside;
+        EXPECT_EQ(outside, 0) << "pixels drawn beyond the game picture";
+        // The typed rows (lines 118 and 138 of 256, three display rows each)
+        // still show their green letters.
+        for (int line : {118, 138}) {
+            int green = 0;
+            for (int y = line * 3; y < line * 3 + 3 * 8; ++y)
+                for (int x = 80; x < 944; ++x)
+                    if (Green(picture.At(x, y)) > 128 && Red(picture.At(x, y)) < 64) ++green;
+            EXPECT_GT(green, 100) << "the typed row at line " << line << " is hidden";
+        }
+        EXPECT_TRUE(zeph_test::MatchesGolden(picture, c.name));
+        EXPECT_EQ(RAL::matrix_stack_count[RAL::MatrixType_ModelView], 0u);
+    }
+    SlidePtr = nullptr;
+    FrameCallType = FrameCall_Game;
+    use_256_texture = 0;
 }
 
 TEST_F(Composition, FiltersMatchGolden) {

@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Keyboard.h"
 #include "game/core/Bullets.h"
+#include "game/core/Digest.h"
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Manager.h"
@@ -50,6 +51,8 @@ class WatchedInGame : public InGame {
 public:
     void DoBeforeZYUpdate() override
     {
+        if (IntroScrollCounter == 125)
+            first_tick = GameStateItems();
         InGame::DoBeforeZYUpdate();
         seen.move_x[0] = Pl1Dat.moveX;
         seen.move_y[0] = Pl1Dat.moveY;
@@ -71,6 +74,8 @@ public:
     }
     Seen seen;
     bool hold_ships = true;
+    // The game core's state as a round's first tick left it.
+    std::vector<DigestItem> first_tick;
 };
 
 WatchedInGame* l_game = nullptr;
@@ -480,6 +485,42 @@ TEST_F(InGameRun, TheGameEndingLeavesForTheMenu)
     FrameCallType = FrameCall_Leave;
     ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
     EXPECT_EQ(MORVANE::HandleManager, nullptr);
+}
+
+// A game played in a program run leaves nothing for the next one: the
+// second game's first tick leaves the game core as the first game's did,
+// after a game that steered, fired and flew a lap of the planet.
+TEST_F(InGameRun, ASecondGameStartsFromWhatTheFirstStartedFrom)
+{
+    StartGame(false);
+    l_game->hold_ships = false;
+    const std::vector<DigestItem> first = l_game->first_tick;
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(RunUntil([] { return IntroScrollCounter == 0; }, 400));
+    driver->KeyDown(kCursorRight);
+    driver->KeyDown(kCtrl);
+    driver->Run(30);
+    driver->KeyUp(kCursorRight);
+    driver->KeyUp(kCtrl);
+    YCoord = 8180;
+    ChrCnt = 0;
+    BanCnt = StageTilePtr;
+    ASSERT_TRUE(RunUntil([] { return YCoord < 100; }, 60)) << "the planet wraps";
+    ASSERT_EQ(flagSurfaceOverflown, 1);
+    FrameCallType = FrameCall_Leave;
+    ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 120));
+
+    l_game->first_tick.clear();
+    l_game->hold_ships = true;   // as the first game began
+    Manager().ChangeToState(GameStateID_InGame);
+    ASSERT_TRUE(RunUntilSettled(GameStateID_InGame, 200));
+    const std::vector<DigestItem>& second = l_game->first_tick;
+    ASSERT_EQ(second.size(), first.size()) << "the second game began";
+    std::string differing;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i].value != second[i].value)
+            differing += " " + first[i].name;
+    EXPECT_EQ(differing, "") << "left set by the first game";
 }
 
 TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
