@@ -154,7 +154,7 @@ void AddEnemies(Builder& b) {
         V(x); V(y); V(speedX); V(pathCount); V(pathHeading); V(pathTurn); V(pathTurnPeriod); V(param); V(path);
         V(boxLeft); V(boxRight); V(boxTop); V(boxBottom); V(hitPoints); V(hitSound); V(state); V(counter);
         V(timer); V(dying); V(flags); V(kind); V(image); V(height); V(scoreLow); V(scoreHigh); V(flash);
-        V(fireX); V(fireY); V(damage); V(frame); V(boxOffsetX); V(boxWidth); V(width);
+        V(fireX); V(fireY); V(damage); V(frame); V(boxOffsetX); V(boxWidth); V(width); V(fireDirX); V(fireDirY);
     }
     for (int i = 0; i < 2; ++i) {
         const PuffStruct& r = ExpTab[i];
@@ -174,7 +174,7 @@ void AddGrounds(Builder& b) {
         V(boxWidth); V(damage); V(frame); V(frameBytes); V(hitPoints); V(state); V(flash); V(flags);
         V(hitPoints2); V(lastFrame); V(flashFrameOdd); V(flashFrameEven); V(timer); V(fireCooldown); V(fireX);
         V(fireY); V(delay); V(scoreLow); V(scoreHigh); V(hitSound); V(boxLeft); V(boxRight); V(boxTop);
-        V(boxBottom);
+        V(boxBottom); V(fireDirX); V(fireDirY);
     }
     for (int i = 0; i <= kGroundSlots; ++i) {
         const PrintStruct& r = PriTab[i];
