@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "bench/BestTimes.h"
@@ -63,20 +64,29 @@ const std::string& Container()
     return bytes;
 }
 
+// The game's eight tables with their defaults.
+struct Registry {
+    Registry() { handler.RegisterLeaderboards(boards); }
+    QM::Leaderboards boards{nullptr};
+    Zephyrant::LeaderBoardHandler handler{};
+};
+
 void BM_Leaderboards(benchmark::State& state)
 {
     const std::string& text = PlainText();
+    std::unique_ptr<Registry> registry;
+    std::unique_ptr<QM::TString> copy;
     for (auto _ : state) {
+        // A fresh registry and text each time, made (and the last ones
+        // freed) outside the measured time.
         state.PauseTiming();
-        QM::Leaderboards boards(nullptr);
-        Zephyrant::LeaderBoardHandler handler{};
-        handler.RegisterLeaderboards(boards);
-        QM::TString copy(text.c_str());
+        registry.reset();
+        registry.reset(new Registry());
+        copy.reset(new QM::TString(text.c_str()));
         state.ResumeTiming();
-        if (!QM::LeaderboardsXML(boards).LoadFromString(copy))
+        if (!QM::LeaderboardsXML(registry->boards).LoadFromString(*copy))
             state.SkipWithError("not read");
-        benchmark::DoNotOptimize(boards.tables[0]->entries.Count());
-        state.PauseTiming();
+        benchmark::DoNotOptimize(registry->boards.tables[0]->entries.Count());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * l_entries);
 }
@@ -84,17 +94,16 @@ void BM_Leaderboards(benchmark::State& state)
 void BM_LeaderboardsContainer(benchmark::State& state)
 {
     const std::string& bytes = Container();
+    std::unique_ptr<Registry> registry;
     for (auto _ : state) {
         state.PauseTiming();
-        QM::Leaderboards boards(nullptr);
-        Zephyrant::LeaderBoardHandler handler{};
-        handler.RegisterLeaderboards(boards);
+        registry.reset();
+        registry.reset(new Registry());
         state.ResumeTiming();
-        if (!QM::LeaderboardsXML(boards).LoadFromFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                          unsigned(bytes.size())))
+        if (!QM::LeaderboardsXML(registry->boards)
+                 .LoadFromFileBytes(reinterpret_cast<const unsigned char*>(bytes.data()), unsigned(bytes.size())))
             state.SkipWithError("not read");
-        benchmark::DoNotOptimize(boards.tables[0]->entries.Count());
-        state.PauseTiming();
+        benchmark::DoNotOptimize(registry->boards.tables[0]->entries.Count());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * l_entries);
 }
