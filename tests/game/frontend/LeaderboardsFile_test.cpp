@@ -247,7 +247,9 @@ TEST_F(LeaderboardsFile, AFileOfMoreEntriesThanATableKeepsLoadsItsBestInAnyOrder
 }
 
 // A text the unpacker would refuse is not packed: the save fails and the
-// file of the last save stays, readable.
+// file of the last save stays, readable. (Not under the sanitizers: the
+// text of 64 MiB grows in steps of 32 bytes, each a copy there.)
+#if !defined(ZEPH_SANITIZED)
 TEST_F(LeaderboardsFile, ASaveTooLargeToBeUnpackedKeepsTheOldFile)
 {
     Leaderboards boards(nullptr);
@@ -262,6 +264,7 @@ TEST_F(LeaderboardsFile, ASaveTooLargeToBeUnpackedKeepsTheOldFile)
     EXPECT_EQ(zeph_test::ReadFile(path), old);
     EXPECT_TRUE(LoadFresh() == saved);
 }
+#endif
 
 TEST_F(LeaderboardsFile, DamagedTruncatedOrForeignFilesChangeNothing)
 {
