@@ -313,6 +313,11 @@ void InGame::DoBeforeZYUpdate()
         const int code = HandleMenu(this);
         if (code == 9999)
             ApplySettings();
+        // Back that no Back button of the page took (the pages that place
+        // the on-screen buttons have only Done): to the pause page, as Done.
+        if (input->special_command == QM::SpecialCommand_Back && code == 0 && sub_states.current != nullptr &&
+            sub_states.next == nullptr && sub_states.current->id != GameStateID_Menu_Options)
+            sub_states.ChangeToState(GameStateID_Menu_Options);
         if (input->special_command == QM::SpecialCommand_Pause || code == 53 || code == 57) {
             SetLayoutVariable(main, "clickpause3", "0");
             input->special_command = QM::SpecialCommand_None;
@@ -568,8 +573,21 @@ void SubState_EnterName::Exit()
     if (hiscore_table != nullptr) {
         const QM::TString name = TypedName();
         // An entered score's date becomes 0, so it is never entered twice.
-        if (!NameEntry(name))
+        if (!NameEntry(name)) {
             hiscore_table->InsertScore(hiscore, name, true);
+        } else {
+            // Under its name it may now stand twice (the same pilot with
+            // the same score): the table keeps one, as for any entry.
+            QM::Leaderboard_EntryList& entries = hiscore_table->entries;
+            for (unsigned int i = 0; i < entries.Count(); ++i) {
+                if (entries[i] != entry && *entries[i] == *entry) {
+                    for (unsigned int j = 0; j < entries.Count(); ++j)
+                        if (entries[j] == entry)
+                            hiscore_table->DeleteEntry(j + 1);
+                    break;
+                }
+            }
+        }
     }
     entry = nullptr;
     leaderboard_handler.UpdateHiTabl();

@@ -565,6 +565,23 @@ TEST_F(InGameRun, ReturnInTheNameFieldConfirmsTheName)
     EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
 }
 
+// The page's score stands in the table while the name is typed; a name and
+// score that stood there already are kept once.
+TEST_F(InGameRun, ANameAndScoreThatStandAlreadyAreKeptOnce)
+{
+    StartGame(false);
+    QM::Leaderboard_Table* table = leaderboard_handler.current_table;
+    ASSERT_NE(table, nullptr);
+    QM::Leaderboard_Score same;
+    same.value = 1000000;  // the default "ACE"
+    Manager().leaderboards.EnterScore(table->id, same, nullptr);
+    EnterName("ACE");
+    EXPECT_EQ(table->entries.Count(), 12u);
+    EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
+    EXPECT_EQ(table->GetEntryByRank(1, true)->score.value, 1000000u);
+    EXPECT_EQ(table->GetEntryByRank(2, true)->score.value, 800000u);
+}
+
 TEST_F(InGameRun, TheScoreHandlersReadAndWriteTheGameCore)
 {
     StartGame(false);
@@ -777,7 +794,9 @@ TEST_F(InGameRun, EscOnAPageOfThePauseMenuGoesBackToThePauseMenu)
         int id;
     } cases[] = {{"graphics", 280.0f, 460.0f, GameStateID_Menu_Graphics},
                  {"sound", 280.0f, 548.0f, GameStateID_Menu_Audio},
-                 {"controls", 1000.0f, 460.0f, GameStateID_Menu_Controls}};
+                 {"controls", 1000.0f, 460.0f, GameStateID_Menu_Controls},
+                 // No Back button, only Done: Esc does what Done does.
+                 {"on-screen buttons", 1000.0f, 548.0f, GameStateID_Menu_ButtonConfig}};
     StartGame(false);
     driver->Command(QM::SpecialCommand_Pause);
     ASSERT_TRUE(SubStateUp(60, GameStateID_Menu_Options));
