@@ -536,7 +536,8 @@ bool SubState_EnterName::NameEntry(const QM::TString& name)
 {
     if (entry == nullptr || hiscore_table == nullptr)
         return false;
-    // Only while it is still the table's (nothing else can drop it meanwhile).
+    // Only while the entry is still the table's: a table at its bound drops
+    // its last entry for a better score.
     bool present = false;
     for (const QM::Leaderboard_TableEntry* e : hiscore_table->entries)
         present = present || e == entry;
