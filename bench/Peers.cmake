@@ -25,5 +25,6 @@ set(ZEPH_BENCH_VARIANTS_ral_frames os4 mos)
 set(ZEPH_BENCH_PEERS_layout_menu PkgConfig::EXPAT PkgConfig::PIXMAN
     "-Wl,--wrap=_Z16CompositeTagListjP6BitMapS0_PK7TagItem")
 set(ZEPH_BENCH_PEERS_settings PkgConfig::EXPAT)
+set(ZEPH_BENCH_PEERS_leaderboards PkgConfig::EXPAT)
 set(ZEPH_BENCH_PEERS_container PkgConfig::ZLIB)
 set(ZEPH_BENCH_PEERS_drawing PkgConfig::PIXMAN)

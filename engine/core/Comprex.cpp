@@ -150,7 +150,8 @@ unsigned int Comprex::PackWithSizeInfo(const void* in, void*& out, unsigned int 
     if (n == 0)
         return 0;
     unsigned int header = HeaderSize(r);
-    if (uint64_t(header) + n > UINT32_MAX)
+    // What the unpacker would refuse is not packed.
+    if (n > max_unpacked_size || uint64_t(header) + n > UINT32_MAX)
         return 0;
     if (out == nullptr) {
         out = std::malloc(size_t(header) + n);

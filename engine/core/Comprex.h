@@ -18,7 +18,8 @@ public:
 
     // The form with size information: h reserved bytes (h = (r + 3) & ~4),
     // the unpacked size as u32 little-endian, then the output of Pack.
-    // A null out is allocated with malloc (h + 4 + n bytes); 0 for n = 0.
+    // A null out is allocated with malloc (h + 4 + n bytes); 0 for n = 0
+    // and for more than max_unpacked_size (nothing is allocated then).
     static unsigned int PackWithSizeInfo(const void* in, void*& out, unsigned int n, unsigned int r);
     // A null out is allocated with malloc for the stored size; a caller's out
     // must hold that size. Returns the bytes produced: 0 when the input is

@@ -91,13 +91,12 @@ bool TextCrypt::EnCrypt(TString& text, bool pack)
     void* packed = nullptr;
     if (pack) {
         unsigned int m = Comprex::PackWithSizeInfo(plain, packed, n, size_reserve);
-        // Without memory for packing the text is stored as it is.
-        if (m != 0 || n == 0) {
-            n = m;
-            plain = static_cast<const unsigned char*>(packed);
-        } else {
-            pack = false;
-        }
+        // A text the packer refuses (too large to be unpacked again, or no
+        // memory) stays as it is: its container could not be read back.
+        if (m == 0 && n != 0)
+            return false;
+        n = m;
+        plain = static_cast<const unsigned char*>(packed);
     }
     unsigned char* scrambled = EnCrypt(plain, n);
     std::free(packed);

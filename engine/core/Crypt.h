@@ -20,7 +20,9 @@ public:
 
     // Replaces the text with its container, packing it first when asked.
     // False, and the text left as it was, when the container cannot be made
-    // (no memory, or a payload whose base-255 form would reach 4 GiB).
+    // (no memory, a payload whose base-255 form would reach 4 GiB, or a
+    // text to pack above Comprex::max_unpacked_size, which could not be
+    // unpacked again).
     static bool EnCrypt(TString& text, bool pack);
     // Replaces a container with its text. True only for a container whose
     // check matched and whose packed payload (if any) unpacked whole; a text

@@ -98,20 +98,8 @@ void GameManager::Update()
 {
     if (sleep_state != 0)
         return;
-    // Once, whatever the states draw: the settings when the platform has not
-    // read them (reading them again would lose what was set since), the
-    // input mappings and the score tables.
-    if (first_update) {
-        first_update = false;
-        if (!settings->loaded)
-            settings->Load();
-        // The texts of the language the settings name, before the mappings
-        // (whose names are shown in that language).
-        locale_manager->Refresh();
-        input.LoadInputTriggersFromSettings();
-        LeaderboardsXML reader(leaderboards);
-        reader.Load();
-    }
+    if (first_update)
+        ReadSavedFiles();
     if (locale_manager->TakeLayoutReloadRequest())
         ReloadLayouts();
     input.Update();
@@ -138,6 +126,22 @@ void GameManager::Update()
         SlowFrame();
         states.UpdateCurrent(dt, nullptr);
     }
+}
+
+void GameManager::ReadSavedFiles()
+{
+    // Once, whatever the states draw: the settings when the platform has not
+    // read them (reading them again would lose what was set since), the
+    // input mappings and the score tables.
+    first_update = false;
+    if (!settings->loaded)
+        settings->Load();
+    // The texts of the language the settings name, before the mappings
+    // (whose names are shown in that language).
+    locale_manager->Refresh();
+    input.LoadInputTriggersFromSettings();
+    LeaderboardsXML reader(leaderboards);
+    reader.Load();
 }
 
 void GameManager::Render()
@@ -368,6 +372,11 @@ void GameManager::Exit()
     if (!running)
         return;
     running = false;
+    // A quit before the first update (a signal or a closed window while
+    // starting) reads the files first: what is written back is then what
+    // they held, never the defaults over a player's mappings and scores.
+    if (first_update)
+        ReadSavedFiles();
     input.SaveInputTriggersToSettings();
     settings->Save();
     LeaderboardsXML writer(leaderboards);

@@ -78,8 +78,12 @@ public:
     void StoreWindowSize(const Vector4D<int>& rectangle);
 
     // Ends the run: once only, writes the input mappings into the settings
-    // and saves "settings.dat" and "leaderboards.dat".
+    // and saves "settings.dat" and "leaderboards.dat". Before the first
+    // Update it reads them first, as that update would have.
     void Exit();
+    // The first Update's reading of the settings (unless the platform did),
+    // the texts, the input mappings and "leaderboards.dat".
+    void ReadSavedFiles();
 
     static constexpr float slow_frame_step = 1.0f / 120.0f;
     // The name under PATH_RESOURCES of the layout shown while waking up.

@@ -1,6 +1,7 @@
 #include "game/frontend/InGame.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameManager.h"
 #include "engine/core/Hash.h"
@@ -125,7 +126,7 @@ InGame::~InGame() = default;
 
 bool InGame::Enter()
 {
-    two_players = settings->Get("mode").ToBool();
+    two_players = PlayedByTwo(*settings);
     AmigaGameState::Enter();
     ApplySettings();
     MORVANE::HandleManager->Game(two_players, false);
@@ -172,7 +173,7 @@ void InGame::Exit()
 void InGame::ApplySettings()
 {
     if (MORVANE::Manager* manager = MORVANE::HandleManager) {
-        manager->SetDifficulty(int(SettingIndex("difficulty", 4, 1)));
+        manager->SetDifficulty(int(PlayedDifficulty(*settings)));
         manager->SetAutofire(0, unsigned(QM::ReadLeadingInteger(settings->Get("auto1").c_str())));
         manager->SetAutofire(1, unsigned(QM::ReadLeadingInteger(settings->Get("auto2").c_str())));
         manager->SetZoom(0, int(SettingIndex("zoom1", 3, 0)));
@@ -253,8 +254,11 @@ void InGame::DoBeforeZYUpdate()
             manager->ChangeQuality();
         }
     }
-    // Achievements are a one-player matter, looked at on every second tick.
-    if (!two_players && (Countr & 1) == 0 && leaderboards != nullptr) {
+    // Achievements are a one-player matter, looked at on every second tick:
+    // only in frames that run one (at 50 Hz on a 60 Hz display some frames
+    // run none, and Countr stands still in them).
+    const bool ticks = !tick_skipped || IsPolygonRendererOn();
+    if (ticks && !two_players && (Countr & 1) == 0 && leaderboards != nullptr) {
         LoadAchievementCounters(achievement_handler.counters);
         achievement_handler.Update();
         leaderboards->CheckAchievementConditions(0xFFFFFFFFu);
@@ -313,6 +317,11 @@ void InGame::DoBeforeZYUpdate()
         const int code = HandleMenu(this);
         if (code == 9999)
             ApplySettings();
+        // Back that no Back button of the page took (the pages that place
+        // the on-screen buttons have only Done): to the pause page, as Done.
+        if (input->special_command == QM::SpecialCommand_Back && code == 0 && sub_states.current != nullptr &&
+            sub_states.next == nullptr && sub_states.current->id != GameStateID_Menu_Options)
+            sub_states.ChangeToState(GameStateID_Menu_Options);
         if (input->special_command == QM::SpecialCommand_Pause || code == 53 || code == 57) {
             SetLayoutVariable(main, "clickpause3", "0");
             input->special_command = QM::SpecialCommand_None;
@@ -441,7 +450,9 @@ bool InGame::FilterSpecialCommand(QM::SpecialCommand& command)
         // Pause and back do nothing over the name entry and the banner.
         if (command <= QM::SpecialCommand_Back)
             command = QM::SpecialCommand_None;
-    } else if (command == QM::SpecialCommand_Back) {
+    } else if (command == QM::SpecialCommand_Back && (page == nullptr || page->id == GameStateID_Menu_Options)) {
+        // Over the game and on the pause page, back is the pause button; on
+        // the pages below the pause page it is their own Back button.
         command = QM::SpecialCommand_Pause;
     }
     return true;
@@ -506,7 +517,43 @@ SubState_EnterName::~SubState_EnterName() = default;
 bool SubState_EnterName::Enter()
 {
     was_editing = false;
+    entry = nullptr;
+    applied_name.Empty();
+    // The score is in the table from the moment the page opens, under the
+    // name as typed so far: a quit while the page is open (a signal, the
+    // window closed) saves the tables without leaving it, and keeps it so.
+    if (hiscore_table != nullptr) {
+        const unsigned int at = hiscore_table->InsertScore(hiscore, QM::TString(), true);
+        if (at != 0)
+            entry = hiscore_table->entries[at - 1];
+    }
     return SubState::Enter();
+}
+
+QM::TString SubState_EnterName::TypedName() const
+{
+    QM::Layout* main = layouts[QM::GameStateLayoutID_Main];
+    return main != nullptr ? main->FindVariable(QM::GenerateHashFromString("edittxtname"))->value : QM::TString();
+}
+
+bool SubState_EnterName::NameEntry(const QM::TString& name)
+{
+    if (entry == nullptr || hiscore_table == nullptr)
+        return false;
+    // Only while the entry is still the table's: a table at its bound drops
+    // its last entry for a better score.
+    bool present = false;
+    for (const QM::Leaderboard_TableEntry* e : hiscore_table->entries)
+        present = present || e == entry;
+    if (!present) {
+        entry = nullptr;
+        return false;
+    }
+    if (applied_name.Length() != name.Length() || std::strcmp(applied_name.c_str(), name.c_str()) != 0) {
+        entry->Set(entry->score, name, hiscore_table->max_name_length);
+        applied_name.Set(name);
+    }
+    return true;
 }
 
 void SubState_EnterName::Update()
@@ -523,17 +570,31 @@ void SubState_EnterName::Update()
             ok->ApplyEventVariable(QM::LayoutEventID_OnClick);
     }
     was_editing = editing;
+    NameEntry(TypedName());
 }
 
 void SubState_EnterName::Exit()
 {
     if (hiscore_table != nullptr) {
-        QM::Layout* main = layouts[QM::GameStateLayoutID_Main];
-        const QM::TString name(main != nullptr ? main->FindVariable(QM::GenerateHashFromString("edittxtname"))->value
-                                               : QM::TString());
+        const QM::TString name = TypedName();
         // An entered score's date becomes 0, so it is never entered twice.
-        hiscore_table->InsertScore(hiscore, name, true);
+        if (!NameEntry(name)) {
+            hiscore_table->InsertScore(hiscore, name, true);
+        } else {
+            // Under its name it may now stand twice (the same pilot with
+            // the same score): the table keeps one, as for any entry.
+            QM::Leaderboard_EntryList& entries = hiscore_table->entries;
+            for (unsigned int i = 0; i < entries.Count(); ++i) {
+                if (entries[i] != entry && *entries[i] == *entry) {
+                    for (unsigned int j = 0; j < entries.Count(); ++j)
+                        if (entries[j] == entry)
+                            hiscore_table->DeleteEntry(j + 1);
+                    break;
+                }
+            }
+        }
     }
+    entry = nullptr;
     leaderboard_handler.UpdateHiTabl();
     SubState::Exit();
 }

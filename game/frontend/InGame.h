@@ -73,8 +73,9 @@ public:
 // round's achievement flags and counters cleared in the game core.
 void ResetRound();
 
-// The name entry over a finished game (id 21): "layout_enter_name.xml";
-// leaving it enters the pending score under the typed name ("edittxtname").
+// The name entry over a finished game (id 21): "layout_enter_name.xml".
+// The pending score enters its table when the page opens and carries the
+// name as it is typed ("edittxtname"), so that a quit meanwhile keeps it.
 class SubState_EnterName : public SubState {
 public:
     SubState_EnterName();
@@ -90,7 +91,14 @@ public:
     static unsigned int rank;
 
 private:
+    QM::TString TypedName() const;
+    // Gives the page's entry the name; false when the score has no entry
+    // in its table (a duplicate, or no room).
+    bool NameEntry(const QM::TString& name);
+
     bool was_editing = false;
+    QM::Leaderboard_TableEntry* entry = nullptr;
+    QM::TString applied_name;
 };
 
 // The banner shown when a player flies into an underworld level (id 26):

@@ -7,6 +7,7 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/Settings.h"
 #include "game/frontend/Leaderboard.h"
+#include "game/frontend/Menu.h"
 
 namespace Zephyrant {
 
@@ -91,11 +92,12 @@ void LeaderBoardHandler::RegisterLeaderboards(QM::Leaderboards& registry)
 
 void LeaderBoardHandler::Init(const QM::Settings& settings)
 {
-    int difficulty = std::atoi(settings.Get("difficulty").c_str());
-    int mode = std::atoi(settings.Get("mode").c_str());
+    // The difficulty and mode the game plays, checked as it checks them.
+    const unsigned int difficulty = PlayedDifficulty(settings);
+    const bool two = PlayedByTwo(settings);
     current_table = nullptr;
     if (leaderboards != nullptr) {
-        unsigned int id = unsigned(mode > 0 ? difficulty + 4 : difficulty);
+        unsigned int id = two ? difficulty + 4 : difficulty;
         current_table = leaderboards->GetTableByID(id);
         if (current_table == nullptr)
             current_table = leaderboards->GetTableByID(0);

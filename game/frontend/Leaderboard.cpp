@@ -154,11 +154,18 @@ Leaderboard_Table::Leaderboard_Table(unsigned int id, const char* name, const ch
 
 unsigned int Leaderboard_Table::RankPosition(const Leaderboard_Score& score) const
 {
+    // The entries stand in rank order: the first one the score ranks above
+    // is found by halving (a file's entries, in rank order, each go last).
     Leaderboard_Score::sort_format = format;
-    unsigned int position = 0;
-    while (position < entries.Count() && score.Compare(entries[position]->score) <= 0)
-        ++position;
-    return position;
+    unsigned int low = 0, high = entries.Count();
+    while (low < high) {
+        const unsigned int middle = low + (high - low) / 2;
+        if (score.Compare(entries[middle]->score) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 unsigned int Leaderboard_Table::InsertScore(Leaderboard_Score& score, const TString& text, bool)
@@ -167,12 +174,22 @@ unsigned int Leaderboard_Table::InsertScore(Leaderboard_Score& score, const TStr
         return 0;
     score.ScoreTimeCurrent();
     unsigned int position = RankPosition(score);
+    if (position >= max_entries)
+        return 0;
     Leaderboard_TableEntry* entry = new (std::nothrow) Leaderboard_TableEntry(*this);
     if (entry == nullptr)
         return 0;
     entry->Set(score, text, max_name_length);
-    for (const Leaderboard_TableEntry* e : entries) {
-        if (*e == *entry) {
+    // An equal entry has the same value, and entries of one value stand
+    // together around the score's place.
+    for (unsigned int i = position; i-- > 0 && entries[i]->score.value == entry->score.value;) {
+        if (*entries[i] == *entry) {
+            delete entry;
+            return 0;
+        }
+    }
+    for (unsigned int i = position; i < entries.Count() && entries[i]->score.value == entry->score.value; ++i) {
+        if (*entries[i] == *entry) {
             delete entry;
             return 0;
         }
@@ -183,6 +200,8 @@ unsigned int Leaderboard_Table::InsertScore(Leaderboard_Score& score, const TStr
         delete entry;
         return 0;
     }
+    if (entries.Count() > max_entries)
+        delete entries.RemoveAt(entries.Count() - 1);
     score.date = Leaderboard_Score::date_inserted;
     return position + 1;
 }
@@ -567,6 +586,13 @@ LeaderboardsXML::~LeaderboardsXML() = default;
 
 bool LeaderboardsXML::Save()
 {
+    TString text;
+    leaderboards.ToXML(text);
+    // Outside the root, so that no two files are alike; ignored when read.
+    text.ConcatPrintf("<salt value=\"%u\"/>", unsigned(BuiltInRandomGenerator.Rand()));
+    // A text that cannot be scrambled is not written: the old file stays.
+    if (!TextCrypt::EnCrypt(text, true))
+        return false;
     if (leaderboards.file_damaged) {
         TString from(PathBuilder::Access().BuildCPath(l_file_name, PATH_SAVE_DATA));
         TString to(from);
@@ -576,11 +602,6 @@ bool LeaderboardsXML::Save()
             return false;
         leaderboards.file_damaged = false;
     }
-    TString text;
-    leaderboards.ToXML(text);
-    // Outside the root, so that no two files are alike; ignored when read.
-    text.ConcatPrintf("<salt value=\"%u\"/>", unsigned(BuiltInRandomGenerator.Rand()));
-    TextCrypt::EnCrypt(text, true);
     return SaveFile(l_file_name, reinterpret_cast<const unsigned char*>(text.c_str()), text.Length(),
                     PATH_SAVE_DATA);
 }

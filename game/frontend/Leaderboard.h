@@ -96,8 +96,10 @@ public:
     Leaderboard_Table& operator=(const Leaderboard_Table&) = delete;
 
     // The rank (1-based) the score took, 0 when it was not entered: a date of
-    // 0, the same name and value already standing, or no room to grow. A
-    // score that was entered gets date 0. The flag has no effect.
+    // 0, the same name and value already standing, a rank below
+    // max_entries, or no room to grow. A score that was entered gets date 0;
+    // one that pushes the table past max_entries drops its last entry. The
+    // flag has no effect.
     unsigned int InsertScore(Leaderboard_Score& score, const TString& name, bool flag = false);
     // Name and value pairs ended by a null name; values are unsigned ints
     // for format 0 and doubles otherwise. Each is entered as a default.
@@ -116,6 +118,11 @@ public:
     void SendOnlineScore(const Leaderboard_Score& score);
     // Appends every local entry.
     void ToXML(TString& text) const;
+
+    // The local entries a table keeps: far more than a page shows or a
+    // player's games could fill, and a bound on what a score file can make
+    // a start-up load (every entry is placed by a binary search).
+    static constexpr unsigned int max_entries = 1000;
 
     unsigned int id;
     TString name;

@@ -47,7 +47,22 @@ const char* const g_settings_input_trigger_desc[16] = {
 
 unsigned int SettingIndex(const char* name, unsigned int count, unsigned int def)
 {
-    const char* text = QM::Settings::Access().Get(name).c_str();
+    return SettingIndex(QM::Settings::Access(), name, count, def);
+}
+
+unsigned int PlayedDifficulty(const QM::Settings& settings)
+{
+    return SettingIndex(settings, "difficulty", 4, 1);
+}
+
+bool PlayedByTwo(const QM::Settings& settings)
+{
+    return settings.Get("mode").ToBool();
+}
+
+unsigned int SettingIndex(const QM::Settings& settings, const char* name, unsigned int count, unsigned int def)
+{
+    const char* text = settings.Get(name).c_str();
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text || value < 0 || value >= long(count))

@@ -23,6 +23,12 @@ extern const char* const g_settings_input_trigger_desc[16];
 // number or out of range gives def, so that a damaged settings file cannot
 // make the game index past a table.
 unsigned int SettingIndex(const char* name, unsigned int count, unsigned int def);
+unsigned int SettingIndex(const QM::Settings& settings, const char* name, unsigned int count, unsigned int def);
+// The difficulty a game is played at (0 to 3; 1 for anything else) and
+// whether it is for two pilots: what the game plays and the score table
+// it files under both read these.
+unsigned int PlayedDifficulty(const QM::Settings& settings);
+bool PlayedByTwo(const QM::Settings& settings);
 
 // The front-end hub (id 2): the title of "layout_menu.xml", then the menu
 // pages. The constructor registers what the game stores and tracks (its

@@ -210,6 +210,33 @@ TEST(Packer, SizeHeaderIsCheckedBeforeAnythingIsAllocated)
     std::free(out);
 }
 
+// The packer packs only what the unpacker takes back: up to
+// max_unpacked_size. Above it nothing is packed, and a container asked to
+// be packed is not made (the text stays as it was).
+TEST(Packer, PacksNoMoreThanTheUnpackerTakesBack)
+{
+    const unsigned int limit = Comprex::max_unpacked_size;
+    std::string text(limit + 1, 'z');
+    void* packed = nullptr;
+    EXPECT_EQ(Comprex::PackWithSizeInfo(text.data(), packed, limit + 1, 0), 0u);
+    EXPECT_EQ(packed, nullptr) << "nothing allocated";
+
+    unsigned int n = Comprex::PackWithSizeInfo(text.data(), packed, limit, 0);
+    ASSERT_NE(n, 0u);
+    void* out = nullptr;
+    EXPECT_EQ(Comprex::UnpackWithSizeInfo(packed, out, n, 0), limit) << "the largest text comes back";
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::memcmp(out, text.data(), limit), 0);
+    std::free(packed);
+    std::free(out);
+
+    TString container(text.c_str());
+    ASSERT_EQ(container.Length(), limit + 1);
+    EXPECT_FALSE(TextCrypt::EnCrypt(container, true));
+    EXPECT_EQ(container.Length(), limit + 1);
+    EXPECT_EQ(std::memcmp(container.c_str(), text.data(), limit + 1), 0) << "the text is left as it was";
+}
+
 TEST(Base255, StuffsZeroAndFFBytes)
 {
     TString s;

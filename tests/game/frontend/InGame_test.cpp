@@ -206,6 +206,22 @@ TEST_F(InGameRun, DamagedSettingsTakeTheirDefaults)
     EXPECT_EQ(l_game->quality_in_use, 1);
     EXPECT_EQ(use_256_texture, 0);
     EXPECT_FALSE(IsPolygonRendererOn());
+    TearDown();
+
+    // The score goes to the table of the difficulty played, not of the
+    // value the file holds ("7" is not the two-pilot Air Commodore table).
+    const struct {
+        bool two;
+        const char* difficulty;
+        unsigned int table;
+    } cases[] = {{false, "7", 1}, {false, "2", 2}, {true, "7", 5}, {true, "-1", 5}};
+    for (const auto& c : cases) {
+        StartGame(c.two, 1.0 / 60.0, {{"difficulty", c.difficulty}});
+        EXPECT_EQ(optionDifficulty, int(c.table % 4)) << c.difficulty;
+        ASSERT_NE(leaderboard_handler.current_table, nullptr);
+        EXPECT_EQ(leaderboard_handler.current_table->id, c.table) << c.two << " " << c.difficulty;
+        TearDown();
+    }
 }
 
 TEST_F(InGameRun, QualityChangesDuringPlaySwitchOnlyTheScreenWidth)
@@ -271,10 +287,11 @@ TEST_F(InGameRun, TwoPlayerKeysReachTheirOwnShips)
     EXPECT_EQ(l_game->fire_counter[0], 2u) << "two frames held";
 }
 
-TEST_F(InGameRun, KeysLetGoWhenTheWindowLosesFocus)
+TEST_F(InGameRun, KeysLetGoStopTheShipAndItsFireFromTheNextFrame)
 {
-    // The platform releases every held key when the window loses focus; the
-    // game then sees them up from the next frame on: no ship flies on.
+    // Every held key let go at once (as the platform does when the window
+    // loses the focus, OS4Events.HeldKeysAreReleasedWhenTheWindowLosesFocus):
+    // the game sees them up from the next frame on, and no ship flies on.
     StartGame(false);
     driver->KeyDown(kCursorRight);
     driver->KeyDown(kCtrl);
@@ -589,6 +606,23 @@ TEST_F(InGameRun, ReturnInTheNameFieldConfirmsTheName)
     EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
 }
 
+// The page's score stands in the table while the name is typed; a name and
+// score that stood there already are kept once.
+TEST_F(InGameRun, ANameAndScoreThatStandAlreadyAreKeptOnce)
+{
+    StartGame(false);
+    QM::Leaderboard_Table* table = leaderboard_handler.current_table;
+    ASSERT_NE(table, nullptr);
+    QM::Leaderboard_Score same;
+    same.value = 1000000;  // the default "ACE"
+    Manager().leaderboards.EnterScore(table->id, same, nullptr);
+    EnterName("ACE");
+    EXPECT_EQ(table->entries.Count(), 12u);
+    EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
+    EXPECT_EQ(table->GetEntryByRank(1, true)->score.value, 1000000u);
+    EXPECT_EQ(table->GetEntryByRank(2, true)->score.value, 800000u);
+}
+
 TEST_F(InGameRun, TheScoreHandlersReadAndWriteTheGameCore)
 {
     StartGame(false);
@@ -598,11 +632,28 @@ TEST_F(InGameRun, TheScoreHandlersReadAndWriteTheGameCore)
     EXPECT_NE(achievement_handler.print_letter, nullptr);
     EXPECT_NE(AchievementRenderHook, nullptr);
 
-    // The game's end is read from the players' records.
-    std::memcpy(Pl1Dat.score, "99999998", 8);
-    Pl1Dat.state = PlayerState_Out;
-    leaderboard_handler.CheckAndAddNewHiscore();
+    // The game's end is read from the players' records: its score, the
+    // demo flag, the two-pilot flag and both pilots' states.
+    auto finished = [](const char* score, int demo, int two, int state2) {
+        SubState_EnterName::rank = 0;
+        SubState_EnterName::hiscore = QM::Leaderboard_Score();
+        std::memcpy(Pl1Dat.score, score, 8);
+        std::memcpy(Pl2Dat.score, "00000001", 8);
+        Pl1Dat.state = PlayerState_Out;
+        Pl2Dat.state = state2;
+        GamDem = demo;
+        flagLatestGameWasTwoPlayer = two;
+        leaderboard_handler.CheckAndAddNewHiscore();
+    };
+    finished("99999998", 1, 0, PlayerState_Out);
+    EXPECT_EQ(SubState_EnterName::rank, 0u) << "the attract demo enters nothing";
+    finished("99999998", 0, 1, PlayerState_Play);
+    EXPECT_EQ(SubState_EnterName::rank, 0u) << "pilot 2 still flies";
+    finished("99999998", 0, 0, PlayerState_Play);
     EXPECT_EQ(SubState_EnterName::rank, 1u);
+    EXPECT_EQ(SubState_EnterName::hiscore.value, 99999998u) << "pilot 1's score alone";
+    GamDem = 0;
+    flagLatestGameWasTwoPlayer = 0;
 
     // A new round's reset reaches the game's own flags and counters.
     flagNovaMissileFired = 1;
@@ -769,6 +820,102 @@ TEST_F(InGameRun, APressAtTheContinuePromptOrTheListIsTakenInEitherHalfFrame)
         ASSERT_TRUE(RunUntil([&] { return ActiveScreenNum == half; }, 3));
         TapFire();
         ASSERT_TRUE(RunUntil([&] { return Current() == GameStateID_Menu; }, 60)) << "a press leaves the list";
+        TearDown();
+    }
+}
+
+// Esc on a page below the pause page does what the page's Back button does:
+// the pause page comes back and the game stays paused. On the pause page
+// itself Esc flies on.
+TEST_F(InGameRun, EscOnAPageOfThePauseMenuGoesBackToThePauseMenu)
+{
+    const struct {
+        const char* page;
+        float x, y;  // the pause page's button, in its own units (drawn 80 higher)
+        int id;
+    } cases[] = {{"graphics", 280.0f, 460.0f, GameStateID_Menu_Graphics},
+                 {"sound", 280.0f, 548.0f, GameStateID_Menu_Audio},
+                 {"controls", 1000.0f, 460.0f, GameStateID_Menu_Controls},
+                 // No Back button, only Done: Esc does what Done does.
+                 {"on-screen buttons", 1000.0f, 548.0f, GameStateID_Menu_ButtonConfig}};
+    StartGame(false);
+    driver->Command(QM::SpecialCommand_Pause);
+    ASSERT_TRUE(SubStateUp(60, GameStateID_Menu_Options));
+    for (const auto& c : cases) {
+        const float x = c.x * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
+        driver->Pointer(1, 3, x, y);
+        driver->Step();
+        driver->Pointer(1, 0, x, y);
+        ASSERT_TRUE(SubStateUp(90, c.id)) << c.page;
+        driver->Command(QM::SpecialCommand_Back);
+        EXPECT_TRUE(SubStateUp(90, GameStateID_Menu_Options)) << c.page;
+        EXPECT_EQ(Var(Hud(), "clickpause3"), "1") << c.page << ": the game stays paused";
+    }
+    driver->Command(QM::SpecialCommand_Back);
+    EXPECT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0"; }, 60)) << "Esc on the pause page flies on";
+}
+
+// A quit while the name entry is open (the window closed, a signal: the
+// platform ends the loop and the manager saves at once) keeps the score
+// under what was typed so far, or under no name when nothing was.
+TEST_F(InGameRun, AQuitDuringTheNameEntryKeepsTheNewScore)
+{
+    for (const char* typed : {"MAV", ""}) {
+        StartGame(false);
+        QM::Leaderboard_Table* table = leaderboard_handler.current_table;
+        ASSERT_NE(table, nullptr);
+        const unsigned int id = table->id;
+        QM::Leaderboard_Score best;
+        best.value = 99999997;
+        Manager().leaderboards.EnterScore(id, best, nullptr);
+        ASSERT_TRUE(SubStateUp(120, GameStateID_EnterName)) << typed;
+        SetVar(l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main], "edittxtname", typed);
+        driver->Step();
+        driver->Quit();
+        driver->Step();
+        TearDown();
+
+        QM::Leaderboards saved(nullptr);
+        LeaderBoardHandler tables{};
+        tables.RegisterLeaderboards(saved);
+        ASSERT_TRUE(QM::LeaderboardsXML(saved).Load()) << typed;
+        QM::Leaderboard_TableEntry* top = saved.GetTableByID(id)->GetEntryByRank(1, true);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->score.value, 99999997u) << typed;
+        EXPECT_STREQ(top->name, typed);
+        EXPECT_EQ(saved.GetTableByID(id)->entries.Count(), 13u) << "entered once";
+        std::remove(QM::PathBuilder::Access().BuildCPath("leaderboards.dat", QM::PATH_SAVE_DATA));
+    }
+}
+
+// At 50 ticks a second on a 60 Hz display every sixth frame runs no tick
+// and the game stands still in it: the progress of a stretch flown over
+// (3 percent at line 2100 of the surface) is counted once all the same.
+TEST_F(InGameRun, AchievementProgressIsCountedOncePerTickAlsoInFramesWithoutOne)
+{
+    // Two ticks a line, and a frame without one every five ticks: the six
+    // starts meet line 2100 at every phase.
+    for (int start = 2090; start <= 2095; ++start) {
+        StartGame(false, 1.0 / 60.0, {{"hertz", "1"}});
+        ASSERT_TRUE(RunUntil([] { return IntroScrollCounter == 0; }, 400));
+        auto quiet = [] {
+            EneAdr = nullptr;
+            std::memset(EneDat, 0, sizeof EneDat);
+            std::memset(BulDat, 0, sizeof BulDat);
+        };
+        YCoord = start;
+        ChrCnt = 0;
+        BanCnt = StageTilePtr + kMapBytes - kMapRowBytes * (start / 16);
+        PercentCompletedTotal = 0;
+        PercentCompletedToAdd = 0;
+        int frames_without_tick = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            quiet();
+            frames_without_tick += l_game->seen.skipped ? 1 : 0;
+            return YCoord > 2102;
+        }, 200)) << start;
+        EXPECT_GT(frames_without_tick, 0);
+        EXPECT_EQ(PercentCompletedTotal, 3) << "from line " << start;
         TearDown();
     }
 }

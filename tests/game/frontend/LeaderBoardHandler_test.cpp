@@ -106,7 +106,10 @@ TEST_F(HighScores, ModeAndDifficultyPickTheTable)
     const struct {
         int mode, difficulty;
         unsigned int table;
-    } cases[] = {{0, 0, 0}, {0, 3, 3}, {1, 0, 4}, {1, 2, 6}, {2, 3, 7}, {0, 8, 0}, {1, 5, 0}, {0, -1, 0}};
+    } cases[] = {{0, 0, 0}, {0, 3, 3}, {1, 0, 4}, {1, 2, 6},
+                 // What the game plays: a difficulty that is no index plays 1,
+                 // a mode other than 1 (or yes, true) one pilot.
+                 {0, 8, 1}, {1, 7, 5}, {1, 5, 5}, {0, -1, 1}, {2, 3, 3}, {-1, 2, 2}};
     for (const auto& c : cases) {
         Use(c.mode, c.difficulty);
         ASSERT_NE(handler.current_table, nullptr);
@@ -171,9 +174,14 @@ TEST_F(HighScores, FinishedGamesEnterTheirScore)
     EXPECT_EQ(names.ranks[0], 2u);
     EXPECT_EQ(names.ranks[1], 3u) << "a second equal score ranks below the first";
 
-    // Without a table nothing is entered.
+    // Without a table nothing is entered (the registry has one, unused).
     LeaderBoardHandler none{};
+    none.leaderboards = &boards;
+    names.ranks.clear();
+    const unsigned int before = boards.GetTableByID(0)->entries.Count();
     none.CheckAndAddNewHiscore(Game("00900000"));
+    EXPECT_TRUE(names.ranks.empty());
+    EXPECT_EQ(boards.GetTableByID(0)->entries.Count(), before);
 }
 
 TEST_F(HighScores, TheGameIsReadThroughItsSeam)

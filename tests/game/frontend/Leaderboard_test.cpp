@@ -134,6 +134,36 @@ TEST(LeaderboardTable, InsertionRanksByValueThenOlderDate)
     osl::ReleaseClock();
 }
 
+// A table keeps its best max_entries: a score below a full table is not
+// entered, one above it drops the last; duplicates are found among the
+// entries of their value, wherever they stand.
+TEST(LeaderboardTable, AFullTableKeepsItsBestEntries)
+{
+    const unsigned int full = Leaderboard_Table::max_entries;
+    Leaderboards boards(nullptr);
+    Leaderboard_Table* t = boards.RegisterTable(0, "T", "", QM::Leaderboard_ScoreFormat_Integer, 11);
+    for (unsigned int i = 0; i < full; ++i) {
+        // Every value twice, by two names, in no order.
+        Leaderboard_Score s = Score(1000 + (i * 7919u) % (full / 2));
+        ASSERT_NE(t->InsertScore(s, TString(i < full / 2 ? "FIRST" : "SECOND")), 0u) << i;
+    }
+    ASSERT_EQ(t->entries.Count(), full);
+    for (unsigned int i = 1; i < full; ++i)
+        ASSERT_GE(t->entries[i - 1]->score.value, t->entries[i]->score.value) << i;
+    const uint32_t last = t->entries[full - 1]->score.value;
+
+    Leaderboard_Score again = Score(1000 + full / 4);
+    EXPECT_EQ(t->InsertScore(again, TString("SECOND")), 0u) << "the same name and value";
+    Leaderboard_Score below = Score(last - 1);
+    EXPECT_EQ(t->InsertScore(below, TString("LOW")), 0u);
+    EXPECT_EQ(below.date, Leaderboard_Score::date_game) << "not entered";
+    Leaderboard_Score top = Score(5000000);
+    EXPECT_EQ(t->InsertScore(top, TString("TOP")), 1u);
+    EXPECT_EQ(t->entries.Count(), full);
+    EXPECT_EQ(t->entries[full - 1]->score.value, last) << "one of the two last ones went";
+    EXPECT_EQ(t->IsHighscore(below), full + 1);
+}
+
 TEST(LeaderboardTable, NamesAreCutQuotesBecomeApostrophesAndIntegrityFollowsBoth)
 {
     Leaderboards boards(nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Closure.h"
+#include "engine/core/Comprex.h"
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Settings.h"
@@ -207,6 +208,63 @@ TEST_F(LeaderboardsFile, FileOfMoreTablesAndAchievementsLoadsTheRegisteredOnes)
     EXPECT_EQ(got.achieved, (std::vector<unsigned int>{2}));
     EXPECT_EQ(got.entries.size(), expected.entries.size() + 1);
 }
+
+// A file may hold more entries than a table keeps, in any order (a file of
+// another build, an edited one): the best ones are taken, the same whatever
+// the order.
+TEST_F(LeaderboardsFile, AFileOfMoreEntriesThanATableKeepsLoadsItsBestInAnyOrder)
+{
+    const unsigned int count = Leaderboard_Table::max_entries + 500;
+    std::vector<std::string> entries;
+    for (unsigned int i = 0; i < count; ++i) {
+        const uint32_t value = 2000000 + i * 37;  // all above the defaults
+        const std::string name = "P" + std::to_string(i);
+        entries.push_back("<entry value=\"2\"><score value=\"" + std::to_string(value) +
+                          "\"/><date value=\"1700000000\"/><name value=\"" + name + "\"/><hash value=\"" +
+                          std::to_string(QM::LeaderboardIntegrity(name.c_str(), value)) + "\"/></entry>");
+    }
+    Snapshot first;
+    for (bool reversed : {false, true}) {
+        std::string text = "<leaderboard>";
+        for (unsigned int i = 0; i < count; ++i)
+            text += entries[reversed ? count - 1 - i : i];
+        text += "</leaderboard>";
+        TString file(text.c_str());
+        ASSERT_TRUE(QM::TextCrypt::EnCrypt(file, true));
+        zeph_test::WriteFile(path, std::string(file.c_str(), file.Length()));
+        Leaderboards boards(nullptr);
+        RegisterGame(boards);
+        ASSERT_TRUE(LeaderboardsXML(boards).Load()) << reversed;
+        Leaderboard_Table* t = boards.GetTableByID(2);
+        ASSERT_EQ(t->entries.Count(), Leaderboard_Table::max_entries) << reversed;
+        EXPECT_STREQ(t->entries[0]->name, ("P" + std::to_string(count - 1)).c_str()) << reversed;
+        EXPECT_EQ(boards.GetTableByID(1)->entries.Count(), 12u);
+        if (!reversed)
+            first = Snap(boards);
+        else
+            EXPECT_TRUE(Snap(boards) == first);
+    }
+}
+
+// A text the unpacker would refuse is not packed: the save fails and the
+// file of the last save stays, readable. (Not under the sanitizers: the
+// text of 64 MiB grows in steps of 32 bytes, each a copy there.)
+#if !defined(ZEPH_SANITIZED)
+TEST_F(LeaderboardsFile, ASaveTooLargeToBeUnpackedKeepsTheOldFile)
+{
+    Leaderboards boards(nullptr);
+    RegisterGame(boards);
+    Enter(boards, 0, 5555555, "SAVED");
+    ASSERT_TRUE(LeaderboardsXML(boards).Save());
+    const std::string old = zeph_test::ReadFile(path);
+    const Snapshot saved = Snap(boards);
+
+    boards.player_name.Set(std::string(QM::Comprex::max_unpacked_size + 1, 'A').c_str());
+    EXPECT_FALSE(LeaderboardsXML(boards).Save());
+    EXPECT_EQ(zeph_test::ReadFile(path), old);
+    EXPECT_TRUE(LoadFresh() == saved);
+}
+#endif
 
 TEST_F(LeaderboardsFile, DamagedTruncatedOrForeignFilesChangeNothing)
 {

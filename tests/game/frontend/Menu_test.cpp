@@ -254,6 +254,14 @@ TEST_F(MenuRun, TheVolumesAreKeptAndTheMenuMusicChosen)
     SetVar(PageLayout(), "pushed", "9999");
     driver->Step();
     EXPECT_EQ(static_cast<Zephyrant::Menu*>(Menu())->tune, 1u) << "the chosen tune plays at once";
+
+    // Kept: the next start has the volumes and shows them on the page.
+    Restart();
+    EXPECT_NEAR(QM::Settings::Access().music_factor, 0.8f, 1e-4f);
+    EXPECT_NEAR(QM::Settings::Access().sound_factor, 1.0f, 1e-4f);
+    OpenFromOptions(432, GameStateID_Menu_Audio);
+    EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_music").c_str()), 0.8, 1e-4);
+    EXPECT_NEAR(std::atof(Var(PageLayout(), "slival_sound").c_str()), 1.0, 1e-4);
 }
 
 // Choosing an action on either pilot's page clears its text and waits for
@@ -309,7 +317,6 @@ TEST_F(MenuRun, Goldens)
     for (int i = 0; i < 7; ++i)
         Click(700, 372);
     driver->Run(10);
-    printf("DEBUG sound=[%s]\n", Var(PageLayout(), "slival_sound").c_str());
     EXPECT_TRUE(MatchesGolden("frontend_menu_audio"));
     Click(820, 640);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));

@@ -81,9 +81,11 @@ TEST_F(FrontEndRun, PreGameSequenceFollowsTheModeAndLeadsIntoTheGame)
         ASSERT_TRUE(RunUntilSettled(GameStateID_PseudoMovie)) << mode;
         QM::Layout* main = State()->layouts[QM::GameStateLayoutID_Main];
         ASSERT_NE(main, nullptr);
-        EXPECT_NE(main->file_name.c_str(), nullptr);
-        EXPECT_NE(std::string(main->file_name.c_str()).find(mode[0] == '1' ? "movie_2p" : "movie_1p"),
-                  std::string::npos);
+        // The page of the chosen mode, read from the data folder.
+        const std::string file = main->file_name.c_str();
+        const std::string wanted = mode[0] == '1' ? "/layout_movie_2p.xml" : "/layout_movie_1p.xml";
+        EXPECT_TRUE(file.size() > wanted.size() && file.compare(file.size() - wanted.size(), wanted.size(), wanted) == 0)
+            << file;
         // It runs for 2.6 s, then the game follows with the music left as it is.
         int frames = 0;
         ASSERT_TRUE(RunUntil([&] { return ++frames, Current() == GameStateID_InGame; }, 400)) << mode;

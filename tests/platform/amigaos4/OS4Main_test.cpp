@@ -27,6 +27,7 @@
 #include "tests/platform/amigaos4/OS4TestSupport.h"
 #include "tests/support/InProcessProgram.h"
 #include "tests/support/Picture.h"
+#include "tests/support/PlayerFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/VirtualPad.h"
@@ -191,6 +192,24 @@ TEST(OS4Program, RunsUntilSignalledSavesAndRefusesASecondStart)
     EXPECT_EQ(third.Wait(0.5), -1);
     third.Signal(SIGINT);
     EXPECT_EQ(third.Wait(10.0), 0);
+}
+
+// SIGTERM while the program starts, before or just after its first frame:
+// the player's scores, name and keys of the last run are all still there.
+TEST(OS4Program, AQuitWhileStartingKeepsTheScoresAndTheKeys)
+{
+    for (int delay_ms : {0, 50, 100, 150}) {
+        ProgramVolumes volumes;
+        zeph_test::WritePlayerFiles(volumes);
+        std::vector<std::string> env = volumes.Env();
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        Child game({ZEPH_OS4_PROGRAM}, env);
+        ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(10.0), 0) << delay_ms;
+        EXPECT_TRUE(zeph_test::PlayerFilesKept(volumes)) << "SIGTERM " << delay_ms << " ms after the start";
+    }
 }
 
 TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Settings.h"
 #include "platform/morphos/MorphOS_Main.h"
 #include "tests/support/InProcessProgram.h"
 #include "tests/support/Picture.h"
+#include "tests/support/PlayerFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/VirtualPad.h"
 
@@ -80,6 +83,24 @@ TEST(MorphOSProgram, APadFlickMovesTheMenuFrameOneItem)
     });
     EXPECT_EQ(status, 0);
     EXPECT_STREQ(QM::Settings::Access().Get("mode").c_str(), "1") << "two pilots were chosen";
+}
+
+// SIGTERM while the program starts, before or just after its first frame:
+// the player's scores, name and keys of the last run are all still there.
+TEST(MorphOSProgram, AQuitWhileStartingKeepsTheScoresAndTheKeys)
+{
+    for (int delay_ms : {0, 50, 100, 150}) {
+        ProgramVolumes volumes;
+        zeph_test::WritePlayerFiles(volumes);
+        std::vector<std::string> env = volumes.Env();
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        Child game({ZEPH_MOS_PROGRAM}, env);
+        ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(kQuitSeconds), 0) << delay_ms;
+        EXPECT_TRUE(zeph_test::PlayerFilesKept(volumes)) << "SIGTERM " << delay_ms << " ms after the start";
+    }
 }
 
 // The real program under its own X server: its 1024 x 768 GL window (or the

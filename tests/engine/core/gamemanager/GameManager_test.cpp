@@ -187,16 +187,49 @@ TEST_F(GameManagerTest, ExitSavesOnceAndTheFrameOfTheExitIsStillDrawn)
     EXPECT_FALSE(Exists(SavePath("settings.dat")));
 }
 
+// A quit while starting (a signal, a closed window) may come before the
+// first update has read the mappings and the scores: what is saved is what
+// the files held.
+TEST_F(GameManagerTest, AQuitBeforeTheFirstUpdateKeepsTheScoresAndTheMappings)
+{
+    Zephyrant::ApplyDataKey();
+    {
+        QM::Leaderboards board(nullptr);
+        board.player_name.Set("ACE");
+        QM::LeaderboardsXML(board).Save();
+    }
+    zeph_test::WriteFile(SavePath("settings.dat"),
+                         "<settings><p1up value=\"80-4278255360-16711935-4278255360-F1\"/></settings>");
+    auto host = std::make_unique<zeph_test::EngineHost>(320, 240, [](QM::GameManager& manager) {
+        manager.input.RegisterInputTrigger(new QM::InputTrigger(0, "p1up", "Up"));
+    });
+    host->manager.Exit();
+    EXPECT_FALSE(host->manager.running);
+    QM::Leaderboards saved(nullptr);
+    ASSERT_TRUE(QM::LeaderboardsXML(saved).Load());
+    EXPECT_STREQ(saved.player_name.c_str(), "ACE");
+    EXPECT_NE(zeph_test::ReadFile(SavePath("settings.dat")).find("<p1up value=\"80-4278255360-16711935-4278255360-F1\"/>"),
+              std::string::npos)
+        << zeph_test::ReadFile(SavePath("settings.dat"));
+}
+
 TEST_F(GameManagerTest, SavingAtExitThatFailsKeepsTheOldFiles)
 {
     const std::string old_settings = "<settings><sound value=\"0.25\"/></settings>";
     zeph_test::WriteFile(SavePath("settings.dat"), old_settings);
-    zeph_test::WriteFile(SavePath("leaderboards.dat"), "old scores");
+    Zephyrant::ApplyDataKey();
+    {
+        QM::Leaderboards board(nullptr);
+        board.player_name.Set("OLD SCORES");
+        QM::LeaderboardsXML(board).Save();
+    }
+    const std::string old_scores = zeph_test::ReadFile(SavePath("leaderboards.dat"));
     auto host = Start();
     host->manager.settings->Set("sound", "0.5");
+    host->manager.leaderboards.player_name.Set("NEW SCORES");
     zeph_test::WithFileSizeLimit(16, [&] { host->manager.Exit(); });
     EXPECT_EQ(zeph_test::ReadFile(SavePath("settings.dat")), old_settings);
-    EXPECT_EQ(zeph_test::ReadFile(SavePath("leaderboards.dat")), "old scores");
+    EXPECT_EQ(zeph_test::ReadFile(SavePath("leaderboards.dat")), old_scores);
 }
 
 TEST_F(GameManagerTest, SetDisplayWritesTheDisplayValues)

@@ -1,0 +1,77 @@
+#pragma once
+
+// A player's files from an earlier run, put where a started program finds
+// them (a score in the Lieutenant table, the pilot's name, pilot 1's fire on
+// F1), and the check that a run kept them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Crypt.h"
+#include "engine/core/FileIO.h"
+#include "game/frontend/FrontEndHooks.h"
+#include "game/frontend/LeaderBoardHandler.h"
+#include "game/frontend/Leaderboard.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+namespace zeph_test {
+
+constexpr const char* kKeptPilot = "KEEPER";
+constexpr unsigned int kKeptScore = 7777777;
+constexpr const char* kKeptFire = "80-4278255360-16711935-4278255360-F1";
+
+inline std::string SavedPath(const ProgramVolumes& volumes, const char* name)
+{
+    return volumes.dir / (std::string("ENVARC/") + QM::company_name + "/" + QM::application_name + "/" + name);
+}
+
+inline void WritePlayerFiles(const ProgramVolumes& volumes)
+{
+    volumes.Env();
+    RunCommand("mkdir -p " + ShellQuote(SavedPath(volumes, "")));
+    QM::Leaderboards boards(nullptr);
+    Zephyrant::LeaderBoardHandler tables{};
+    tables.RegisterLeaderboards(boards);
+    QM::Leaderboard_Score score;
+    score.value = kKeptScore;
+    boards.GetTableByID(1)->InsertScore(score, QM::TString(kKeptPilot));
+    boards.player_name.Set(kKeptPilot);
+    QM::TString text;
+    boards.ToXML(text);
+    const char* key = QM::TextCrypt::key;
+    Zephyrant::ApplyDataKey();
+    QM::TextCrypt::EnCrypt(text, true);
+    QM::TextCrypt::key = key;
+    WriteFile(SavedPath(volumes, "leaderboards.dat"), std::string(text.c_str(), text.Length()));
+    WriteFile(SavedPath(volumes, "settings.dat"),
+              std::string("<settings><p1fire value=\"") + kKeptFire + "\"/></settings>");
+}
+
+// The score, the pilot's name and the fire key are still there.
+inline ::testing::AssertionResult PlayerFilesKept(const ProgramVolumes& volumes)
+{
+    const std::string settings = volumes.Saved("settings.dat");
+    if (settings.find(std::string("<p1fire value=\"") + std::string(kKeptFire).substr(0, 3)) == std::string::npos)
+        return ::testing::AssertionFailure() << "the fire key went: " << settings;
+    const std::string file = volumes.Saved("leaderboards.dat");
+    QM::Leaderboards boards(nullptr);
+    Zephyrant::LeaderBoardHandler tables{};
+    tables.RegisterLeaderboards(boards);
+    const char* key = QM::TextCrypt::key;
+    Zephyrant::ApplyDataKey();
+    const bool loaded = QM::LeaderboardsXML(boards).LoadFromFileBytes(
+        reinterpret_cast<const unsigned char*>(file.data()), unsigned(file.size()));
+    QM::TextCrypt::key = key;
+    if (!loaded)
+        return ::testing::AssertionFailure() << "leaderboards.dat does not read (" << file.size() << " bytes)";
+    QM::Leaderboard_TableEntry* top = boards.GetTableByID(1)->GetEntryByRank(1, true);
+    if (top == nullptr || top->score.value != kKeptScore || std::string(top->name) != kKeptPilot)
+        return ::testing::AssertionFailure() << "the score went";
+    if (std::string(boards.player_name.c_str()) != kKeptPilot)
+        return ::testing::AssertionFailure() << "the pilot's name went";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace zeph_test
