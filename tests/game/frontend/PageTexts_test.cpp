@@ -348,7 +348,7 @@ TEST_P(PageTexts, EveryPageFitsItsTextsInEveryLanguage)
             // The settings rows show a label of each kind, as the page's glue
             // would set it; the language row shows in zephyrant-mos.
             for (const char* key : {"mode", "difficulty", "auto1", "auto2", "sticky1", "sticky2", "highquality",
-                                    "zoom1", "shadows", "scanline", "vsync", "hertz", "showfps", "tune",
+                                    "gfxfilter", "zoom1", "zoom2", "shadows", "scanline", "vsync", "hertz", "showfps", "tune",
                                     "fullscreen"}) {
                 const std::string label = std::string("cb_t_") + key + "_" + (std::string(key) == "difficulty" ? "2" : "0");
                 if (layout->ExistsVariable(label.c_str()))
