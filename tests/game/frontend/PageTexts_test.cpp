@@ -259,11 +259,12 @@ protected:
     // The engine with one state that shows the page the test loads.
     void StartPages()
     {
-        host = std::make_unique<zeph_test::EngineHost>(GetParam().width, GetParam().height, [&](QM::GameManager& manager) {
-            Zephyrant::ApplyDataKey();
-            state = new PageState();
-            manager.RegisterState(state);
-        });
+        host = std::make_unique<zeph_test::EngineHost>(GetParam().width, GetParam().height,
+                                                       [&](QM::GameManager& manager) {
+                                                           Zephyrant::ApplyDataKey();
+                                                           state = new PageState();
+                                                           manager.RegisterState(state);
+                                                       });
         driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
         driver->Run(2);
         ASSERT_NE(state, nullptr);
@@ -348,9 +349,10 @@ TEST_P(PageTexts, EveryPageFitsItsTextsInEveryLanguage)
             // The settings rows show a label of each kind, as the page's glue
             // would set it; the language row shows in zephyrant-mos.
             for (const char* key : {"mode", "difficulty", "auto1", "auto2", "sticky1", "sticky2", "highquality",
-                                    "gfxfilter", "zoom1", "zoom2", "shadows", "scanline", "vsync", "hertz", "showfps", "tune",
-                                    "fullscreen"}) {
-                const std::string label = std::string("cb_t_") + key + "_" + (std::string(key) == "difficulty" ? "2" : "0");
+                                    "gfxfilter", "zoom1", "zoom2", "shadows", "scanline", "vsync", "hertz",
+                                    "showfps", "tune", "fullscreen"}) {
+                const std::string label =
+                    std::string("cb_t_") + key + "_" + (std::string(key) == "difficulty" ? "2" : "0");
                 if (layout->ExistsVariable(label.c_str()))
                     SetVar(layout, (std::string("cb_text_") + key).c_str(), Var(layout, label.c_str()).c_str());
             }
