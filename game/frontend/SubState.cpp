@@ -94,7 +94,8 @@ unsigned int CharacterBytes(const char* c)
 }
 
 // The bytes of the first max_characters whole characters of text, and
-// their count in characters.
+// their count in characters; the text ends before a character that is not
+// whole.
 unsigned int Utf8Prefix(const char* text, unsigned int max_characters, unsigned int& characters)
 {
     unsigned int bytes = 0;
