@@ -63,6 +63,12 @@ void HandleEnterSubState(QM::GameState* sub)
     if (layout->ExistsVariable("fullscreen")) {
         number.Printf("%d", QM::ReadLeadingInteger(settings.Get("fullscreen").c_str()));
         layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value = number;
+        // The graphics page's row shows it as a settings row does.
+        std::snprintf(name, sizeof name, "cb_t_fullscreen_%s", number.c_str());
+        if (layout->ExistsVariable(name)) {
+            const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
+            layout->FindVariable(QM::GenerateHashFromString("cb_text_fullscreen"))->value = label;
+        }
     }
 #if QM_TARGET_MOS
     // The language row, with the label of its value; no language is English,

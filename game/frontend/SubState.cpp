@@ -77,6 +77,37 @@ QM::Layout* MainOf(QM::GameState* state)
     return state != nullptr ? state->layouts[QM::GameStateLayoutID_Main] : nullptr;
 }
 
+// A score row's name: at most this many characters.
+constexpr unsigned int score_row_name_characters = 11;
+
+// Names are UTF-8. The bytes of the character at c: its first byte and the
+// continuation bytes (10xxxxxx) that byte announces; 0 when they are not all
+// there (a name cut short inside a character). A stray byte is one character.
+unsigned int CharacterBytes(const char* c)
+{
+    const unsigned char lead = static_cast<unsigned char>(c[0]);
+    const unsigned int length = lead >= 0xF0u ? 4u : lead >= 0xE0u ? 3u : lead >= 0xC0u ? 2u : 1u;
+    for (unsigned int i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(c[i]) & 0xC0u) != 0x80u)
+            return 0;
+    return length;
+}
+
+// The bytes of the first max_characters whole characters of text, and
+// their count in characters; the text ends before a character that is not
+// whole.
+unsigned int Utf8Prefix(const char* text, unsigned int max_characters, unsigned int& characters)
+{
+    unsigned int bytes = 0;
+    for (characters = 0; characters < max_characters && text[bytes] != 0; ++characters) {
+        const unsigned int length = CharacterBytes(text + bytes);
+        if (length == 0)
+            break;
+        bytes += length;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 // --- achievements ---
@@ -171,16 +202,32 @@ void SubState_Menu_Leaderboard::RefreshList()
     if (table == nullptr)
         table = leaderboards->GetTableByID(0);
     char name[32];
-    QM::TString row;
+    QM::TString row, rank_text, name_text, score_text;
     for (unsigned int rank = 1; rank <= 12; ++rank) {
         QM::Leaderboard_TableEntry* entry = table != nullptr ? table->GetEntryByRank(rank, false) : nullptr;
-        if (entry != nullptr && entry->score.value != 0)
-            row.Printf("%3u. %-11.11s %08u", rank, entry->name != nullptr ? entry->name : "",
-                       unsigned(entry->score.value));
-        else
-            row = "";
+        if (entry != nullptr && entry->score.value != 0) {
+            // Names are UTF-8: they are cut and padded by characters, not bytes.
+            const char* full = entry->name != nullptr ? entry->name : "";
+            unsigned int characters = 0;
+            const unsigned int length = Utf8Prefix(full, score_row_name_characters, characters);
+            name_text = "";
+            name_text.ConcatPrintf("%.*s", int(length), full);
+            rank_text.Printf("%u.", rank);
+            score_text.Printf("%08u", unsigned(entry->score.value));
+            row.Printf("%3u. %s%*s %s", rank, name_text.c_str(), int(score_row_name_characters - characters), "",
+                       score_text.c_str());
+        } else {
+            row = rank_text = name_text = score_text = "";
+        }
+        // The whole row, and its three columns for pages that align them.
         std::snprintf(name, sizeof name, "desc%u", rank);
         SetRaw(layout, name, row);
+        std::snprintf(name, sizeof name, "rank%u", rank);
+        SetRaw(layout, name, rank_text);
+        std::snprintf(name, sizeof name, "name%u", rank);
+        SetRaw(layout, name, name_text);
+        std::snprintf(name, sizeof name, "score%u", rank);
+        SetRaw(layout, name, score_text);
     }
     SetRaw(layout, "headertext", table != nullptr ? table->name : QM::TString());
 }

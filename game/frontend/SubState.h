@@ -59,7 +59,10 @@ public:
 };
 
 // A score table (id 12): the twelve best of the table leaderboard_id, local
-// or online as "onlinescores" says; back returns to the scores page.
+// or online as "onlinescores" says; back returns to the scores page. Each
+// rank's row is "desc<n>" and, for a page that sets them in columns,
+// "rank<n>", "name<n>" and "score<n>"; names are cut at 11 whole UTF-8
+// characters.
 class SubState_Menu_Leaderboard : public SubState {
 public:
     SubState_Menu_Leaderboard();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/FileIO.h"
+#include "tests/support/Picture.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -251,6 +253,102 @@ inline std::string ShownWindow(const std::string& display, const std::string& se
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < until);
     return std::string();
+}
+
+// Presses the keys (xdotool's names) one after the other on the display, as
+// a player does, and waits until the screen has changed and holds still
+// again (two pictures of the root window alike; a page's transition is over,
+// which on a busy machine takes a while). shot: a scratch PNG file.
+inline bool PressAndSettle(const std::string& display, const std::string& shot, const std::vector<std::string>& keys)
+{
+    const std::string prefix = "DISPLAY=" + display + " ";
+    auto screen = [&](Picture& picture) {
+        RunCommand(prefix + "timeout 20 import -window root " + ShellQuote(shot) + " 2>/dev/null");
+        return ReadPNG(shot, picture);
+    };
+    Picture before, last, now;
+    if (!screen(before))
+        return false;
+    for (const std::string& key : keys) {
+        RunCommand(prefix + "timeout 10 xdotool key " + key + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+    bool have = false;
+    for (int i = 0; i < 80; ++i) {
+        if (!screen(now))
+            return false;
+        if (have && now.pixels == last.pixels && now.pixels != before.pixels)
+            return true;
+        last = now;
+        have = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+// Waits until the screen shows a picture (more than a few colours).
+inline bool ScreenShowsAPicture(const std::string& display, const std::string& shot, double seconds = 30.0)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+    do {
+        RunCommand("DISPLAY=" + display + " timeout 20 import -window root " + ShellQuote(shot) + " 2>/dev/null");
+        Picture picture;
+        if (ReadPNG(shot, picture)) {
+            std::vector<uint32_t> seen;
+            for (uint32_t p : picture.pixels) {
+                p &= 0xFFFFFFu;
+                if (std::find(seen.begin(), seen.end(), p) == seen.end() && (seen.push_back(p), seen.size() > 8))
+                    return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+// The graphics page's Display row as a player uses it, with the keys, from
+// the title page (shown): Return opens the main menu, the options, then
+// Graphics, whose first row (Display) Return turns; down to the last row's
+// Back, left to Keep, which keeps and applies it. The steps' pictures are
+// left beside shot ("<shot>.<step>.png"); the answer is the first step whose
+// page did not come, 0 when all came.
+inline int TurnTheDisplayRowAndKeep(const std::string& display, const std::string& shot)
+{
+    const std::vector<std::vector<std::string>> steps = {
+        {"Return"},
+        {"Down", "Down", "Return"},
+        {"Down", "Return"},
+        {"Return"},
+        {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Left"},
+        {"Return"},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        // Keep changes the display, and what it shows next moves on (the
+        // menu plays the demo when left idle): the last step only presses.
+        const bool came = i + 1 < steps.size() ? PressAndSettle(display, shot, steps[i])
+                                               : (RunCommand("DISPLAY=" + display + " timeout 10 xdotool key " +
+                                                             steps[i][0] + " 2>/dev/null"),
+                                                  true);
+        RunCommand("cp " + ShellQuote(shot) + " " + ShellQuote(shot + "." + std::to_string(i + 1) + ".png"));
+        if (!came)
+            return int(i + 1);
+    }
+    return 0;
+}
+
+// Waits until the program's window (found by search, as ShownWindow takes it)
+// has the size.
+inline bool WindowBecomes(const std::string& display, const std::string& search, int width, int height,
+                          double seconds = 30.0)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+    do {
+        int w = 0, h = 0;
+        if (!ShownWindow(display, search, w, h, 5.0).empty() && w == width && h == height)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 }  // namespace zeph_test

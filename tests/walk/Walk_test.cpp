@@ -86,7 +86,7 @@ std::vector<WalkStep> FirstStart()
         {S::Tap, "Return", 60, "open Options"},
         {S::Tap, "Down", 8, "down to Graphics"},
         {S::Tap, "Return", 60, "open Graphics"},
-        {S::Tap, "Down Down Down Down", 8, "down to Shadows"},
+        {S::Tap, "Down Down Down Down Down", 8, "down from Display to Shadows"},
         {S::Tap, "Return", 20, "shadows off"},
         {S::Tap, "Down Down Down Down Down Left", 8, "down and left to Keep"},
         {S::Tap, "Return", 30, "keep the settings"},

@@ -138,7 +138,7 @@ TEST_F(MenuRun, EveryPageOpensFromItsButtonAndGoesBack)
     } walk[] = {
         {640, 512, GameStateID_Menu_Options},
         {640, 280, GameStateID_Menu_Gameplay},     {820, 640, GameStateID_Menu_Options},
-        {640, 356, GameStateID_Menu_Graphics},     {820, 640, GameStateID_Menu_Options},
+        {640, 356, GameStateID_Menu_Graphics},     {820, 688, GameStateID_Menu_Options},
         {640, 432, GameStateID_Menu_Audio},        {820, 640, GameStateID_Menu_Options},
         {640, 508, GameStateID_Menu_Controls},
         {640, 300, GameStateID_Menu_Controls_P1},  {640, 668, GameStateID_Menu_Controls},
@@ -211,7 +211,7 @@ TEST_F(MenuRun, SettingsChangedOnTheirPageSurviveARestart)
     StartAtMainPage();
     open_gameplay();
     for (int row = 1; row < 6; ++row)
-        Click(820, 240 + 56 * row);
+        Click(820, 248 + 56 * row);
     EXPECT_EQ(Label(PageLayout(), "difficulty"), "Zephyron leader");
     Click(460, 640);
     const struct {
@@ -308,7 +308,7 @@ TEST_F(MenuRun, Goldens)
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Graphics));
     driver->Run(40);
     EXPECT_TRUE(MatchesGolden("frontend_menu_graphics"));
-    Click(820, 640);
+    Click(820, 688);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
     Click(640, 432);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
@@ -348,10 +348,10 @@ TEST_F(MenuRun, KeysAndJoystickButtonsAssignedOnBothPilotsPagesAreKeptAndWorkAft
         uint32 key;  // 0: the joystick button
         int button;
     } cases[] = {
-        {300, GameStateID_Menu_Controls_P1, 424, 4, "edittxtFire", 0x40, 0},
-        {300, GameStateID_Menu_Controls_P1, 472, 5, "edittxtNova", 0, 0},
-        {384, GameStateID_Menu_Controls_P2, 232, 8, "edittxtUp", 0x11, 0},
-        {384, GameStateID_Menu_Controls_P2, 424, 12, "edittxtFire", 0, 1},
+        {300, GameStateID_Menu_Controls_P1, 432, 4, "edittxtFire", 0x40, 0},
+        {300, GameStateID_Menu_Controls_P1, 478, 5, "edittxtNova", 0, 0},
+        {384, GameStateID_Menu_Controls_P2, 248, 8, "edittxtUp", 0x11, 0},
+        {384, GameStateID_Menu_Controls_P2, 432, 12, "edittxtFire", 0, 1},
     };
     auto control_of = [&](unsigned int trigger) { return Manager().input.GetInputTriggerByID(trigger)->mapping; };
     for (const auto& c : cases) {
@@ -426,18 +426,20 @@ TEST_F(MenuRun, EveryRowOfTheGameplayAndGraphicsPagesTakesAClickAnywhereOnIt)
         float y;
         int count;
     };
-    const Row gameplay[] = {{"mode", 240, 2},    {"difficulty", 296, 4}, {"auto1", 352, 3},
-                            {"auto2", 408, 3},   {"sticky1", 464, 2},    {"sticky2", 520, 2}};
-    const Row graphics[] = {{"highquality", 232, 3}, {"gfxfilter", 276, 4}, {"zoom1", 320, 3},
-                            {"zoom2", 364, 3},       {"shadows", 408, 2},   {"scanline", 452, 2},
-                            {"vsync", 496, 2},       {"hertz", 540, 2},     {"showfps", 584, 2}};
+    const Row gameplay[] = {{"mode", 248, 2},    {"difficulty", 304, 4}, {"auto1", 360, 3},
+                            {"auto2", 416, 3},   {"sticky1", 472, 2},    {"sticky2", 528, 2}};
+    const Row graphics[] = {{"fullscreen", 248, 2}, {"highquality", 292, 3}, {"gfxfilter", 336, 4},
+                            {"zoom1", 380, 3},      {"zoom2", 424, 3},       {"shadows", 468, 2},
+                            {"scanline", 512, 2},   {"vsync", 556, 2},       {"hertz", 600, 2},
+                            {"showfps", 644, 2}};
     const struct {
         float button_y;
         int page;
         const Row* rows;
         size_t count;
-    } pages[] = {{280, GameStateID_Menu_Gameplay, gameplay, std::size(gameplay)},
-                 {356, GameStateID_Menu_Graphics, graphics, std::size(graphics)}};
+        float back_y;
+    } pages[] = {{280, GameStateID_Menu_Gameplay, gameplay, std::size(gameplay), 640},
+                 {356, GameStateID_Menu_Graphics, graphics, std::size(graphics), 688}};
     // Where on the row: the button's middle, the name, just inside the top and the bottom.
     const float spots[][2] = {{820, 0}, {380, 0}, {820, -20}, {820, 20}, {600, -20}};
     StartAtMainPage();
@@ -466,7 +468,7 @@ TEST_F(MenuRun, EveryRowOfTheGameplayAndGraphicsPagesTakesAClickAnywhereOnIt)
                 EXPECT_EQ(Var(PageLayout(), (std::string("cb_text_") + row.key).c_str()), label) << row.key;
             }
         }
-        Click(820, 640);
+        Click(820, p.back_y);
         ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
         Click(640, 600);
         ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Main));
@@ -479,12 +481,12 @@ TEST_F(MenuRun, FilterSecondScreenAndAudioRowsKeepTheirSettingsAcrossARestart)
 {
     StartAtMainPage();
     OpenFromOptions(356, GameStateID_Menu_Graphics);
-    Click(820, 276);
-    Click(820, 364);
-    Click(460, 640);
+    Click(820, 336);
+    Click(820, 424);
+    Click(460, 688);
     EXPECT_EQ(Setting("gfxfilter"), "1");
     EXPECT_EQ(Setting("zoom2"), "1");
-    Click(820, 640);
+    Click(820, 688);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
     Click(640, 432);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));
@@ -509,7 +511,7 @@ TEST_F(MenuRun, FilterSecondScreenAndAudioRowsKeepTheirSettingsAcrossARestart)
     OpenFromOptions(356, GameStateID_Menu_Graphics);
     EXPECT_EQ(Label(PageLayout(), "gfxfilter"), "Soft");
     EXPECT_EQ(Label(PageLayout(), "zoom2"), "Quarter");
-    Click(820, 640);
+    Click(820, 688);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Options));
     Click(640, 432);
     ASSERT_TRUE(RunUntilPage(GameStateID_Menu_Audio));

@@ -359,4 +359,37 @@ TEST(OS4Program, PlaysUnderAnXServer)
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 }
 
+// A desktop player who wants a window: the program starts on its own screen
+// (the default), the graphics page's Display row turned to Window and kept
+// puts it in a 1024 x 768 window on the desktop, and the choice is saved.
+TEST(OS4Program, TheGraphicsPageTurnsTheScreenIntoAWindow)
+{
+    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
+    ProgramVolumes volumes;
+    zeph_test::XServer x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    std::vector<std::string> env = volumes.Env();
+    env.push_back("DISPLAY=" + x.display);
+    {
+        Child game({ZEPH_OS4_PROGRAM}, env);
+        const std::string search = "--pid " + std::to_string(game.pid);
+        int width = 0, height = 0;
+        const std::string id = zeph_test::ShownWindow(x.display, search, width, height);
+        ASSERT_FALSE(id.empty()) << "no window appeared";
+        EXPECT_EQ(width, 1280) << "its own screen";
+        EXPECT_EQ(height, 1024);
+        const std::string shot = volumes.dir / "screen.png";
+        ASSERT_TRUE(zeph_test::ScreenShowsAPicture(x.display, shot));
+        zeph_test::RunCommand(x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
+        ASSERT_EQ(zeph_test::TurnTheDisplayRowAndKeep(x.display, shot), 0) << "the step whose page did not come";
+        EXPECT_TRUE(zeph_test::WindowBecomes(x.display, search, 1024, 768)) << "no window on the desktop";
+        EXPECT_EQ(game.Wait(0.0), -1) << "the program ended";
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(10.0), 0);
+    }
+    const std::string settings = volumes.Saved("settings.dat");
+    EXPECT_NE(settings.find("<fullscreen value=\"0\"/>"), std::string::npos) << settings;
+}
+
 #endif

@@ -212,6 +212,45 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 }
 
+// The graphics page's Display row as a player uses it: whichever way the
+// program shows itself at start (a 1024 x 768 window, or its own screen, as
+// "fullscreen" says), the row turned and kept shows it the other way, and
+// the choice is saved.
+TEST(MorphOSProgram, TheGraphicsPageSwitchesBetweenWindowAndScreen)
+{
+    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
+    ProgramVolumes volumes;
+    zeph_test::XServer x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    std::vector<std::string> env = volumes.Env();
+    env.push_back("DISPLAY=" + x.display);
+    bool started_on_screen = false;
+    {
+        // Its screen is the desktop's public one ("FULLSCREENNAME").
+        Child game({ZEPH_MOS_PROGRAM, "FULLSCREENNAME=Workbench"}, env);
+        // Found by its process: the window on an own screen has no title.
+        const std::string search = "--pid " + std::to_string(game.pid);
+        const std::string shot = volumes.dir / "screen.png";
+        ASSERT_TRUE(zeph_test::ScreenShowsAPicture(x.display, shot));
+        int width = 0, height = 0;
+        ASSERT_FALSE(zeph_test::ShownWindow(x.display, search, width, height).empty()) << "no window appeared";
+        started_on_screen = width == 1280;
+        ASSERT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << width << "x" << height;
+        ASSERT_EQ(zeph_test::TurnTheDisplayRowAndKeep(x.display, shot), 0) << "the step whose page did not come";
+        EXPECT_TRUE(zeph_test::WindowBecomes(x.display, search, started_on_screen ? 1024 : 1280,
+                                             started_on_screen ? 768 : 1024))
+            << "not shown the other way";
+        EXPECT_EQ(game.Wait(0.0), -1) << "the program ended";
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(kQuitSeconds), 0);
+    }
+    const std::string settings = volumes.Saved("settings.dat");
+    EXPECT_NE(settings.find(started_on_screen ? "<fullscreen value=\"0\"/>" : "<fullscreen value=\"1\"/>"),
+              std::string::npos)
+        << settings;
+}
+
 }  // namespace
 
 #endif
