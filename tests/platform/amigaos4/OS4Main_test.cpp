@@ -167,12 +167,11 @@ TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)
         std::string err = volumes.dir / "stderr";
         Child run({ZEPH_OS4_PROGRAM}, env, err);
         EXPECT_EQ(run.Wait(30.0), 1) << "-1: it runs on without a display";
-        // One line of its own, the last (the host's display libraries may
-        // have said something before it).
-        std::string text = zeph_test::ReadFile(err);
-        const std::string line = std::string(QM::application_name) + ": no display could be opened\n";
-        EXPECT_TRUE(text.size() >= line.size() && text.compare(text.size() - line.size(), line.size(), line) == 0)
-            << text;
+        // One line of its own (the host's display libraries may say
+        // something too).
+        std::string text = "\n" + zeph_test::ReadFile(err);
+        const std::string line = "\n" + std::string(QM::application_name) + ": no display could be opened\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find("no display"), text.rfind("no display")) << text;
         EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
     }

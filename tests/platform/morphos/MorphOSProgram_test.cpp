@@ -19,6 +19,13 @@ using zeph_test::LooksLikeSettings;
 using zeph_test::ProgramVolumes;
 
 constexpr double kQuitSeconds = 10.0;
+// How soon the program ends after a signal on a busy machine; a sanitized
+// program also scans its whole memory for leaks on the way out.
+#if ZEPH_SANITIZED
+constexpr double kBusyQuitSeconds = 5.0;
+#else
+constexpr double kBusyQuitSeconds = 2.0;
+#endif
 
 TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
 {
@@ -54,9 +61,11 @@ TEST(MorphOSProgramUnderLoad, EndsSoonAfterASignal)
         EXPECT_EQ(game.Wait(2.0), -1) << "the program keeps running";
         zeph_test::MachineLoad load(20.0);
         EXPECT_EQ(game.Wait(4.0), -1) << "the program keeps running";
+        const auto signalled = std::chrono::steady_clock::now();
         game.Signal(signal);
-        EXPECT_EQ(game.Wait(2.0), 0) << "-1: not ended within 2 s";
         EXPECT_EQ(game.Wait(kQuitSeconds), 0);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        EXPECT_LT(took, kBusyQuitSeconds) << "ended " << took << " s after the signal";
         EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
     }
 }
@@ -73,12 +82,11 @@ TEST(MorphOSProgram, WithoutADisplayItSaysSoAndEndsWithAnError)
         std::string err = volumes.dir / "stderr";
         Child run({ZEPH_MOS_PROGRAM}, env, err);
         EXPECT_EQ(run.Wait(30.0), 1) << "-1: it runs on without a display";
-        // One line of its own, the last (the host's display libraries may
-        // have said something before it).
-        std::string text = zeph_test::ReadFile(err);
-        const std::string line = std::string(QM::application_name) + ": no display could be opened\n";
-        EXPECT_TRUE(text.size() >= line.size() && text.compare(text.size() - line.size(), line.size(), line) == 0)
-            << text;
+        // One line of its own (the host's display libraries may say
+        // something too).
+        std::string text = "\n" + zeph_test::ReadFile(err);
+        const std::string line = "\n" + std::string(QM::application_name) + ": no display could be opened\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find("no display"), text.rfind("no display")) << text;
         EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
     }
