@@ -36,8 +36,7 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
     ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
     EXPECT_EQ(game.Wait(0.7), -1) << "the program keeps running";
     game.Signal(SIGTERM);
-    // The software GL finishes the frames it has queued when the context
-    // goes, which on a busy machine takes seconds.
+    // How soon it ends on a busy machine is MorphOSProgramUnderLoad's.
     EXPECT_EQ(game.Wait(kQuitSeconds), 0);
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
