@@ -96,7 +96,8 @@ test)
     # render task, the MorphOS build's input handler, the exec stand-in, the
     # fonts' render threads).
     # The programs' walks through the menu under an X server (play, the
-    # graphics page's Display row), and the whole game's walks, are too slow
+    # graphics page's Display row), the whole game's walks and the
+    # programs' ending on a busy machine are too slow
     # there to keep their bounds; the other builds run them.
     configure ci-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DZEPH_SANITIZE=thread -DZEPH_BENCH=OFF
@@ -106,7 +107,7 @@ test)
     ninja -C "$root/build/ci-thread" -j "$jobs" zephyrant-os4 zephyrant-mos $thread_tests
     ( cd "$root/build/ci-thread" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp} \
         ctest -j "$jobs" --output-on-failure --timeout 600 -R '^(os4\.(OS4|Joysticks|KeyTable|Exec|ScreenModeRequester|Font)|mos\.(MorphOS|OS4|Font))' \
-            -E '\.(OS4|MorphOS)Program\.(PlaysUnderAnXServer|TheGraphicsPage[A-Za-z]*)$|\.Walk\.' )
+            -E '\.(OS4|MorphOS)Program\.(PlaysUnderAnXServer|TheGraphicsPage[A-Za-z]*)$|\.MorphOSOwnScreen\.VerticalSyncChangedKeepsThePicture$|UnderLoad\.|\.Walk\.' )
     run_fuzzers ci-sanitize
     echo "All tests passed."
     ;;

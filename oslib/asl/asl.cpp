@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "oslib/graphics/gfx.h"
+#include "oslib/host/Video.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ APTR AllocAslRequest(uint32 type, const struct TagItem* tags)
 {
     if (type != ASL_ScreenModeRequest)
         return nullptr;
+    // The modes are the host display's: its video stays up while the
+    // requester lives, also when the program has closed every window for it.
+    if (!osl::AcquireVideo())
+        return nullptr;
     HostRequester* r = new HostRequester();
     r->initial = uint32(GetTagData(ASLSM_InitialDisplayID, INVALID_ID, tags));
     r->min_width = int(GetTagData(ASLSM_MinWidth, 0, tags));
@@ -60,7 +65,7 @@ BOOL AslRequest(APTR requester, const struct TagItem*)
         chosen = r->initial;
     } else {
         SDL_DisplayMode desktop;
-        if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
             Fits(r, osl::MakeModeID(desktop.w, desktop.h, 32))) {
             chosen = osl::MakeModeID(desktop.w, desktop.h, 32);
         } else {
@@ -84,7 +89,10 @@ BOOL AslRequest(APTR requester, const struct TagItem*)
 
 void FreeAslRequest(APTR requester)
 {
+    if (requester == nullptr)
+        return;
     delete static_cast<HostRequester*>(requester);
+    osl::ReleaseVideo();
 }
 
 namespace osl {

@@ -474,6 +474,26 @@ int8 InputDevice(IORequest* request)
 }
 
 
+// SDL's drivers that open no window anyone sees count only when
+// SDL_VIDEODRIVER (a name or a comma-separated list) asks for them.
+bool IsChosenDriver(const char* driver)
+{
+    if (driver == nullptr)
+        return false;
+    if (strcasecmp(driver, "offscreen") != 0 && strcasecmp(driver, "dummy") != 0)
+        return true;
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const size_t length = std::strlen(driver);
+    for (const char* p = wanted; p != nullptr && *p != 0;) {
+        const char* end = std::strchr(p, ',');
+        size_t n = end != nullptr ? size_t(end - p) : std::strlen(p);
+        if (n == length && strncasecmp(p, driver, n) == 0)
+            return true;
+        p = end != nullptr ? end + 1 : nullptr;
+    }
+    return false;
+}
+
 void FillPublicScreen()
 {
     SDL_DisplayMode mode;
@@ -505,6 +525,14 @@ bool AcquireVideo()
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        if (!IsChosenDriver(SDL_GetCurrentVideoDriver())) {
+            // Without a display SDL falls back to a driver that shows
+            // nothing: the program would play on where no one can see it.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+                SDL_Quit();
+            return false;
+        }
         AddHostPump(PumpEvents);
         SetDeviceHandler("input.device", InputDevice);
     }

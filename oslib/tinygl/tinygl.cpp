@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 
+#include "oslib/graphics/gfx.h"
 #include "oslib/host/FixedStep.h"
 
 struct Library* TinyGLBase = nullptr;
@@ -128,9 +130,17 @@ void PinHostGLModules()
 
 }  // namespace
 
+// A context keeps its host GL context (and with it every state and texture)
+// while it is detached: attached again to the same host window, or to a
+// drawable without one, it goes on where it was, as the system's contexts
+// do. Only a drawable of another host window, a change of the depth and
+// stencil buffers or GLClose let the host context go.
 struct GLContext {
     bool attached = false;
     const void* system_object = nullptr;
+    bool depth_stencil = false;
+    // Attached to an own screen: its swaps follow the display.
+    bool on_screen = false;
     // Off-screen: an OSMesa context drawing into buffer.
     OSMesaContext osmesa = nullptr;
     std::vector<unsigned char> buffer;
@@ -139,11 +149,46 @@ struct GLContext {
     SDL_Window* window = nullptr;
     SDL_GLContext sdl = nullptr;
     EntryPoints gl;
+    // The host GL runs behind the program; a fence after each swap keeps it
+    // at most a frame behind (without the host's fences, a finish per swap).
+    GLsync(APIENTRY* FenceSync)(GLenum, GLbitfield) = nullptr;
+    GLenum(APIENTRY* ClientWaitSync)(GLsync, GLbitfield, GLuint64) = nullptr;
+    void(APIENTRY* DeleteSync)(GLsync) = nullptr;
+    GLsync last_frame = nullptr;
 };
 
 namespace {
 
 GLContext* l_current = nullptr;
+
+std::set<GLContext*>& Contexts()
+{
+    static std::set<GLContext*> l_contexts;
+    return l_contexts;
+}
+
+// Lets the host context go, with everything made in it.
+void ReleaseHost(GLContext* c)
+{
+    if (l_current == c)
+        l_current = nullptr;
+    if (c->osmesa != nullptr) {
+        OSMesaDestroyContext(c->osmesa);
+        c->osmesa = nullptr;
+        c->buffer.clear();
+        c->buffer.shrink_to_fit();
+    }
+    if (c->sdl != nullptr) {
+        SDL_GL_DeleteContext(c->sdl);
+        c->sdl = nullptr;
+    }
+    c->window = nullptr;
+    c->gl = EntryPoints();
+    c->FenceSync = nullptr;
+    c->ClientWaitSync = nullptr;
+    c->DeleteSync = nullptr;
+    c->last_frame = nullptr;
+}
 
 bool MakeCurrent(GLContext* c)
 {
@@ -212,7 +257,10 @@ bool BeyondLimit(GLsizei w, GLsizei h)
 
 GLContext* GLInit()
 {
-    return new (std::nothrow) GLContext;
+    GLContext* c = new (std::nothrow) GLContext;
+    if (c != nullptr)
+        Contexts().insert(c);
+    return c;
 }
 
 void GLClose(GLContext* context)
@@ -220,65 +268,95 @@ void GLClose(GLContext* context)
     if (context == nullptr)
         return;
     GLDetach(context);
+    ReleaseHost(context);
+    Contexts().erase(context);
     delete context;
 }
+
+namespace {
+
+bool CreateWindowContext(GLContext* c, SDL_Window* window)
+{
+    c->window = window;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, c->depth_stencil ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, c->depth_stencil ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    c->sdl = SDL_GL_CreateContext(c->window);
+    if (c->sdl == nullptr) {
+        c->window = nullptr;
+        return false;
+    }
+    PinHostGLModules();
+    l_current = c;
+    if (!LoadEntryPoints(c->gl, [](const char* name) { return SDL_GL_GetProcAddress(name); })) {
+        ReleaseHost(c);
+        return false;
+    }
+    if (SDL_GL_ExtensionSupported("GL_ARB_sync")) {
+        c->FenceSync = reinterpret_cast<decltype(c->FenceSync)>(SDL_GL_GetProcAddress("glFenceSync"));
+        c->ClientWaitSync = reinterpret_cast<decltype(c->ClientWaitSync)>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        c->DeleteSync = reinterpret_cast<decltype(c->DeleteSync)>(SDL_GL_GetProcAddress("glDeleteSync"));
+        if (c->FenceSync == nullptr || c->ClientWaitSync == nullptr || c->DeleteSync == nullptr)
+            c->FenceSync = nullptr;
+    }
+    return true;
+}
+
+bool CreateBufferContext(GLContext* c)
+{
+    c->osmesa = OSMesaCreateContextExt(OSMESA_RGBA, c->depth_stencil ? 24 : 0, c->depth_stencil ? 8 : 0, 0, nullptr);
+    if (c->osmesa == nullptr)
+        return false;
+    if (!LoadEntryPoints(c->gl, [](const char* name) { return reinterpret_cast<void*>(OSMesaGetProcAddress(name)); })) {
+        ReleaseHost(c);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 BOOL GLAttachTagList(GLContext* c, const TagItem* tags)
 {
     if (c == nullptr)
         return FALSE;
     GLDetach(c);
-    const void* object = reinterpret_cast<const void*>(GetTagData(TGL_CONTEXT_SCREEN, 0, tags));
-    if (object == nullptr)
-        object = reinterpret_cast<const void*>(GetTagData(TGL_CONTEXT_WINDOW, 0, tags));
+    const void* screen = reinterpret_cast<const void*>(GetTagData(TGL_CONTEXT_SCREEN, 0, tags));
+    const void* object =
+        screen != nullptr ? screen : reinterpret_cast<const void*>(GetTagData(TGL_CONTEXT_WINDOW, 0, tags));
     bool depth_stencil = GetTagData(TGL_CONTEXT_DEPTH_STENCIL, 0, tags) != 0;
     auto found = Drawables().find(object);
     if (object == nullptr || found == Drawables().end())
         return FALSE;
     const Drawable& d = found->second;
-    c->system_object = object;
-    if (d.host_window != nullptr) {
-        c->window = static_cast<SDL_Window*>(d.host_window);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth_stencil ? 24 : 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depth_stencil ? 8 : 0);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        c->sdl = SDL_GL_CreateContext(c->window);
-        if (c->sdl == nullptr) {
-            c->window = nullptr;
+    if (d.host_window == nullptr && (d.width <= 0 || d.height <= 0))
+        return FALSE;
+    const bool same_host = depth_stencil == c->depth_stencil &&
+                           (d.host_window != nullptr ? c->sdl != nullptr && c->window == d.host_window
+                                                     : c->osmesa != nullptr);
+    if (!same_host) {
+        ReleaseHost(c);
+        c->depth_stencil = depth_stencil;
+        bool made = d.host_window != nullptr ? CreateWindowContext(c, static_cast<SDL_Window*>(d.host_window))
+                                             : CreateBufferContext(c);
+        if (!made)
             return FALSE;
-        }
-        PinHostGLModules();
-        l_current = c;
-        if (!LoadEntryPoints(c->gl, [](const char* name) { return SDL_GL_GetProcAddress(name); })) {
-            SDL_GL_DeleteContext(c->sdl);
-            c->sdl = nullptr;
-            c->window = nullptr;
-            l_current = nullptr;
-            return FALSE;
-        }
-    } else {
-        if (d.width <= 0 || d.height <= 0)
-            return FALSE;
-        c->osmesa = OSMesaCreateContextExt(OSMESA_RGBA, depth_stencil ? 24 : 0, depth_stencil ? 8 : 0, 0, nullptr);
-        if (c->osmesa == nullptr)
-            return FALSE;
+    }
+    if (c->osmesa != nullptr) {
         c->width = d.width;
         c->height = d.height;
         c->buffer.assign(size_t(d.width) * size_t(d.height) * 4, 0);
-        if (!LoadEntryPoints(c->gl,
-                             [](const char* name) { return reinterpret_cast<void*>(OSMesaGetProcAddress(name)); })) {
-            OSMesaDestroyContext(c->osmesa);
-            c->osmesa = nullptr;
-            return FALSE;
-        }
     }
+    c->system_object = object;
+    c->on_screen = screen != nullptr;
     c->attached = true;
     l_current = nullptr;
     if (!MakeCurrent(c)) {
         GLDetach(c);
+        ReleaseHost(c);
         return FALSE;
     }
     return TRUE;
@@ -288,20 +366,9 @@ void GLDetach(GLContext* c)
 {
     if (c == nullptr)
         return;
-    if (c->osmesa != nullptr) {
-        OSMesaDestroyContext(c->osmesa);
-        c->osmesa = nullptr;
-        c->buffer.clear();
-        c->buffer.shrink_to_fit();
-    }
-    if (c->sdl != nullptr) {
-        SDL_GL_DeleteContext(c->sdl);
-        c->sdl = nullptr;
-    }
-    c->window = nullptr;
     c->attached = false;
     c->system_object = nullptr;
-    c->gl = EntryPoints();
+    c->on_screen = false;
     if (l_current == c)
         l_current = nullptr;
 }
@@ -310,11 +377,27 @@ void GLSwapBuffers(GLContext* c)
 {
     if (!MakeCurrent(c))
         return;
+    // On an own screen the picture changes with the display's blank.
+    if (c->on_screen)
+        WaitTOF();
     osl::FixedStepPresenting();
-    if (c->window != nullptr)
+    if (c->window != nullptr) {
         SDL_GL_SwapWindow(c->window);
-    else
+        if (c->FenceSync != nullptr) {
+            GLsync frame = c->FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+            if (c->last_frame != nullptr) {
+                while (c->ClientWaitSync(c->last_frame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u) ==
+                       GL_TIMEOUT_EXPIRED) {
+                }
+                c->DeleteSync(c->last_frame);
+            }
+            c->last_frame = frame;
+        } else {
+            c->gl.Finish();
+        }
+    } else {
         c->gl.Finish();
+    }
     osl::FixedStepShown();
 }
 
@@ -463,7 +546,18 @@ void SetGLDrawable(const void* system_object, void* host_window, int width, int 
 
 void ForgetGLDrawable(const void* system_object)
 {
-    Drawables().erase(system_object);
+    auto found = Drawables().find(system_object);
+    if (found == Drawables().end())
+        return;
+    void* host = found->second.host_window;
+    Drawables().erase(found);
+    // A host window that goes takes the contexts kept for it along.
+    if (host == nullptr)
+        return;
+    for (GLContext* c : Contexts()) {
+        if (!c->attached && c->window == host)
+            ReleaseHost(c);
+    }
 }
 
 void RecordGLCalls(bool on)

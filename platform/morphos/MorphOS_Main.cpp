@@ -1,5 +1,7 @@
 #include "platform/morphos/MorphOS_Main.h"
 
+#include <cstdio>
+
 #include "engine/core/GameManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/FileIO.h"
@@ -60,6 +62,7 @@ void UnInitApp()
 
 int MorphOSMain(int argc, char** argv)
 {
+    int status = 0;
     if (InitApp()) {
         QM::GameManager& manager = QM::GameManager::Access();
         RegisterStates(manager);
@@ -72,9 +75,13 @@ int MorphOSMain(int argc, char** argv)
         // tool-types file stand for the icon of a Workbench start.
         char** startup = argc == 0 ? argv : reinterpret_cast<char**>(osl::StartupFromShell(argc, argv));
         window.GetToolTypes(0, startup);
-        window.Create(QM::application_name, 1024, 768, nullptr, false);
+        bool opened = window.Create(QM::application_name, 1024, 768, nullptr, false);
         PlatformShared::RunFrames(manager, window);
+        if (!opened) {
+            std::fprintf(stderr, "%s: no display could be opened\n", QM::application_name);
+            status = 1;
+        }
     }
     UnInitApp();
-    return 0;
+    return status;
 }

@@ -370,8 +370,10 @@ void OS4Window::SetPointerMode(uint32 type, bool delta_move)
 void OS4Window::SwapRenderBuffers()
 {
     if (__tglContext != nullptr) {
-        if (own_screen == nullptr && tool_types[ToolType_SoftVSync].value > 0 && QM::RAL::IsVSyncEnabled() &&
-            window != nullptr) {
+        // A window's swap does not wait for the display by itself: with
+        // vertical sync on, the frames follow the display through the beam
+        // wait, "SOFT_VSYNC" or not. On an own screen the context's swap does.
+        if (own_screen == nullptr && QM::RAL::IsVSyncEnabled() && window != nullptr) {
             if (struct ViewPort* view_port = ViewPortAddress(window))
                 WaitBOVP(view_port);
         }

@@ -53,8 +53,9 @@ inline void DetachFromTest(pid_t test, int signal_at_end, const std::string& err
     }
 }
 
-// A child process with its own environment; the volumes of the test are
-// not passed on (the program finds its data beside itself).
+// A child process with its own environment; the volumes of the test and
+// the display it runs under are not passed on (the program finds its data
+// beside itself, and a test names the display it wants).
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& err_file = "")
@@ -63,6 +64,7 @@ public:
         for (char** e = environ; *e != nullptr; ++e) {
             std::string entry = *e;
             if (entry.compare(0, 5, "ZEPH_") == 0 || entry.compare(0, 8, "DISPLAY=") == 0 ||
+                entry.compare(0, 16, "WAYLAND_DISPLAY=") == 0 ||
                 entry.compare(0, 16, "SDL_VIDEODRIVER=") == 0 || entry.compare(0, 13, "LSAN_OPTIONS=") == 0)
                 continue;
             environment.push_back(entry);
@@ -160,6 +162,67 @@ inline bool LooksLikeSettings(const std::string& text)
 {
     return text.find("fullscreen") != std::string::npos || text.find("QMTXT1") != std::string::npos;
 }
+
+// The ways a player meets a machine without a display: none in the
+// environment at all (a shell on a machine without a desktop), an X server
+// named but not (yet) there, the X11 driver asked for and failing, a driver
+// asked for by a name SDL does not know. Each adds to ProgramVolumes::Env.
+struct NoDisplayCase {
+    const char* what;
+    std::vector<std::string> env;
+};
+
+inline std::vector<NoDisplayCase> NoDisplayCases()
+{
+    // A display number whose server socket does not exist.
+    int number = 900 + int(getpid()) % 90;
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+        ++number;
+    const std::string absent = "DISPLAY=:" + std::to_string(number);
+    return {{"no display variables and no driver named", {}},
+            {"an X server that is not there", {absent}},
+            {"the X11 driver named without a display", {"SDL_VIDEODRIVER=x11"}},
+            {"a driver SDL does not know", {"SDL_VIDEODRIVER=no-such-driver"}}};
+}
+
+// Busy processes, twice as many as the machine has cores, each of which
+// ends by itself after the given time (or with the test, or with the
+// object). A test that uses it loads the whole machine: its suite's name
+// ends in "UnderLoad", which CTest runs alone.
+class MachineLoad {
+public:
+    explicit MachineLoad(double seconds)
+    {
+        const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+        const pid_t test = getpid();
+        for (long i = 0; i < 2 * cores; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                DetachFromTest(test, SIGKILL);
+                auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+                volatile unsigned long spin = 0;
+                while (std::chrono::steady_clock::now() < end) {
+                    for (int k = 0; k < 100000; ++k)
+                        spin = spin + 1;
+                }
+                _exit(0);
+            }
+            if (pid > 0)
+                busy.push_back(pid);
+        }
+    }
+    ~MachineLoad()
+    {
+        for (pid_t pid : busy) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    MachineLoad(const MachineLoad&) = delete;
+    MachineLoad& operator=(const MachineLoad&) = delete;
+
+    std::vector<pid_t> busy;
+};
 
 // An Xvfb of its own on a free display (1280 x 1024 unless said), with key
 // auto-repeat or without; display is empty when none could be started. It is

@@ -212,20 +212,26 @@ TEST(OS4Program, AQuitWhileStartingKeepsTheScoresAndTheKeys)
     }
 }
 
+// Without a display the program says so in one line and ends with 1 after
+// its shutdown steps, instead of playing on unseen.
 TEST(OS4Program, WithoutADisplayItSaysSoAndEndsWithAnError)
 {
-    ProgramVolumes volumes;
-    std::vector<std::string> env = volumes.Env();
-    env.push_back("SDL_VIDEODRIVER=no-such-driver");
-    std::string err = volumes.dir / "stderr";
-    Child run({ZEPH_OS4_PROGRAM}, env, err);
-    int code = run.Wait(5.0);
-    EXPECT_NE(code, 0);
-    EXPECT_NE(code, -1) << "it never hangs";
-    std::string text = zeph_test::ReadFile(err);
-    EXPECT_NE(text.find("no display"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
+    for (const zeph_test::NoDisplayCase& c : zeph_test::NoDisplayCases()) {
+        SCOPED_TRACE(c.what);
+        ProgramVolumes volumes;
+        std::vector<std::string> env = volumes.Env();
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        std::string err = volumes.dir / "stderr";
+        Child run({ZEPH_OS4_PROGRAM}, env, err);
+        EXPECT_EQ(run.Wait(30.0), 1) << "-1: it runs on without a display";
+        // One line of its own (the host's display libraries may say
+        // something too).
+        std::string text = "\n" + zeph_test::ReadFile(err);
+        const std::string line = "\n" + std::string(QM::application_name) + ": no display could be opened\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("no display"), text.rfind("no display")) << text;
+        EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
+    }
 }
 
 // What the program shows, read as the player sees it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/core/FileIO.h"
@@ -25,6 +26,13 @@ using zeph_test::LooksLikeSettings;
 using zeph_test::ProgramVolumes;
 
 constexpr double kQuitSeconds = 10.0;
+// How soon the program ends after a signal on a busy machine; a sanitized
+// program also scans its whole memory for leaks on the way out.
+#if ZEPH_SANITIZED
+constexpr double kBusyQuitSeconds = 5.0;
+#else
+constexpr double kBusyQuitSeconds = 2.0;
+#endif
 
 TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
 {
@@ -35,19 +43,188 @@ TEST(MorphOSProgram, RunsUntilSignalledAndSaves)
     ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
     EXPECT_EQ(game.Wait(0.7), -1) << "the program keeps running";
     game.Signal(SIGTERM);
-    // The software GL finishes the frames it has queued when the context
-    // goes, which on a busy machine takes seconds.
+    // How soon it ends on a busy machine is MorphOSProgramUnderLoad's.
     EXPECT_EQ(game.Wait(kQuitSeconds), 0);
     EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
     EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
 
-    // A display that cannot be had: no window, still 0 and saved.
-    ProgramVolumes other;
-    std::vector<std::string> no_display = other.Env();
-    no_display.push_back("SDL_VIDEODRIVER=no-such-driver");
-    Child none({ZEPH_MOS_PROGRAM}, no_display);
-    EXPECT_EQ(none.Wait(kQuitSeconds), 0);
-    EXPECT_TRUE(LooksLikeSettings(other.Saved("settings.dat")));
+}
+
+// On a machine busy with twice as many processes as it has cores, the
+// program ends within 2 s of SIGTERM or SIGINT (Ctrl+C in the shell), its
+// files saved: the host GL is never more than a frame behind, so nothing
+// long is left to finish.
+TEST(MorphOSProgramUnderLoad, EndsSoonAfterASignal)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        ProgramVolumes volumes;
+        std::vector<std::string> env = volumes.Env();
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        Child game({ZEPH_MOS_PROGRAM}, env);
+        ASSERT_TRUE(game.Catches(signal, 60.0)) << "the program did not get under way";
+        // Its title runs a while, then the machine gets busy under it.
+        EXPECT_EQ(game.Wait(2.0), -1) << "the program keeps running";
+        zeph_test::MachineLoad load(20.0);
+        EXPECT_EQ(game.Wait(4.0), -1) << "the program keeps running";
+        const auto signalled = std::chrono::steady_clock::now();
+        game.Signal(signal);
+        EXPECT_EQ(game.Wait(kQuitSeconds), 0);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        EXPECT_LT(took, kBusyQuitSeconds) << "ended " << took << " s after the signal";
+        EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
+    }
+}
+
+// Without a display the program says so in one line and ends with 1 after
+// its shutdown steps, instead of playing on unseen.
+TEST(MorphOSProgram, WithoutADisplayItSaysSoAndEndsWithAnError)
+{
+    for (const zeph_test::NoDisplayCase& c : zeph_test::NoDisplayCases()) {
+        SCOPED_TRACE(c.what);
+        ProgramVolumes volumes;
+        std::vector<std::string> env = volumes.Env();
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        std::string err = volumes.dir / "stderr";
+        Child run({ZEPH_MOS_PROGRAM}, env, err);
+        EXPECT_EQ(run.Wait(30.0), 1) << "-1: it runs on without a display";
+        // One line of its own (the host's display libraries may say
+        // something too).
+        std::string text = "\n" + zeph_test::ReadFile(err);
+        const std::string line = "\n" + std::string(QM::application_name) + ": no display could be opened\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("no display"), text.rfind("no display")) << text;
+        EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
+    }
+}
+
+// Under an X server of its own, as a player starts it with the stored
+// settings fullscreen and vertical sync on (the first start's).
+class MorphOSOwnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+            GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
+        ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+        std::vector<std::string> env = volumes.Env();
+        env.push_back("DISPLAY=" + x.display);
+        game = std::make_unique<Child>(std::vector<std::string>{ZEPH_MOS_PROGRAM}, env);
+    }
+    // Whether the program's window comes to fill the whole screen.
+    bool TakesTheScreen(double seconds)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+        do {
+            int width = 0, height = 0;
+            std::string id = zeph_test::ShownWindow(x.display, "--name " + zeph_test::ShellQuote(QM::application_name),
+                                                    width, height, 10.0);
+            if (!id.empty() && width == 1280 && height == 1024)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } while (std::chrono::steady_clock::now() < until && game->Wait(0.0) == -1);
+        return false;
+    }
+    void Keys(std::initializer_list<const char*> names)
+    {
+        for (const char* key : names) {
+            zeph_test::RunCommand(x.Prefix() + "timeout 10 xdotool key " + key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
+    bool Screen(const std::string& name, zeph_test::Picture& picture)
+    {
+        std::string path = volumes.dir / (name + ".png");
+        zeph_test::RunCommand(x.Prefix() + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
+        if (!zeph_test::ReadPNG(path, picture))
+            return false;
+        zeph_test::SaveTestOutput(picture, "own_screen_" + name);  // for a look by eye
+        return true;
+    }
+    // The picture once it holds still (two screenshots alike).
+    bool Settled(const std::string& name, zeph_test::Picture& picture)
+    {
+        zeph_test::Picture last;
+        for (int i = 0; i < 60; ++i) {
+            if (!Screen(name, picture))
+                return false;
+            if (i > 0 && picture.pixels == last.pixels)
+                return true;
+            last = picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+    // Presses the keys and waits until the picture has changed and holds
+    // still again (the page's transition is over; on a busy machine that
+    // takes a while).
+    bool Press(std::initializer_list<const char*> names, const std::string& name, zeph_test::Picture& picture)
+    {
+        zeph_test::Picture before, last;
+        if (!Screen(name, before))
+            return false;
+        Keys(names);
+        for (int i = 0; i < 60; ++i) {
+            if (!Screen(name, picture))
+                return false;
+            if (i > 0 && picture.pixels == last.pixels && picture.pixels != before.pixels)
+                return true;
+            last = picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+    bool Ends()
+    {
+        game->Signal(SIGTERM);
+        return game->Wait(kQuitSeconds) == 0;
+    }
+
+    ProgramVolumes volumes;
+    zeph_test::XServer x;
+    std::unique_ptr<Child> game;
+};
+
+// The first start asks for fullscreen: the screen-mode requester offers the
+// display's modes (the game window was closed for it), the game fills the
+// screen, and "fullscreen" stays on.
+TEST_F(MorphOSOwnScreen, TheFirstStartTakesTheWholeScreen)
+{
+    EXPECT_TRUE(TakesTheScreen(60.0)) << "the game stayed in a window";
+    ASSERT_TRUE(Ends());
+    EXPECT_NE(volumes.Saved("settings.dat").find("<fullscreen value=\"1\"/>"), std::string::npos)
+        << volumes.Saved("settings.dat");
+}
+
+// Vertical sync turned off on the own screen moves the GL context from the
+// screen to the window: the page looks as it did before.
+TEST_F(MorphOSOwnScreen, VerticalSyncChangedKeepsThePicture)
+{
+    ASSERT_TRUE(TakesTheScreen(60.0)) << "the game stayed in a window";
+    // Title, main page, options, graphics; down to vertical sync, turned off,
+    // and down and left to Keep.
+    zeph_test::Picture page, before, after;
+    ASSERT_TRUE(Press({"Return"}, "main", page));
+    ASSERT_TRUE(Press({"Down", "Down", "Return"}, "options", page));
+    ASSERT_TRUE(Press({"Down", "Return"}, "graphics", page));
+    ASSERT_TRUE(Press({"Down", "Down", "Down", "Down", "Down", "Down", "Return", "Down", "Down", "Down", "Left"},
+                      "before", before));
+    Keys({"Return"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(Settled("after", after));
+    ASSERT_EQ(before.width, after.width);
+    ASSERT_EQ(before.height, after.height);
+    // The page is the same (the GL's pictures differ by a little at most),
+    // and not a dark one: the sky and the texts are there.
+    zeph_test::PictureDifference d = zeph_test::ComparePictures(before, after, 24, false);
+    EXPECT_LT(d.pixels_over, before.width * before.height / 50) << "the picture changed";
+    int dark = 0;
+    for (uint32_t p : after.pixels)
+        dark += (p & 0xF0F0F0u) == 0;
+    EXPECT_LT(dark, int(after.pixels.size()) / 2) << "the picture went dark";
+    ASSERT_TRUE(Ends());
+    EXPECT_NE(volumes.Saved("settings.dat").find("<vsync value=\"0\"/>"), std::string::npos)
+        << volumes.Saved("settings.dat");
 }
 
 // The real program's own event handling with a pad as a player uses it

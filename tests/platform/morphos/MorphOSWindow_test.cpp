@@ -319,6 +319,46 @@ TEST_F(MorphOSWindow, ACancelledRequesterLeavesAWindowAndTheSettingOff)
     EXPECT_EQ(QM::RAL::fullscreen, 0);
 }
 
+// With vertical sync on every frame shown waits for the display's blank, in
+// a window ("SOFT_VSYNC" or not) and on the own screen; a window with it
+// off runs free. Turned off and on again on the own screen, the GL context
+// moves between screen and window and keeps what it had: the render layer
+// sends the clear colour it sent before not again.
+TEST_F(MorphOSWindow, VerticalSyncPacesTheFramesAndAMoveKeepsTheContext)
+{
+    auto waits_of = [&](int frames) {
+        unsigned long before = osl::VerticalBlankWaits();
+        for (int i = 0; i < frames; ++i)
+            w.SwapRenderBuffers();
+        return osl::VerticalBlankWaits() - before;
+    };
+    QM::RAL::VSync(false);
+    w.SwapRenderBuffers();
+    EXPECT_EQ(waits_of(3), 0u) << "a window without vertical sync";
+    QM::RAL::VSync(true);
+    w.SwapRenderBuffers();
+    EXPECT_EQ(waits_of(3), 3u) << "a window with vertical sync";
+
+    QM::RAL::Fullscreen(true);
+    w.SwapRenderBuffers();
+    ASSERT_NE(w.own_screen, nullptr) << "the requester offered no mode";
+    EXPECT_EQ(waits_of(3), 3u) << "the own screen with vertical sync";
+    QM::RAL::ClearColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    QM::RAL::Clear(QM::RAL::ClearBuffer_Color);
+    QM::RAL::VSync(false);
+    w.SwapRenderBuffers();
+    EXPECT_EQ(waits_of(3), 0u) << "the own screen without vertical sync";
+    QM::RAL::VSync(true);
+    w.SwapRenderBuffers();
+    EXPECT_EQ(waits_of(3), 3u) << "the own screen with vertical sync again";
+    QM::RAL::ClearColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    QM::RAL::Clear(QM::RAL::ClearBuffer_Color);
+    int width = 0, height = 0;
+    std::vector<uint32> pixels = osl::ReadGLPicture(__tglContext, width, height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[pixels.size() / 2] & 0xFFFFFFu, 0x00FF00u) << "the context lost its clear colour";
+}
+
 TEST(MorphOSToolTypes, OldSystemsTurnTheClampFixAround)
 {
     zeph_test::TempDir dir;
