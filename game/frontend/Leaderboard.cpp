@@ -120,6 +120,10 @@ void Leaderboard_TableEntry::Set(const Leaderboard_Score& s, const TString& text
         unsigned int i = 0;
         for (; i < max_length && source[i] != 0; ++i)
             name[i] = source[i] == '"' ? '\'' : source[i];
+        // A cut inside a UTF-8 character leaves that character out whole.
+        if (source[i] != 0)
+            while (i > 0 && (static_cast<unsigned char>(source[i]) & 0xC0) == 0x80)
+                --i;
         name[i] = 0;
         name[max_length] = 0;
     }

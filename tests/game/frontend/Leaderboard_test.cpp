@@ -164,7 +164,7 @@ TEST(LeaderboardTable, AFullTableKeepsItsBestEntries)
     EXPECT_EQ(t->IsHighscore(below), full + 1);
 }
 
-TEST(LeaderboardTable, NamesAreCutQuotesBecomeApostrophesAndIntegrityFollowsBoth)
+TEST(LeaderboardTable, NamesAreCutAtWholeCharactersQuotesBecomeApostrophesAndIntegrityFollowsBoth)
 {
     Leaderboards boards(nullptr);
     Leaderboard_Table* t = boards.RegisterTable(0, "T", "", QM::Leaderboard_ScoreFormat_Integer, 11);
@@ -176,6 +176,9 @@ TEST(LeaderboardTable, NamesAreCutQuotesBecomeApostrophesAndIntegrityFollowsBoth
     } cases[] = {
         {"SAY \"HI\"", "SAY 'HI'", "SAY 'HI'"},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJK", "ABCDEFGHIJKLMNOP"},
+        {"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84",
+         "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84"},  // a cut within a character
+        {"ABCDEFGHIJ\xE2\x82\xAC", "ABCDEFGHIJ", "ABCDEFGHIJ\xE2\x82\xAC"},
         {"", "", ""},
     };
     uint32_t value = 1;
