@@ -207,7 +207,7 @@ TEST_F(MorphOSOwnScreen, VerticalSyncChangedKeepsThePicture)
     ASSERT_TRUE(Press({"Return"}, "main", page));
     ASSERT_TRUE(Press({"Down", "Down", "Return"}, "options", page));
     ASSERT_TRUE(Press({"Down", "Return"}, "graphics", page));
-    ASSERT_TRUE(Press({"Down", "Down", "Down", "Down", "Down", "Down", "Return", "Down", "Down", "Down", "Left"},
+    ASSERT_TRUE(Press({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Down", "Down", "Down", "Left"},
                       "before", before));
     Keys({"Return"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
