@@ -1,8 +1,10 @@
 // The drawing layer beside pixman on the same work, RGB565 throughout:
 // - a busy stage's objects: 24 enemy and 24 ground bobs of 32 x 32 into both
 //   screen buffers, 32 bullets of 8 x 7 and 4 ship halves of 16 x 27 into the
-//   active one, colour 0 transparent; pixman composites the same pictures
-//   OVER through an a1 mask of their opaque pixels;
+//   active one, colour 0 transparent; pixman composites the same pictures,
+//   widened to a8r8g8b8 with colour 0 as transparent black (its fastest way
+//   to the same pixels: OVER from a8r8g8b8 onto r5g6b5 is a fast path, an
+//   r5g6b5 source through an a1 mask is not), OVER each screen buffer;
 // - the 256 background lines of a half-frame from the 384-wide ring into
 //   both buffers; pixman copies the same two rectangles (the ring wraps) into
 //   each buffer;
@@ -40,34 +42,32 @@ namespace {
 
 auto Min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
 
+// An RGB565 colour as opaque a8r8g8b8, each channel widened by repeating its
+// top bits (so that pixman packs it back to the same RGB565 colour).
+uint32_t Widen565(uint16_t p) {
+    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
 // A picture with a round-ish outline: about a third of it is colour 0.
 struct Picture565 {
     int w, h;
     std::vector<uint16_t> pixels;
-    std::vector<uint32_t> maskBits;  // a1, rows of 32-bit words
+    std::vector<uint32_t> argb;  // pixman's copy: colour 0 transparent black
     pixman_image_t* src = nullptr;
-    pixman_image_t* mask = nullptr;
 
-    Picture565(int width, int height, uint16_t seed) : w(width), h(height), pixels(size_t(w) * h) {
-        const int stride = (w + 31) / 32;
-        maskBits.assign(size_t(stride) * h, 0);
+    Picture565(int width, int height, uint16_t seed) : w(width), h(height), pixels(size_t(w) * h), argb(pixels.size()) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int dx = 2 * x - w + 1, dy = 2 * y - h + 1;
                 const bool in = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
                 const uint16_t v = in ? uint16_t(seed + x * 33 + y * 7) | 1 : 0;
                 pixels[size_t(y) * w + x] = v;
-                // a1: pixel x is bit x mod 32 of its word on this little-endian host.
-                if (v) maskBits[size_t(y) * stride + size_t(x / 32)] |= 1u << (x % 32);
+                argb[size_t(y) * w + x] = v != 0 ? Widen565(v) : 0;
             }
-        src = pixman_image_create_bits(PIXMAN_r5g6b5, w, h, reinterpret_cast<uint32_t*>(pixels.data()),
-                                       ((w * 2 + 3) / 4) * 4);
-        mask = pixman_image_create_bits(PIXMAN_a1, w, h, maskBits.data(), stride * 4);
+        src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, argb.data(), w * 4);
     }
-    ~Picture565() {
-        pixman_image_unref(src);
-        pixman_image_unref(mask);
-    }
+    ~Picture565() { pixman_image_unref(src); }
 };
 
 struct Placed {
@@ -138,10 +138,10 @@ void BM_Objects_Pixman(benchmark::State& state) {
     for (auto _ : state) {
         for (const Placed& b : stage.bobs)
             for (pixman_image_t* d : {d0, d1})
-                pixman_image_composite32(PIXMAN_OP_OVER, b.picture->src, b.picture->mask, d, 0, 0, 0, 0, b.x, b.y,
+                pixman_image_composite32(PIXMAN_OP_OVER, b.picture->src, nullptr, d, 0, 0, 0, 0, b.x, b.y,
                                          b.picture->w, b.picture->h);
         for (const Placed& s : stage.sprites)
-            pixman_image_composite32(PIXMAN_OP_OVER, s.picture->src, s.picture->mask, d0, 0, 0, 0, 0, s.x, s.y,
+            pixman_image_composite32(PIXMAN_OP_OVER, s.picture->src, nullptr, d0, 0, 0, 0, 0, s.x, s.y,
                                      s.picture->w, s.picture->h);
         benchmark::DoNotOptimize(ScreenPtr0);
         benchmark::ClobberMemory();
