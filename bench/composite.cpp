@@ -150,7 +150,7 @@ std::vector<float> Vertices(const Scene& scene)
 // Ours: the scene through the render layer into a headless window.
 class Ours {
 public:
-    Ours(const Scene& scene, uint32 depth) : vertices(Vertices(scene)), s(scene)
+    Ours(const Scene& scene, uint32 depth) : vertices(Vertices(scene))
     {
         window.buffer_width = kWidth;
         window.buffer_height = kHeight;
@@ -196,7 +196,6 @@ private:
     OS4Window window;
     RAL::TextureHandle texture = nullptr;
     std::vector<float> vertices;
-    const Scene& s;
 };
 
 // pixman: each quad composited through its transform with a solid mask; an
@@ -204,7 +203,7 @@ private:
 // r5g6b5 texture on every draw too).
 class Pixman {
 public:
-    Pixman(const Scene& scene, uint32 depth) : s(scene)
+    Pixman(const Scene& scene, uint32 depth)
     {
         const Texture& t = *scene.texture;
         if (t.rgb565) {
@@ -282,7 +281,6 @@ private:
         pixman_transform_t m;
         int x, y, w, h;
     };
-    const Scene& s;
     std::vector<uint32_t> premultiplied;
     std::vector<uint32_t> dest_bits;
     pixman_image_t* src = nullptr;
