@@ -15,11 +15,10 @@ find_library(SQUISH_LIBRARY squish REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(OpenMP REQUIRED)  # to run libsquish on one thread
 set(ZEPH_BENCH_PEERS_texture ${SQUISH_LIBRARY} PkgConfig::STB OpenMP::OpenMP_CXX)
-set(ZEPH_BENCH_PEERS_font PkgConfig::STB)
+set(ZEPH_BENCH_PEERS_font PkgConfig::STB Freetype::Freetype)
 pkg_check_modules(TINYOBJLOADER REQUIRED IMPORTED_TARGET tinyobjloader)
 set(ZEPH_BENCH_PEERS_wavefront PkgConfig::TINYOBJLOADER)
 set(ZEPH_BENCH_PEERS_scaler2x PkgConfig::PIXMAN)
-set(ZEPH_BENCH_PEERS_polygon_renderer PkgConfig::PIXMAN)
 # Frames of both programs: the compositing back end is the GL back end's peer.
 set(ZEPH_BENCH_VARIANTS_ral_frames os4 mos)
 set(ZEPH_BENCH_PEERS_layout_menu PkgConfig::EXPAT PkgConfig::PIXMAN

@@ -1,9 +1,9 @@
 // The whole attract sequence of the converted game with the sample data set,
 // headless on the software path: from MORVANE::Manager::Demo to the game
-// screen being left, as the demo state runs it (presses swallowed). Beside
-// it, as the peer, the plain copy of the two 288 x 256 screen buffers for as
-// many ticks, the least any tick's picture needs. The report gives the whole
-// run against its goal of one second of one core, and the time per tick.
+// screen being left, as the demo state runs it (presses swallowed). No
+// program does the same kind of work beside it, so the figure is absolute:
+// the whole run against its goal of one second of one core, and the time per
+// tick.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -50,22 +50,6 @@ void BM_AttractDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_AttractDemo)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", Min);
 
-void BM_ScreenCopies(benchmark::State& state) {
-    std::vector<uint16_t> background(384 * 256, 0x1234), screen0(288 * 256), screen1(288 * 256);
-    const int ticks = g_ticks > 0 ? g_ticks : 1;
-    for (auto _ : state) {
-        for (int t = 0; t < ticks; ++t) {
-            for (int line = 0; line < 256; ++line) {
-                std::memcpy(&screen0[line * 288], &background[line * 384 + (t & 15)], 288 * 2);
-                std::memcpy(&screen1[line * 288], &screen0[line * 288], 288 * 2);
-            }
-            benchmark::ClobberMemory();
-        }
-        benchmark::DoNotOptimize(screen1.data());
-    }
-}
-BENCHMARK(BM_ScreenCopies)->Unit(benchmark::kMillisecond)->Repetitions(3)->ComputeStatistics("min", Min);
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,10 +59,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double total = reporter.Time("BM_AttractDemo/repeats:3");
     const int ticks = g_ticks > 0 ? g_ticks : 1;
-    std::printf("\nwhole attract demo: %d ticks in %.1f ms = %.0f%% of the one-second goal; %.1f us a tick; "
-                "screen copies / demo: %.2f\n",
-                g_ticks, total, total / 1000.0 * 100.0, total * 1000.0 / ticks,
-                reporter.Ratio("BM_ScreenCopies/repeats:3", "BM_AttractDemo/repeats:3"));
+    std::printf("\nwhole attract demo: %d ticks in %.1f ms = %.0f%% of the one-second goal; %.1f us a tick\n",
+                g_ticks, total, total / 1000.0 * 100.0, total * 1000.0 / ticks);
     benchmark::Shutdown();
     return 0;
 }

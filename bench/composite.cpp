@@ -150,7 +150,7 @@ std::vector<float> Vertices(const Scene& scene)
 // Ours: the scene through the render layer into a headless window.
 class Ours {
 public:
-    Ours(const Scene& scene, uint32 depth) : vertices(Vertices(scene)), s(scene)
+    Ours(const Scene& scene, uint32 depth) : vertices(Vertices(scene))
     {
         window.buffer_width = kWidth;
         window.buffer_height = kHeight;
@@ -196,19 +196,27 @@ private:
     OS4Window window;
     RAL::TextureHandle texture = nullptr;
     std::vector<float> vertices;
-    const Scene& s;
 };
 
-// pixman: each quad composited through its transform with a solid mask.
+// pixman: each quad composited through its transform with a solid mask; an
+// r5g6b5 texture is first widened to a8r8g8b8 on every draw (ours reads the
+// r5g6b5 texture on every draw too).
 class Pixman {
 public:
-    Pixman(const Scene& scene, uint32 depth) : s(scene)
+    Pixman(const Scene& scene, uint32 depth)
     {
         const Texture& t = *scene.texture;
         if (t.rgb565) {
-            src = pixman_image_create_bits(PIXMAN_r5g6b5, t.width, t.height,
-                                           reinterpret_cast<uint32_t*>(const_cast<uint16_t*>(t.pixels16.data())),
-                                           t.width * 2);
+            // pixman scales an r5g6b5 source bilinear only on its general
+            // path; its fastest way to the same pixels is to widen the frame
+            // to a8r8g8b8 (a plain fast path) on every draw and scale that.
+            frame565 = pixman_image_create_bits(PIXMAN_r5g6b5, t.width, t.height,
+                                                reinterpret_cast<uint32_t*>(const_cast<uint16_t*>(t.pixels16.data())),
+                                                t.width * 2);
+            premultiplied.assign(size_t(t.width) * t.height, 0);
+            src = pixman_image_create_bits(PIXMAN_a8r8g8b8, t.width, t.height, premultiplied.data(), t.width * 4);
+            frame_width = t.width;
+            frame_height = t.height;
         } else {
             for (uint32_t c : t.pixels32) {
                 uint32_t a = c >> 24;
@@ -250,12 +258,18 @@ public:
     ~Pixman()
     {
         pixman_image_unref(src);
+        if (frame565 != nullptr)
+            pixman_image_unref(frame565);
         pixman_image_unref(dest);
         if (mask != nullptr)
             pixman_image_unref(mask);
     }
     void Draw()
     {
+        if (frame565 != nullptr) {
+            pixman_image_composite32(PIXMAN_OP_SRC, frame565, nullptr, src, 0, 0, 0, 0, 0, 0, frame_width,
+                                     frame_height);
+        }
         for (Job& j : jobs) {
             pixman_image_set_transform(src, &j.m);
             pixman_image_composite32(op, src, mask, dest, j.x, j.y, 0, 0, j.x, j.y, j.w, j.h);
@@ -267,10 +281,11 @@ private:
         pixman_transform_t m;
         int x, y, w, h;
     };
-    const Scene& s;
     std::vector<uint32_t> premultiplied;
     std::vector<uint32_t> dest_bits;
     pixman_image_t* src = nullptr;
+    pixman_image_t* frame565 = nullptr;  // the r5g6b5 frame src is widened from
+    int frame_width = 0, frame_height = 0;
     pixman_image_t* dest = nullptr;
     pixman_image_t* mask = nullptr;
     pixman_op_t op;

@@ -1,11 +1,15 @@
 // The drawing layer beside pixman on the same work, RGB565 throughout:
 // - a busy stage's objects: 24 enemy and 24 ground bobs of 32 x 32 into both
 //   screen buffers, 32 bullets of 8 x 7 and 4 ship halves of 16 x 27 into the
-//   active one, colour 0 transparent; pixman composites the same pictures
-//   OVER through an a1 mask of their opaque pixels;
+//   active one, colour 0 transparent; pixman composites the same pictures,
+//   widened to a8r8g8b8 with colour 0 as transparent black (its fastest way
+//   to the same pixels: OVER from a8r8g8b8 onto r5g6b5 is a fast path, an
+//   r5g6b5 source through an a1 mask is not), OVER each screen buffer;
 // - the 256 background lines of a half-frame from the 384-wide ring into
 //   both buffers; pixman copies the same two rectangles (the ring wraps) into
-//   each buffer;
+//   each buffer; for the 256-wide screen, where every ninth column of the
+//   window is dropped, pixman scales the same rectangles nearest by 9/8 (its
+//   fast path, checked once to give the same pixels);
 // - one whole software tick of the game plus the composition of its picture
 //   on a 1024 x 768 display, as a share of a 20 ms frame; pixman's peer is
 //   the picture scaled (nearest) onto the display.
@@ -40,34 +44,32 @@ namespace {
 
 auto Min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
 
+// An RGB565 colour as opaque a8r8g8b8, each channel widened by repeating its
+// top bits (so that pixman packs it back to the same RGB565 colour).
+uint32_t Widen565(uint16_t p) {
+    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+    return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
 // A picture with a round-ish outline: about a third of it is colour 0.
 struct Picture565 {
     int w, h;
     std::vector<uint16_t> pixels;
-    std::vector<uint32_t> maskBits;  // a1, rows of 32-bit words
+    std::vector<uint32_t> argb;  // pixman's copy: colour 0 transparent black
     pixman_image_t* src = nullptr;
-    pixman_image_t* mask = nullptr;
 
-    Picture565(int width, int height, uint16_t seed) : w(width), h(height), pixels(size_t(w) * h) {
-        const int stride = (w + 31) / 32;
-        maskBits.assign(size_t(stride) * h, 0);
+    Picture565(int width, int height, uint16_t seed) : w(width), h(height), pixels(size_t(w) * h), argb(pixels.size()) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int dx = 2 * x - w + 1, dy = 2 * y - h + 1;
                 const bool in = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
                 const uint16_t v = in ? uint16_t(seed + x * 33 + y * 7) | 1 : 0;
                 pixels[size_t(y) * w + x] = v;
-                // a1: pixel x is bit x mod 32 of its word on this little-endian host.
-                if (v) maskBits[size_t(y) * stride + size_t(x / 32)] |= 1u << (x % 32);
+                argb[size_t(y) * w + x] = v != 0 ? Widen565(v) : 0;
             }
-        src = pixman_image_create_bits(PIXMAN_r5g6b5, w, h, reinterpret_cast<uint32_t*>(pixels.data()),
-                                       ((w * 2 + 3) / 4) * 4);
-        mask = pixman_image_create_bits(PIXMAN_a1, w, h, maskBits.data(), stride * 4);
+        src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, argb.data(), w * 4);
     }
-    ~Picture565() {
-        pixman_image_unref(src);
-        pixman_image_unref(mask);
-    }
+    ~Picture565() { pixman_image_unref(src); }
 };
 
 struct Placed {
@@ -138,10 +140,10 @@ void BM_Objects_Pixman(benchmark::State& state) {
     for (auto _ : state) {
         for (const Placed& b : stage.bobs)
             for (pixman_image_t* d : {d0, d1})
-                pixman_image_composite32(PIXMAN_OP_OVER, b.picture->src, b.picture->mask, d, 0, 0, 0, 0, b.x, b.y,
+                pixman_image_composite32(PIXMAN_OP_OVER, b.picture->src, nullptr, d, 0, 0, 0, 0, b.x, b.y,
                                          b.picture->w, b.picture->h);
         for (const Placed& s : stage.sprites)
-            pixman_image_composite32(PIXMAN_OP_OVER, s.picture->src, s.picture->mask, d0, 0, 0, 0, 0, s.x, s.y,
+            pixman_image_composite32(PIXMAN_OP_OVER, s.picture->src, nullptr, d0, 0, 0, 0, 0, s.x, s.y,
                                      s.picture->w, s.picture->h);
         benchmark::DoNotOptimize(ScreenPtr0);
         benchmark::ClobberMemory();
@@ -170,16 +172,46 @@ BENCHMARK(BM_BackgroundLines_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 
 void BM_BackgroundLines_Pixman(benchmark::State& state) {
     Screens screens;
+    const bool reduced = state.range(0) != 0;
+    const int width = reduced ? 256 : 288;
+    // A ring of distinct pixels, so that the check below sees every column.
+    for (size_t i = 0; i < screens.ring.size(); ++i) screens.ring[i] = uint16_t(i * 40503u >> 3);
     pixman_image_t* ring = pixman_image_create_bits(PIXMAN_r5g6b5, 384, 256, reinterpret_cast<uint32_t*>(BackgroundPtr), 768);
-    pixman_image_t* d0 = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(ScreenPtr0), 576);
-    pixman_image_t* d1 = pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(ScreenPtr1), 576);
-    for (auto _ : state) {
-        const int column = WindowColumn();
+    pixman_image_t* d0 = pixman_image_create_bits(PIXMAN_r5g6b5, width, 256, reinterpret_cast<uint32_t*>(ScreenPtr0), width * 2);
+    pixman_image_t* d1 = pixman_image_create_bits(PIXMAN_r5g6b5, width, 256, reinterpret_cast<uint32_t*>(ScreenPtr1), width * 2);
+    const int column = WindowColumn();
+    int source_x = column;
+    if (reduced) {
+        // Screen column j shows window column (9j + p) / 8 (rounded down):
+        // sampled nearest at 9/8 (j + 1/2) + column + p/8 - 1/2.
+        const int p = (XCoordShake - 256) % 9;
+        pixman_transform_t m;
+        pixman_transform_init_identity(&m);
+        m.matrix[0][0] = pixman_double_to_fixed(9.0 / 8.0);
+        m.matrix[0][2] = pixman_double_to_fixed(column + p / 8.0 - 0.5);
+        pixman_image_set_transform(ring, &m);
+        pixman_image_set_filter(ring, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        source_x = 0;
+    }
+    auto draw = [&] {
         const int first = 256 - YCoCnt;  // lines before the ring wraps
         for (pixman_image_t* d : {d0, d1}) {
-            pixman_image_composite32(PIXMAN_OP_SRC, ring, nullptr, d, column, YCoCnt, 0, 0, 0, 0, 288, first);
-            pixman_image_composite32(PIXMAN_OP_SRC, ring, nullptr, d, column, 0, 0, 0, 0, first, 288, 256 - first);
+            pixman_image_composite32(PIXMAN_OP_SRC, ring, nullptr, d, source_x, YCoCnt, 0, 0, 0, 0, width, first);
+            pixman_image_composite32(PIXMAN_OP_SRC, ring, nullptr, d, source_x, 0, 0, 0, 0, first, width, 256 - first);
         }
+    };
+    // The same pixels as the drawing layer's copy.
+    draw();
+    std::vector<uint16_t> e0(screens.s0.size()), e1(screens.s1.size());
+    use_256_texture = uint8_t(reduced);
+    for (int k = 0; k < kScreenLines; ++k)
+        PrintScreenLineDouble2(BackgroundLine(YCoCnt + k) + column, e0.data() + k * width, e1.data() + k * width, 0);
+    use_256_texture = 0;
+    if (std::memcmp(e0.data(), ScreenPtr0, size_t(width) * 256 * 2) != 0 ||
+        std::memcmp(e1.data(), ScreenPtr1, size_t(width) * 256 * 2) != 0)
+        state.SkipWithError("pixman's picture differs");
+    for (auto _ : state) {
+        draw();
         benchmark::DoNotOptimize(ScreenPtr1);
         benchmark::ClobberMemory();
     }
@@ -187,7 +219,7 @@ void BM_BackgroundLines_Pixman(benchmark::State& state) {
     pixman_image_unref(d0);
     pixman_image_unref(d1);
 }
-BENCHMARK(BM_BackgroundLines_Pixman)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
+BENCHMARK(BM_BackgroundLines_Pixman)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Min);
 
 constexpr int kDisplayWidth = 1024, kDisplayHeight = 768;
 
@@ -262,8 +294,8 @@ int main(int argc, char** argv) {
     std::printf("\nobjects: pixman / ours %.2f\n",
                 reporter.Ratio("BM_Objects_Pixman/repeats:5", "BM_Objects_Ours/repeats:5"));
     std::printf("background lines: pixman / ours %.2f (full width), %.2f (256 wide)\n",
-                reporter.Ratio("BM_BackgroundLines_Pixman/repeats:5", "BM_BackgroundLines_Ours/0/repeats:5"),
-                reporter.Ratio("BM_BackgroundLines_Pixman/repeats:5", "BM_BackgroundLines_Ours/1/repeats:5"));
+                reporter.Ratio("BM_BackgroundLines_Pixman/0/repeats:5", "BM_BackgroundLines_Ours/0/repeats:5"),
+                reporter.Ratio("BM_BackgroundLines_Pixman/1/repeats:5", "BM_BackgroundLines_Ours/1/repeats:5"));
     for (const char* name : {"BM_TickAndComposition/0/repeats:5", "BM_TickAndComposition/1/repeats:5"}) {
         const double t = reporter.Time(name);
         std::printf("%s: %.1f us = %.2f%% of a 20 ms frame\n", name, t, t / 20000.0 * 100.0);

@@ -1,26 +1,38 @@
 // Fonts: baking the ASCII atlas of DejaVu Sans at 27 pixels (the nominal size
-// 18) beside stb_truetype's PackFontRange of the same 96 characters at the same
-// pixel height into the same atlas size, both from the file's bytes in memory.
-// stb reads the font where the bytes lie, renders the characters unhinted and
-// packs them into its one-byte atlas; nothing is uploaded. Ours, as the first
-// font of the file ("ours_first"), copies the bytes, opens a FreeType face
-// over the copy, renders the characters hinted (running the font's setup
-// programs at the size first) on Font::render_threads threads, each on a face
-// of its own, keeps a copy of every bitmap, packs them on the loading thread
-// as they come and uploads the atlas through the render layer;
-// while another font of the file is loaded ("ours"), it packs the glyphs kept
-// at that size and uploads. With several cores the first bake is as fast as
-// the render threads get them: on a busy machine its figure varies most.
+// 18), from the file's bytes in memory, beside stb_truetype doing the same.
+// The headline is the first bake of a file ("ours_first" against "stb"):
+// ours copies the bytes, opens a FreeType face over the copy, renders the 96
+// characters hinted (running the font's setup programs at the size first) on
+// Font::render_threads threads, each on a face of its own, keeps a copy of
+// every bitmap, packs them on the loading thread as they come and uploads the
+// atlas through the render layer; stb's PackFontRange reads the font where
+// the bytes lie, renders the same characters unhinted at the same pixel
+// height and packs them into its one-byte atlas of the same size (nothing is
+// uploaded). With several cores the first bake is as fast as the render
+// threads get them: on a busy machine its figure varies most.
+// "freetype_hinted" is the hinted rendering alone, on one thread: a face
+// opened over the bytes, the size set, the 96 characters rendered; when it
+// takes longer than stb's whole bake, no packing or upload of ours can make
+// up for hinting.
+// While another font of the file is loaded ("ours", the further font), ours
+// only packs the glyphs kept at that size and uploads; its peer
+// ("stb_cached") packs stb bitmaps rendered beforehand the same way
+// (stb_rect_pack, then the bitmaps copied in) and widens the atlas to the
+// 32-bit texture the compositing back end holds, as ours uploads it.
 // Also drawing 2000 characters of ASCII and of mixed text (wrapped lines at
 // half size) through the compositing back end, with the time per character
-// ("glyph") and the compositing calls per text ("draws"). Prints the ratio stb / ours at the end (above 1: we are
-// faster); with --benchmark_repetitions the fastest runs are compared.
+// ("glyph") and the compositing calls per text ("draws"). Prints the ratio
+// peer / ours at the end (above 1: we are faster); with
+// --benchmark_repetitions the fastest runs are compared.
 #include <benchmark/benchmark.h>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -155,6 +167,82 @@ void BakeStb(benchmark::State& state)
     }
 }
 
+// FreeType's hinted rendering of the 96 characters alone, on this thread.
+void RenderFreeType(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = SansBytes();
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        state.SkipWithError("no FreeType");
+        return;
+    }
+    for (auto _ : state) {
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) != 0) {
+            state.SkipWithError("no face");
+            break;
+        }
+        FT_Set_Pixel_Sizes(face, 27, 27);
+        for (FT_ULong c = 32; c < 128; ++c)
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_RENDER);
+        benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// stb's bitmaps of the 96 characters, rendered once; each iteration packs
+// them into a 256 x 256 atlas and widens it to 32 bits.
+void BakeStbCached(benchmark::State& state)
+{
+    const std::vector<unsigned char>& bytes = SansBytes();
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
+        state.SkipWithError("no font");
+        return;
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&info, 27.0f);
+    struct Bitmap {
+        unsigned char* pixels;
+        int w, h, x, y;
+    };
+    std::vector<Bitmap> kept;
+    for (int c = 32; c < 128; ++c) {
+        Bitmap b{};
+        b.pixels = stbtt_GetCodepointBitmap(&info, scale, scale, c, &b.w, &b.h, &b.x, &b.y);
+        kept.push_back(b);
+    }
+    const int width = 256, height = 256;
+    std::vector<unsigned char> pixels(size_t(width) * height);
+    std::vector<uint32_t> texture(pixels.size());
+    std::vector<stbrp_node> nodes(width);
+    stbrp_rect rects[96];
+    for (auto _ : state) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        stbrp_context pack;
+        stbrp_init_target(&pack, width, height, nodes.data(), int(nodes.size()));
+        for (int i = 0; i < 96; ++i) {
+            rects[i].id = i;
+            rects[i].w = stbrp_coord(kept[size_t(i)].w + 1);
+            rects[i].h = stbrp_coord(kept[size_t(i)].h + 1);
+        }
+        if (!stbrp_pack_rects(&pack, rects, 96))
+            state.SkipWithError("does not fit");
+        for (const stbrp_rect& r : rects) {
+            const Bitmap& b = kept[size_t(r.id)];
+            for (int y = 0; y < b.h; ++y)
+                std::memcpy(&pixels[size_t(r.y + y) * width + size_t(r.x)], b.pixels + size_t(y) * size_t(b.w),
+                            size_t(b.w));
+        }
+        for (size_t i = 0; i < pixels.size(); ++i)
+            texture[i] = uint32_t(pixels[i]) << 24 | 0x00FFFFFFu;
+        benchmark::DoNotOptimize(texture.data());
+        benchmark::ClobberMemory();
+    }
+    for (Bitmap& b : kept)
+        stbtt_FreeBitmap(b.pixels, nullptr);
+}
+
 // The piece repeated to exactly count characters (UTF-8 sequences count once).
 std::string Characters(const char* piece, size_t count)
 {
@@ -210,18 +298,22 @@ void DrawMixed(benchmark::State& state)
 int main(int argc, char** argv)
 {
     auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    benchmark::RegisterBenchmark("bake/ours", BakeOurs)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark("bake/ours_first", BakeOursFirst)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark("bake/stb", BakeStb)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("bake/freetype_hinted", RenderFreeType)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("bake/ours", BakeOurs)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("bake/stb_cached", BakeStbCached)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
     benchmark::RegisterBenchmark("draw2000/ascii", DrawAscii)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("draw2000/mixed", DrawMixed)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     BestTimeReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double ratio = reporter.Ratio("bake/stb", "bake/ours"))
-        std::printf("\nbake DejaVu Sans 27 px: stb / ours %.2fx\n", ratio);
     if (const double ratio = reporter.Ratio("bake/stb", "bake/ours_first"))
-        std::printf("bake DejaVu Sans 27 px, the first font of the file: stb / ours %.2fx\n", ratio);
+        std::printf("\nfirst bake of DejaVu Sans 27 px: stb / ours %.2fx\n", ratio);
+    if (const double ratio = reporter.Ratio("bake/stb", "bake/freetype_hinted"))
+        std::printf("hinted FreeType rendering alone: stb's whole bake / FreeType %.2fx\n", ratio);
+    if (const double ratio = reporter.Ratio("bake/stb_cached", "bake/ours"))
+        std::printf("further font of the file (kept bitmaps packed): stb / ours %.2fx\n", ratio);
     benchmark::Shutdown();
     return 0;
 }

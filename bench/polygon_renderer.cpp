@@ -1,11 +1,11 @@
 // The polygon renderer's frame: the drawing calls of a busy game picture (a
 // new tile row, bobs, sprites with shadows, a score line of letters) appended
 // as quads, then Render's five passes; one iteration is one picture. Reported
-// as quads appended per second and draw calls per picture. Beside it, pixman
-// composites the same images at the same places into a 288 x 256 RGB565
-// frame, as the software path would draw them.
+// as quads appended per second and draw calls per picture, as an absolute
+// figure: without a render window the back end's draws are counted, not
+// drawn, so the time is the renderer's own (placing, batching, building the
+// vertex lists), which no peer does alone.
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
 #include <cstdio>
 #include <vector>
@@ -125,69 +125,16 @@ void BM_PolygonFrame(benchmark::State& state)
     MORVANE::PolygonRenderer::DestroySingleton();
 }
 
-// The same images at the same places, composited by pixman: tiles copied,
-// the others drawn over with the key colour transparent.
-void BM_PixmanFrame(benchmark::State& state)
-{
-    const Scene& scene = TheScene();
-    std::vector<uint16_t> frame(288 * 256);
-    pixman_image_t* dst =
-        pixman_image_create_bits(PIXMAN_r5g6b5, 288, 256, reinterpret_cast<uint32_t*>(frame.data()), 288 * 2);
-    auto make = [](const std::vector<Image>& images, bool alpha) {
-        std::vector<std::vector<uint32_t>> words;
-        std::vector<pixman_image_t*> out;
-        for (const Image& i : images) {
-            std::vector<uint32_t> w(i.pixels.size());
-            for (size_t k = 0; k < w.size(); ++k) {
-                uint32_t p = i.pixels[k];
-                uint32_t argb = 0xFF000000u | ((p >> 11) & 31) << 19 | ((p >> 5) & 63) << 10 | (p & 31) << 3;
-                w[k] = (alpha && p == 0) ? 0 : argb;
-            }
-            words.push_back(std::move(w));
-            out.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, int(i.w), int(i.h), words.back().data(),
-                                                   int(i.w) * 4));
-        }
-        return std::make_pair(std::move(words), out);
-    };
-    auto tiles = make(scene.tiles, false), bobs = make(scene.bobs, true), sprites = make(scene.sprites, true),
-         letters = make(scene.letters, true);
-    unsigned long quads = 0;
-    for (auto _ : state) {
-        for (int row = 0; row < 16; ++row)
-            for (int c = 0; c < 18; ++c)
-                pixman_image_composite32(PIXMAN_OP_SRC, tiles.second[size_t(c)], nullptr, dst, 0, 0, 0, 0, c * 16,
-                                         row * 16, 16, 16);
-        for (int i = 0; i < kBobs; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, bobs.second[size_t(i)], nullptr, dst, 0, 0, 0, 0,
-                                     BobX(i) - 256, BobY(i) - 257, 32, 32);
-        for (int i = 0; i < kSprites; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, sprites.second[size_t(i)], nullptr, dst, 0, 0, 0, 0,
-                                     SpriteX(i) - 256, SpriteY(i) - 257, 16, 27);
-        for (int i = 0; i < kLetters; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, letters.second[size_t(i)], nullptr, dst, 0, 0, 0, 0, 8 + 7 * i,
-                                     5, 8, 9);
-        quads += 16 * 18 + kBobs + kSprites + kLetters;
-        benchmark::DoNotOptimize(frame.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["quads"] = benchmark::Counter(double(quads), benchmark::Counter::kIsRate);
-    for (auto* list : {&tiles.second, &bobs.second, &sprites.second, &letters.second})
-        for (pixman_image_t* i : *list)
-            pixman_image_unref(i);
-    pixman_image_unref(dst);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("Picture/polygon_renderer", BM_PolygonFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Picture/pixman_software", BM_PixmanFrame)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (const double r = reporter.Ratio("Picture/pixman_software", "Picture/polygon_renderer"))
-        std::printf("%-28s pixman time / our time = %.2f\n", "busy picture", r);
+    if (const double t = reporter.Time("Picture/polygon_renderer"))
+        std::printf("%-28s %.1f us a picture (no peer: the renderer's own work)\n", "busy picture", t);
     benchmark::Shutdown();
     return 0;
 }

@@ -74,13 +74,39 @@ unsigned char* TextCrypt::EnCrypt(const unsigned char* bytes, unsigned int n)
 
 void TextCrypt::DeCrypt(unsigned char* bytes, unsigned int n)
 {
+    // Byte i comes back from itself, its scrambled successor (the low byte
+    // of n past the end) and key byte (n - 1 - i) mod L: no byte depends on
+    // one already restored, so the bytes go front to back, eight at a time,
+    // against the key stream laid out once in that order.
     const unsigned char low = static_cast<unsigned char>(n);
-    unsigned char prev = low;
-    KeyWalker k;
-    for (unsigned int i = n; i-- > 0;) {
-        unsigned char c = bytes[i];
-        bytes[i] = static_cast<unsigned char>(prev ^ k.Next() ^ low ^ c);
-        prev = c;
+    const char* key = TextCrypt::key != nullptr && TextCrypt::key[0] != 0 ? TextCrypt::key : "";
+    const size_t key_length = key[0] != 0 ? std::strlen(key) : 1;
+    constexpr size_t max_pattern_key = 256;
+    unsigned int i = 0;
+    if (n > 8 && key_length <= max_pattern_key) {
+        // stream[t] = key[(n - 1 - t) mod L] ^ low, for t up to L + 7.
+        unsigned char stream[max_pattern_key + 8];
+        size_t at = (n - 1) % key_length;
+        for (size_t t = 0; t < key_length + 8; ++t) {
+            stream[t] = static_cast<unsigned char>(key[at] ^ low);
+            at = at == 0 ? key_length - 1 : at - 1;
+        }
+        size_t phase = 0;  // i mod L
+        for (; i + 8 < n; i += 8) {
+            uint64_t c, next, k;
+            std::memcpy(&c, bytes + i, 8);
+            std::memcpy(&next, bytes + i + 1, 8);
+            std::memcpy(&k, stream + phase, 8);
+            c ^= next ^ k;
+            std::memcpy(bytes + i, &c, 8);
+            phase += 8;
+            while (phase >= key_length)
+                phase -= key_length;
+        }
+    }
+    for (; i < n; ++i) {
+        const unsigned char next = i + 1 < n ? bytes[i + 1] : low;
+        bytes[i] = static_cast<unsigned char>(bytes[i] ^ next ^ low ^ key[(n - 1 - i) % key_length]);
     }
 }
 
@@ -183,12 +209,23 @@ unsigned int FromBase255(TString& text)
     unsigned char* bytes = reinterpret_cast<unsigned char*>(text.Data());
     unsigned int n = text.Length();
     unsigned int w = 0;
-    for (unsigned int r = 0; r < n; ++r) {
-        unsigned char b = bytes[r];
-        if (b == 0xFF && r + 1 < n) {
-            bytes[w++] = bytes[++r] == 0xFD ? 0x00 : 0xFF;
+    // Runs between escapes move as they are; a lone 0xFF at the end stays.
+    for (unsigned int r = 0; r < n;) {
+        const void* escape = std::memchr(bytes + r, 0xFF, n - r);
+        const unsigned int run = escape != nullptr ? unsigned(static_cast<const unsigned char*>(escape) - bytes) - r
+                                                   : n - r;
+        if (w != r)
+            std::memmove(bytes + w, bytes + r, run);
+        w += run;
+        r += run;
+        if (r == n)
+            break;
+        if (r + 1 < n) {
+            bytes[w++] = bytes[r + 1] == 0xFD ? 0x00 : 0xFF;
+            r += 2;
         } else {
-            bytes[w++] = b;
+            bytes[w++] = 0xFF;
+            ++r;
         }
     }
     if (n != 0)

@@ -5,6 +5,7 @@
 
 #if QM_TARGET_OS4
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -240,26 +241,25 @@ void TexSubImage2D(TextureFormat format, u32 x, u32 y, u32 width, u32 height, Te
     size_t row_bytes = size_t(width) * pixel_bytes;
 
     // The caller's rows as the bitmap holds them: taken as they are when the
-    // layouts agree, else converted into the conversion buffer.
-    const unsigned char* rows = data;
-    bool direct = (kind == Upload::RGB565 && pixel_bytes == 2) || (kind == Upload::Words32 && pixel_bytes == 4);
-    if (!direct) {
-        if (!GrowConversionBuffer(count))
-            return;
+    // layouts agree, else converted, straight into the bitmap when the block
+    // is all of it in one run of memory, else into the conversion buffer.
+    auto convert = [&](void* to) {
         if (pixel_bytes == 4 && kind == Upload::Alpha8) {
             // Font atlases and glyphs: one tight loop.
+            auto* out = static_cast<uint32*>(to);
             for (size_t i = 0; i < count; ++i)
-                rgba_conversion_buffer[i] = (uint32(data[i]) << 24) | 0x00FFFFFFu;
+                out[i] = (uint32(data[i]) << 24) | 0x00FFFFFFu;
         } else if (pixel_bytes == 4) {
+            auto* out = static_cast<uint32*>(to);
             for (size_t i = 0; i < count; ++i)
-                rgba_conversion_buffer[i] = ToARGB(kind, data, i);
+                out[i] = ToARGB(kind, data, i);
         } else {
-            auto* out = reinterpret_cast<uint16*>(rgba_conversion_buffer);
+            auto* out = static_cast<uint16*>(to);
             for (size_t i = 0; i < count; ++i)
                 out[i] = osl::PackRGB565(ToARGB(kind, data, i));
         }
-        rows = reinterpret_cast<const unsigned char*>(rgba_conversion_buffer);
-    }
+    };
+    const bool direct = (kind == Upload::RGB565 && pixel_bytes == 2) || (kind == Upload::Words32 && pixel_bytes == 4);
 
     RenderInfo info;
     uint32 lock = p96LockBitMap(t->bitmap, reinterpret_cast<uint8*>(&info), sizeof info);
@@ -267,7 +267,22 @@ void TexSubImage2D(TextureFormat format, u32 x, u32 y, u32 width, u32 height, Te
         return;
     auto* base = static_cast<unsigned char*>(info.Memory);
     size_t bytes_per_row = size_t(uint16(info.BytesPerRow));
-    if (x == 0 && y == 0 && width == t->width && height == t->height && row_bytes == bytes_per_row) {
+    const bool whole = x == 0 && y == 0 && width == t->width && height == t->height && row_bytes == bytes_per_row;
+    const unsigned char* rows = data;
+    if (!direct) {
+        if (whole && reinterpret_cast<uintptr_t>(base) % pixel_bytes == 0) {
+            convert(base);
+            p96UnlockBitMap(t->bitmap, lock);
+            return;
+        }
+        if (!GrowConversionBuffer(count)) {
+            p96UnlockBitMap(t->bitmap, lock);
+            return;
+        }
+        convert(rgba_conversion_buffer);
+        rows = reinterpret_cast<const unsigned char*>(rgba_conversion_buffer);
+    }
+    if (whole) {
         CopyMemQuick(rows, base, uint32(row_bytes * height));
     } else {
         unsigned char* dst = base + y * bytes_per_row + size_t(x) * pixel_bytes;

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/core/Flow.h"
 #include "game/core/PolygonRenderer.h"
 
@@ -19,20 +23,57 @@ int Phase() {
     return p < 0 ? p + 9 : p;
 }
 
+// Screen lines are copied eight pixels (sixteen bytes) a step, each step
+// loaded once and stored into every line it goes to. (A plain memcpy of a
+// whole line is compiled into a string move, whose start-up costs more than
+// the copy at this size.)
+#if defined(__SSE2__)
+struct Pixels8 {
+    __m128i v;
+};
+inline Pixels8 Load8(const uint16_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+inline void Store8(uint16_t* p, Pixels8 x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x.v); }
+#else
+struct Pixels8 {
+    unsigned char bytes[16];
+};
+inline Pixels8 Load8(const uint16_t* p) {
+    Pixels8 x;
+    std::memcpy(x.bytes, p, 16);
+    return x;
+}
+inline void Store8(uint16_t* p, const Pixels8& x) { std::memcpy(p, x.bytes, 16); }
+#endif
+
+// The window's 288 pixels into each of the lines (one or two).
+template <int kLines>
+void CopyWindow(const uint16_t* source, uint16_t* const (&lines)[kLines]) {
+    static_assert(kWindowPixels % 8 == 0, "whole steps");
+    for (int x = 0; x < kWindowPixels; x += 8) {
+        const Pixels8 v = Load8(source + x);
+        for (uint16_t* line : lines) Store8(line + x, v);
+    }
+}
+
 // The 256-wide copy: the columns x with (x + p) mod 9 = 8 are dropped, the
-// rest packed, in whole runs between them.
-void CopyReduced(const uint16_t* source, uint16_t* line) {
+// rest packed, in whole runs of 8 between them. The first 8 - p pixels and
+// the last p go as whole steps too, the first stored before the runs, the
+// last ending at the line's end before the run next to it: the runs then
+// overwrite what those steps put in their place.
+template <int kLines>
+void CopyReduced(const uint16_t* source, uint16_t* const (&lines)[kLines]) {
     const int p = Phase();
     const int first = 8 - p;
-    std::memcpy(line, source, first * 2);
-    source += first + 1;
-    line += first;
-    for (int g = 0; g < kReducedGroups; ++g) {
-        std::memcpy(line, source, 16);
-        source += 9;
-        line += 8;
+    const Pixels8 head = Load8(source), tail = Load8(source + kWindowPixels - 8);
+    for (uint16_t* line : lines) {
+        Store8(line, head);
+        Store8(line + 256 - 8, tail);
     }
-    std::memcpy(line, source, p * 2);
+    const uint16_t* from = source + first + 1;
+    for (int g = 0; g < kReducedGroups; ++g, from += 9) {
+        const Pixels8 v = Load8(from);
+        for (uint16_t* line : lines) Store8(line + first + 8 * g, v);
+    }
 }
 
 }  // namespace
@@ -92,20 +133,19 @@ void ClearScreenLine2(uint16_t* line) {
 
 void PrintScreenLine2(const uint16_t* source, uint16_t* line) {
     if (PolygonOnly()) return;
+    uint16_t* const lines[1] = {line};
     if (use_256_texture)
-        CopyReduced(source, line);
+        CopyReduced(source, lines);
     else
-        std::memcpy(line, source, kWindowPixels * 2);
+        CopyWindow(source, lines);
 }
 
 void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* line1, int) {
     if (PolygonOnly()) return;
-    if (use_256_texture) {
-        CopyReduced(source, line0);
-        CopyReduced(source, line1);
-        return;
-    }
-    // Both lines straight from the ring line (it is in the cache by then).
-    std::memcpy(line0, source, kWindowPixels * 2);
-    std::memcpy(line1, source, kWindowPixels * 2);
+    // Both lines from one pass over the ring line.
+    uint16_t* const lines[2] = {line0, line1};
+    if (use_256_texture)
+        CopyReduced(source, lines);
+    else
+        CopyWindow(source, lines);
 }

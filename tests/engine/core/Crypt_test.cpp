@@ -353,18 +353,23 @@ TEST(TextCrypt, PackedPayloadThatDoesNotUnpackFails)
 
 TEST(TextCrypt, ByteScramblerRoundTripsWithAnyKey)
 {
-    Bytes bytes(600);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7);
-    for (const char* k : {"A", "QUILLMARK ZEPHYR", "", static_cast<const char*>(nullptr)}) {
-        KeyScope key(k);
-        unsigned char* scrambled = TextCrypt::EnCrypt(bytes.data(), unsigned(bytes.size()));
-        if (k != nullptr && k[0] != 0) {
-            EXPECT_NE(std::memcmp(scrambled, bytes.data(), bytes.size()), 0);
+    // Lengths around the unscrambler's eight-byte steps, keys whose length
+    // does not divide them, and a key longer than its laid-out stream.
+    const std::string long_key = std::string(300, 'k') + "end";
+    for (unsigned int n : {1u, 7u, 8u, 9u, 17u, 600u}) {
+        Bytes bytes(n);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(i * 7);
+        for (const char* k : {"A", "QUILLMARK ZEPHYR", "XYZ", long_key.c_str(), "", static_cast<const char*>(nullptr)}) {
+            KeyScope key(k);
+            unsigned char* scrambled = TextCrypt::EnCrypt(bytes.data(), n);
+            if (k != nullptr && k[0] != 0 && n > 1) {
+                EXPECT_NE(std::memcmp(scrambled, bytes.data(), n), 0);
+            }
+            TextCrypt::DeCrypt(scrambled, n);
+            EXPECT_EQ(Bytes(scrambled, scrambled + n), bytes) << n << " bytes, key " << (k ? k : "null");
+            delete[] scrambled;
         }
-        TextCrypt::DeCrypt(scrambled, unsigned(bytes.size()));
-        EXPECT_EQ(Bytes(scrambled, scrambled + bytes.size()), bytes);
-        delete[] scrambled;
     }
 }
 

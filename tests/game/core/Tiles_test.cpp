@@ -73,6 +73,12 @@ TEST_F(Tiles, FullLineAndClearAndThePolygonRendererAlone) {
     PrintScreenLine2(source.data(), line.data());
     EXPECT_EQ(std::vector<uint16_t>(line.begin(), line.begin() + 288), source);
     EXPECT_EQ(line[288], 0xAAAA);
+    std::vector<uint16_t> line0(289, 0xCCCC), line1(289, 0xDDDD);
+    PrintScreenLineDouble2(source.data(), line0.data(), line1.data(), 1);
+    EXPECT_EQ(std::vector<uint16_t>(line0.begin(), line0.begin() + 288), source);
+    EXPECT_EQ(std::vector<uint16_t>(line1.begin(), line1.begin() + 288), source);
+    EXPECT_EQ(line0[288], 0xCCCC);
+    EXPECT_EQ(line1[288], 0xDDDD);
     ClearScreenLine2(line.data());
     EXPECT_EQ(line[287], 0);
     EXPECT_EQ(line[288], 0xAAAA);
