@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/core/FileIO.h"
-#include "engine/core/Settings.h"
 #include "oslib/dos/dos.h"
 #include "oslib/dos/volumes.h"
 #include "oslib/exec/exec.h"
@@ -25,12 +24,11 @@
 #include "platform/amigaos4/OS4_Main.h"
 #include "platform/amigaos4/OS4_Window.h"
 #include "tests/platform/amigaos4/OS4TestSupport.h"
-#include "tests/support/InProcessProgram.h"
+#include "tests/support/PadFlick.h"
 #include "tests/support/Picture.h"
 #include "tests/support/PlayerFiles.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/VirtualPad.h"
 
 extern char** environ;
 
@@ -131,39 +129,11 @@ TEST(OS4Main, ToolTypesFromTheFileAndTheArguments)
 
 #ifdef ZEPH_OS4_PROGRAM
 
-// The real program's own event handling with a pad as a player uses it
-// (SDL's virtual controller, which only this process has): on the main page
-// a short flick of the stick down moves the frame one item, to two pilots,
-// and the pad's button starts a game for two. A flick that moved the frame
-// on every frame it was held took it past two pilots (to the options).
+// The real program's own event handling with a pad (zeph_test's shared
+// run): a short flick of the stick moves the menu's frame one item.
 TEST(OS4Program, APadFlickMovesTheMenuFrameOneItem)
 {
-    if (!zeph_test::InProgramProcess()) {
-        EXPECT_EQ(zeph_test::RunAsProgramProcess(), 0) << "the run in a process of its own failed";
-        return;
-    }
-    zeph_test::VirtualPad pad;
-    ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
-    const int status = zeph_test::RunInProcess(OS4Main, [&](zeph_test::StepControl& control) {
-        auto press = [&] {
-            pad.Button(0, true);
-            control.Run(4);
-            pad.Button(0, false);
-            control.Run(30);
-        };
-        control.Run(60);
-        press();  // through the intro
-        control.Run(120);
-        pad.Axis(1, 30000);  // a tenth of a second
-        control.Run(6);
-        pad.Axis(1, 0);
-        control.Run(20);
-        press();
-        control.Run(30);
-        EXPECT_GE(control.frame, 0) << "the program is still running";
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_STREQ(QM::Settings::Access().Get("mode").c_str(), "1") << "two pilots were chosen";
+    zeph_test::ExpectAPadFlickToPickTwoPilots(OS4Main);
 }
 
 // The program on SDL's offscreen display: it runs until SIGTERM, then saves
