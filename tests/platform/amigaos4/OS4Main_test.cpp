@@ -350,11 +350,11 @@ TEST(OS4Program, TheGraphicsPageTurnsTheScreenIntoAWindow)
     {
         Child game({ZEPH_OS4_PROGRAM}, env);
         const std::string search = "--pid " + std::to_string(game.pid);
+        // Its own screen, however long a busy machine takes to show it.
+        ASSERT_TRUE(zeph_test::WindowBecomes(x.display, search, 1280, 1024)) << "no screen of its own";
         int width = 0, height = 0;
         const std::string id = zeph_test::ShownWindow(x.display, search, width, height);
         ASSERT_FALSE(id.empty()) << "no window appeared";
-        EXPECT_EQ(width, 1280) << "its own screen";
-        EXPECT_EQ(height, 1024);
         const std::string shot = volumes.dir / "screen.png";
         ASSERT_TRUE(zeph_test::ScreenShowsAPicture(x.display, shot));
         zeph_test::RunCommand(x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
