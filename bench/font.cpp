@@ -47,9 +47,9 @@
 #include "engine/core/FileIO.h"
 #include "engine/media/Font.h"
 #include "engine/media/RAL.h"
-#include "engine/media/RAL_Composite.h"
 #include "oslib/graphics/composite.h"
 #include "platform/amigaos4/OS4_Window.h"
+#include "platform/amigaos4/RAL_Composite.h"
 
 namespace RAL = QM::RAL;
 

@@ -19,8 +19,8 @@
 
 #include "bench/BestTimes.h"
 #include "engine/core/Crypt.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/LeaderBoardHandler.h"
-#include "game/frontend/Leaderboard.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
-#include "game/frontend/FrontEndHooks.h"
+#include "engine/core/FrontEndHooks.h"
 #include "oslib/clib/files.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "engine/core/Display.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
+#include "engine/core/Locale.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
@@ -17,10 +19,8 @@
 #include "engine/media/OpenGLES.h"
 #include "engine/media/RAL.h"
 #include "engine/media/Texture.h"
-#include "game/frontend/Ad.h"
-#include "game/frontend/FrontEndHooks.h"
-#include "game/frontend/Sockets.h"
-#include "engine/core/Locale.h"
+#include "engine/online/Ad.h"
+#include "engine/online/Sockets.h"
 
 namespace QM {
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameState.h"
 #include "engine/core/Input.h"
 #include "engine/core/Vector.h"
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 
 namespace QM {
 

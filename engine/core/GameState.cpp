@@ -12,7 +12,7 @@
 #include "engine/layout/LayoutFromXML.h"
 #include "engine/media/Music.h"
 #include "engine/media/OpenGLES.h"
-#include "game/frontend/Ad.h"
+#include "engine/online/Ad.h"
 
 namespace QM {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/media/OpenGLES.h"
-#include "game/frontend/FrontEndHooks.h"
 #include "oslib/clib/time.h"
 
 namespace QM {

@@ -8,12 +8,12 @@
 #else
 #include "oslib/application/application.h"
 #include "oslib/dos/dos.h"
-#include "platform/amigaos4/OS4_Window.h"
 #endif
 
 namespace QM {
 
 bool screen_saver_enabled = true;
+std::uint32_t application_id = 0;
 
 void MakeASCIIConform(TString& text)
 {
@@ -111,8 +111,8 @@ void EnableScreenSaver(bool enable)
 {
     screen_saver_enabled = enable;
 #if !QM_TARGET_MOS
-    if (OS4Window::appID != 0)
-        SetApplicationAttrs(OS4Window::appID, APPATTR_AllowsBlanker, enable ? TRUE : FALSE, TAG_DONE);
+    if (application_id != 0)
+        SetApplicationAttrs(application_id, APPATTR_AllowsBlanker, enable ? TRUE : FALSE, TAG_DONE);
 #endif
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/QM2String.h"
 
 namespace QM {
@@ -20,6 +22,11 @@ void OpenURL(const char* url);
 double GetTimeSinceBoot();
 
 extern bool screen_saver_enabled;
+// The id under which zephyrant-os4 registered with the system's application
+// registry, 0 while it is not registered; the platform layer fills it (its
+// OS4Window::appID is this same value). EnableScreenSaver tells the registry
+// through it.
+extern std::uint32_t application_id;
 void EnableScreenSaver(bool enable);
 bool IsScreenSaverEnabled();
 

@@ -9,8 +9,8 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Random.h"
 #include "engine/layout/Layout.h"
-#include "game/frontend/Leaderboard.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Leaderboard.h"
+#include "engine/online/Sockets.h"
 
 namespace QM {
 

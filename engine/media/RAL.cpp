@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/core/Display.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/media/RAL_Backend.h"
-#include "game/frontend/FrontEndHooks.h"
 
 namespace QM {
 namespace RAL {

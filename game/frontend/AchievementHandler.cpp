@@ -2,7 +2,7 @@
 
 #include "engine/core/Closure.h"
 #include "engine/media/Music.h"
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 
 int32_t PercentCompletedTotal = 0;
 int32_t PercentCompletedToAdd = 0;

@@ -1,4 +1,4 @@
-#include "game/frontend/FrontEndHooks.h"
+#include "engine/core/FrontEndHooks.h"
 
 #include "engine/core/Crypt.h"
 #include "engine/core/GameManager.h"

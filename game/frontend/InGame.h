@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/AmigaGameState.h"
-#include "game/frontend/Leaderboard.h"
 #include "game/frontend/SubState.h"
 
 namespace QM {

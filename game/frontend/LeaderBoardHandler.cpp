@@ -6,7 +6,7 @@
 
 #include "engine/core/QM2String.h"
 #include "engine/core/Settings.h"
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/Menu.h"
 
 namespace Zephyrant {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/GameState.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/GameStateID.h"
-#include "game/frontend/Leaderboard.h"
 
 namespace Zephyrant {
 

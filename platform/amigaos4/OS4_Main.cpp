@@ -5,11 +5,11 @@
 #include <strings.h>
 
 #include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Util.h"
 #include "game/core/PilotView.h"
-#include "game/frontend/FrontEndHooks.h"
 #include "oslib/application/application.h"
 #include "oslib/dos/dos.h"
 #include "oslib/exec/exec.h"

@@ -10,9 +10,9 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/Keyboard.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Util.h"
 #include "engine/core/Vector.h"
 #include "engine/media/RAL.h"
-#include "engine/media/RAL_Composite.h"
 #include "oslib/application/application.h"
 #include "oslib/asl/asl.h"
 #include "oslib/exec/exec.h"
@@ -21,10 +21,11 @@
 #include "oslib/picasso96/picasso96.h"
 #include "platform/KeyTable.h"
 #include "platform/PlatformShared.h"
+#include "platform/amigaos4/RAL_Composite.h"
 
 uint8 USE_RENDER_TASK = 0;
 
-uint32 OS4Window::appID = 0;
+uint32& OS4Window::appID = QM::application_id;
 struct MsgPort* OS4Window::app_lib_notification_port = nullptr;
 uint32 OS4Window::app_lib_signal = 0;
 OS4Window* OS4Window::these = nullptr;

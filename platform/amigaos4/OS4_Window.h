@@ -38,8 +38,9 @@ public:
     OS4Window& operator=(const OS4Window&) = delete;
 
     // The id under which the program registered with the application
-    // registry; 0 when registration failed or has not happened.
-    static uint32 appID;
+    // registry; 0 when registration failed or has not happened. It is the
+    // engine's QM::application_id, which the screen-saver switch reads.
+    static uint32& appID;
     static struct MsgPort* app_lib_notification_port;
     static uint32 app_lib_signal;
     // The window the render task serves.

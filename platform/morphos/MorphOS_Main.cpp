@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Settings.h"
-#include "engine/core/FileIO.h"
 #include "engine/core/Util.h"
 #include "game/core/PilotView.h"
-#include "game/frontend/FrontEndHooks.h"
 #include "oslib/exec/exec.h"
 #include "oslib/icon/icon.h"
 #include "platform/PlatformShared.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/frontend/Ad.h"
+#include "engine/online/Ad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/QM2String.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Sockets.h"
 
 namespace {
 

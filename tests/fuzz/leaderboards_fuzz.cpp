@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Crypt.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/AchievementHandler.h"
 #include "game/frontend/LeaderBoardHandler.h"
-#include "game/frontend/Leaderboard.h"
 
 namespace {
 

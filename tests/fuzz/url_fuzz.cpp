@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/QM2String.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Sockets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,13 +4,13 @@
 #include <new>
 
 #include "engine/core/Display.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "engine/layout/Layout.h"
 #include "engine/media/RAL.h"
-#include "game/frontend/FrontEndHooks.h"
 #if QM_TARGET_OS4
 #include "platform/amigaos4/OS4_Window.h"
 #else

@@ -10,9 +10,9 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
-#include "game/frontend/FrontEndHooks.h"
+#include "engine/core/FrontEndHooks.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/LeaderBoardHandler.h"
-#include "game/frontend/Leaderboard.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 

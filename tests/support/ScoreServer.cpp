@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "game/frontend/RequestKey.h"
+#include "engine/online/RequestKey.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Crypt.h"
-#include "game/frontend/FrontEndHooks.h"
+#include "engine/core/FrontEndHooks.h"
 #include "tests/support/TestSupport.h"
 
 using zeph_test::ShellQuote;

@@ -10,8 +10,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/layout/Layout.h"
-#include "game/frontend/Leaderboard.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Leaderboard.h"
+#include "engine/online/Sockets.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 namespace {

@@ -22,9 +22,9 @@
 
 #if QM_TARGET_OS4
 #include "engine/core/Display.h"
-#include "engine/media/RAL_Composite.h"
 #include "oslib/graphics/composite.h"
 #include "platform/amigaos4/OS4_Window.h"
+#include "platform/amigaos4/RAL_Composite.h"
 #endif
 
 namespace RAL = QM::RAL;

@@ -1,7 +1,7 @@
 // Whole pictures drawn through the render layer into a headless window of
 // zephyrant-os4, compared with golden PNGs and, where the scene is made of
 // axis-aligned quads, with the same scene drawn by pixman.
-#include "engine/media/RAL_Composite.h"
+#include "platform/amigaos4/RAL_Composite.h"
 
 #if QM_TARGET_OS4
 

@@ -15,7 +15,7 @@
 #include "tests/support/TestSupport.h"
 
 #if QM_TARGET_OS4
-#include "engine/media/RAL_Composite.h"
+#include "platform/amigaos4/RAL_Composite.h"
 #endif
 
 namespace RAL = QM::RAL;

@@ -20,8 +20,8 @@
 #include "tests/support/Picture.h"
 
 #if QM_TARGET_OS4
-#include "engine/media/RAL_Composite.h"
 #include "platform/amigaos4/OS4_Window.h"
+#include "platform/amigaos4/RAL_Composite.h"
 #else
 #include "tests/platform/morphos/GLCanvas.h"
 #endif

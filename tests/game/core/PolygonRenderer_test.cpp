@@ -13,8 +13,8 @@
 #include "tests/support/Picture.h"
 
 #if QM_TARGET_OS4
-#include "engine/media/RAL_Composite.h"
 #include "oslib/picasso96/picasso96.h"
+#include "platform/amigaos4/RAL_Composite.h"
 #endif
 
 namespace RAL = QM::RAL;

@@ -12,7 +12,7 @@
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
 #include "engine/media/Music.h"
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 #include "tests/support/TestSupport.h"
 
 using QM::Leaderboards;

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Hash.h"
 #include "engine/core/Settings.h"
 #include "engine/layout/Layout.h"
-#include "game/frontend/FrontEndHooks.h"
 #include "oslib/host/FrameDriver.h"
 #include "tests/support/EngineHost.h"
 #include "tests/support/Picture.h"

@@ -5,12 +5,12 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/Input.h"
 #include "engine/core/Settings.h"
-#include "game/frontend/Ad.h"
-#include "game/frontend/FrontEndHooks.h"
-#include "game/frontend/Leaderboard.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Ad.h"
+#include "engine/online/Leaderboard.h"
+#include "engine/online/Sockets.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

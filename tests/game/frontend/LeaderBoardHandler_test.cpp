@@ -8,7 +8,7 @@
 
 #include "engine/core/Closure.h"
 #include "engine/core/Settings.h"
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 
 using QM::Leaderboard_Score;
 using QM::Leaderboard_Table;

@@ -10,9 +10,9 @@
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Settings.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/AchievementHandler.h"
 #include "game/frontend/LeaderBoardHandler.h"
-#include "game/frontend/Leaderboard.h"
 #include "tests/support/TestSupport.h"
 
 using QM::Leaderboard_Score;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/GameState.h"
 #include "engine/core/Locale.h"
@@ -23,10 +24,9 @@
 #include "engine/layout/LayoutAnimation.h"
 #include "engine/layout/LayoutItem.h"
 #include "engine/media/Font.h"
-#include "game/frontend/FrontEndHooks.h"
+#include "engine/online/Leaderboard.h"
 #include "game/frontend/GameStateID.h"
 #include "game/frontend/InGame.h"
-#include "game/frontend/Leaderboard.h"
 #include "tests/game/frontend/FrontEndRun.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "engine/core/Display.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "engine/media/Texture.h"
-#include "game/frontend/FrontEndHooks.h"
 #include "oslib/host/FrameDriver.h"
 #include "tests/engine/core/gamemanager/StateTestSupport.h"
 #include "tests/support/EngineHost.h"

@@ -8,6 +8,7 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
+#include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Hash.h"
 #include "engine/core/Resources.h"
@@ -15,7 +16,6 @@
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutItem.h"
 #include "engine/media/Texture.h"
-#include "game/frontend/FrontEndHooks.h"
 #include "oslib/host/FrameDriver.h"
 #include "tests/engine/core/gamemanager/StateTestSupport.h"
 #include "tests/support/EngineHost.h"

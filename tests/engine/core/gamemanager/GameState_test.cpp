@@ -10,7 +10,7 @@
 #include "engine/core/GameManager.h"
 #include "engine/core/Resources.h"
 #include "engine/media/OpenGLES.h"
-#include "game/frontend/Ad.h"
+#include "engine/online/Ad.h"
 #include "tests/engine/core/gamemanager/StateTestSupport.h"
 #include "tests/support/FailingRealloc.h"
 

@@ -8,9 +8,9 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/Settings.h"
-#include "game/frontend/Leaderboard.h"
-#include "game/frontend/ScoreServerClient.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Leaderboard.h"
+#include "engine/online/ScoreServerClient.h"
+#include "engine/online/Sockets.h"
 #include "tests/support/ScoreServer.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "game/frontend/Sockets.h"
+#include "engine/online/Sockets.h"
 
 #include <chrono>
 #include <cstdint>

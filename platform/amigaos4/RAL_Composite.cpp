@@ -1,7 +1,7 @@
 // The render layer's back end in zephyrant-os4: every vertex is transformed
 // here and the triangles go to the graphics library's compositing call, which
 // blends a texture bitmap into the window's current render buffer.
-#include "engine/media/RAL_Composite.h"
+#include "platform/amigaos4/RAL_Composite.h"
 
 #if QM_TARGET_OS4
 

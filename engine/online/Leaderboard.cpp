@@ -1,4 +1,4 @@
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
-#include "game/frontend/RequestKey.h"
-#include "game/frontend/ScoreServerClient.h"
+#include "engine/online/RequestKey.h"
+#include "engine/online/ScoreServerClient.h"
 #include "oslib/clib/files.h"
 #include "oslib/clib/time.h"
 

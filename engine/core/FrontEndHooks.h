@@ -5,7 +5,8 @@ class GameManager;
 struct InputTriggerMappingInfo;
 }  // namespace QM
 
-// The game's side of the engine's start-up: free functions the engine calls.
+// The game's side of the engine's start-up: free functions the engine calls,
+// declared here and defined by the game (game/frontend/FrontEndHooks.cpp).
 
 // Registers the game's top-level states with the game manager and sets the
 // scrambler's key for the game's data files (ApplyDataKey). Runs once, after

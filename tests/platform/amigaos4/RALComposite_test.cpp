@@ -1,5 +1,5 @@
 // The compositing back end of zephyrant-os4.
-#include "engine/media/RAL_Composite.h"
+#include "platform/amigaos4/RAL_Composite.h"
 
 #if QM_TARGET_OS4
 

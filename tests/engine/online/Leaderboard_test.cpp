@@ -1,4 +1,4 @@
-#include "game/frontend/Leaderboard.h"
+#include "engine/online/Leaderboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/frontend/Ad.h"
+#include "engine/online/Ad.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include "engine/core/Unzipper.h"
 #include "engine/layout/Layout.h"
 #include "engine/layout/LayoutFromXML.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Sockets.h"
 
 namespace QM {
 

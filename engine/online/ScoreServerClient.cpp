@@ -2,7 +2,7 @@
 // commands, each one blocking HTTP GET whose single parameter "package" is
 // the command text scrambled under the request key.
 
-#include "game/frontend/ScoreServerClient.h"
+#include "engine/online/ScoreServerClient.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Util.h"
-#include "game/frontend/Leaderboard.h"
-#include "game/frontend/RequestKey.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/Leaderboard.h"
+#include "engine/online/RequestKey.h"
+#include "engine/online/Sockets.h"
 
 namespace QM {
 

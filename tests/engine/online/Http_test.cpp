@@ -15,8 +15,8 @@
 
 #include "engine/core/Crypt.h"
 #include "engine/core/Util.h"
-#include "game/frontend/RequestKey.h"
-#include "game/frontend/Sockets.h"
+#include "engine/online/RequestKey.h"
+#include "engine/online/Sockets.h"
 #include "oslib/socket/socket.h"
 #include "tests/support/ScoreServer.h"
 
