@@ -5,9 +5,8 @@
 
 #include "game/core/Drawing.h"
 #include "game/core/Enemies.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Grounds.h"
-#include "game/core/Manager.h"
 #include "game/core/Players.h"
 #include "game/core/Sound.h"
 

@@ -8,7 +8,7 @@
 #include "game/core/DataFiles.h"
 #include "game/core/Drawing.h"
 #include "game/core/Enemies.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Grounds.h"
 #include "game/core/Palettes.h"
 #include "game/core/Players.h"

@@ -7,7 +7,7 @@
 #include "game/core/DataFiles.h"
 #include "game/core/Drawing.h"
 #include "game/core/Enemies.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Grounds.h"
 #include "game/core/Paths.h"
 #include "game/core/Players.h"

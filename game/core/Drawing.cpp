@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game/core/AmigaGfx.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Manager.h"
 #include "game/core/Players.h"
 #include "game/core/PolygonRenderer.h"

@@ -6,7 +6,7 @@
 
 #include "engine/media/Music.h"
 #include "game/core/Enemies.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Grounds.h"
 #include "game/core/Players.h"
 #include "game/core/Slides.h"

@@ -5,7 +5,7 @@
 
 #include "game/core/Bullets.h"
 #include "game/core/Enemies.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Manager.h"
 #include "game/core/Players.h"
 #include "game/core/Sound.h"

@@ -17,8 +17,6 @@
 #include "game/core/Slides.h"
 #include "game/core/Sound.h"
 
-MORVANE::HandleOpenAL* Jukebox;
-MORVANE::HandleMusic* Musicbox;
 bool flagApplDataInitialized;
 bool flagGameActive;
 bool flagApplicationInterruptedDuringNonGame;

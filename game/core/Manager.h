@@ -102,8 +102,6 @@ constexpr int32_t kFrameCounterLimit = 1200;
 
 }  // namespace MORVANE
 
-extern MORVANE::HandleOpenAL* Jukebox;
-extern MORVANE::HandleMusic* Musicbox;
 extern bool flagApplDataInitialized;
 extern bool flagGameActive;
 extern bool flagApplicationInterruptedDuringNonGame;

@@ -8,7 +8,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/media/Image.h"
 #include "game/core/DataFiles.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Manager.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Scaler2x.h"

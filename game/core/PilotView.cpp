@@ -7,7 +7,7 @@
 #include "engine/core/QM2String.h"
 #include "game/core/Bullets.h"
 #include "game/core/Enemies.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Grounds.h"
 #include "game/core/Players.h"
 #include "game/core/Slides.h"

@@ -6,7 +6,7 @@
 #include "game/core/AmigaGfx.h"
 #include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Slides.h"
 #include "game/core/Sound.h"
@@ -172,6 +172,29 @@ void SomPly(PlayerStruct* p) {
 }
 
 void DemPly(PlayerStruct* p) { ResetPlayer(p); }
+
+void StrPla(PlayerStruct* p) {
+    std::memset(p->missiles, 0, sizeof p->missiles);
+    p->novaActive = 0;
+    if (p->state > 174) {
+        p->fadeCount = 0;
+        p->state = PlayerState_Out;
+        p->noContinue = 255;
+        return;
+    }
+    if (p->explosion != 0) return;
+    p->freeEntry = 1;
+    p->state = PlayerState_Entering;
+    p->entryCounter = 145;
+    p->y = 512;
+    p->x = p->startX;
+    p->tilt = 6;
+    p->timer = 300;
+    p->fadeCount = 128;
+    p->fadeStart = 128;
+    p->fadeProgress = 0;
+    p->panelImage = p->readyImage;
+}
 
 // ---- Movement and drawing ------------------------------------------------------
 

@@ -164,6 +164,8 @@ void InitPlayers();
 void ResPly(PlayerStruct* player);
 void SomPly(PlayerStruct* player);
 void DemPly(PlayerStruct* player);
+// Puts a player back at the entry point, or out once its game is over.
+void StrPla(PlayerStruct* player);
 void MovPly();
 void DoMvPl(PlayerStruct* player);
 void PrintPlayer(PlayerStruct* player, const uint16_t* image, unsigned short flameKey);

@@ -1,6 +1,6 @@
 #include "game/core/PolygonGameView.h"
 
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/Manager.h"
 #include "game/core/Slides.h"
 

@@ -5,7 +5,6 @@
 #include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
 #include "game/core/Flow.h"
-#include "game/core/Manager.h"
 #include "game/core/Players.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Sound.h"

@@ -1,6 +1,7 @@
 #include "game/core/Sound.h"
 
-#include "game/core/Manager.h"
+MORVANE::HandleOpenAL* Jukebox;
+MORVANE::HandleMusic* Musicbox;
 
 void PlaySfx(int number) {
     if (Jukebox) Jukebox->PlaySoundFX(number);

@@ -61,6 +61,11 @@ public:
 
 }  // namespace MORVANE
 
+// The game's sound effects and music, made by the Manager for its life (null
+// without a sound or music manager).
+extern MORVANE::HandleOpenAL* Jukebox;
+extern MORVANE::HandleMusic* Musicbox;
+
 // Plays an effect through Jukebox when one exists.
 void PlaySfx(int number);
 void PlaySfx(int number, const PlayerStruct* player);

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "game/core/Flow.h"
+#include "game/core/Globals.h"
 #include "game/core/PolygonRenderer.h"
 
 using MORVANE::PolygonRenderer;

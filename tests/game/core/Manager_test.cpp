@@ -5,6 +5,7 @@
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
 #include "game/core/Slides.h"
+#include "game/core/Sound.h"
 #include "tests/game/core/CoreTestSupport.h"
 
 namespace {
