@@ -5,6 +5,11 @@
 // The frame and flow family of the converted game: the global state every
 // game routine shares, the resets, the two half-frames of a running game, the
 // map scroll, the stage changes, the bonus count and the ending count.
+//
+// The globals every family reads live here, declared beside the stage flow;
+// each family's own globals are declared in its header. State digests
+// (Digest.h) name every one of them a tick can change. flagSurfaceOverflown is
+// read by the achievements (game/frontend/GameCoreLinks.h).
 
 struct PlayerStruct;
 struct WaveStruct;
