@@ -3,7 +3,8 @@
 #include "engine/core/GameState.h"
 
 // The menu holds the settings and trigger tables and their registration and
-// starts the demo after 10 s idle. The title "layout_menu.xml" opens the main
+// starts the demo after 10 s idle on the title or the main page (30 s on the
+// other pages). The title "layout_menu.xml" opens the main
 // page after 0.6 s; the focus then starts on "One pilot", so from a fresh
 // start Return (or confirm, fire) on the title and Return again on the main
 // page start a one-player game; Down, Return two players. A page edits a
@@ -24,6 +25,10 @@
 // shows it (the page fills the width of QM::viewport) and leave a few frames
 // between clicks; EngineHost::UseJoysticks polls SDL's (virtual) joysticks as
 // the window does.
+//
+// A bar that follows a value, as the audio page's volume bars do, works its
+// width out in its key (modvar "=$slival_music", then "*144") and binds its
+// size to it.
 
 namespace Zephyrant {
 
