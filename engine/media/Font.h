@@ -15,8 +15,8 @@
 // any of them lives, and the ASCII glyphs FreeType rendered at a size are kept
 // with it for the next font of that size. The first font of a file and size
 // renders them on Font::render_threads threads (each with a FreeType library
-// and a face of its own over the file's bytes; started with the library,
-// stopped with it; 0 renders on the loading thread) while the loading thread
+// and a face of its own over the file's bytes; started when first needed,
+// stopped with the library; 0 renders on the loading thread) while the loading thread
 // opens the font's face and packs the atlas in character order as they come:
 // the same atlas as rendered one by one
 // (Font.ThreadsBakeTheAtlasTheLoadingThreadBakes). The font test programs are
