@@ -7,8 +7,11 @@ reports
     platform; engine including game or platform; game including platform),
   - every include circle among the units of game/core (a unit is X.h with
     X.cpp; unit A reaches unit B when A.h or A.cpp includes B.h), with the
-    files of each circle.
-It ends with the counts, then exits 1 if it found anything, else 0.
+    files of each circle. Units that all reach one another are one circle,
+    so circles that share a unit are reported together.
+It ends with the counts (arrows up; circles, their files, and how many of
+game/core's arrows between units lie inside a circle), then exits 1 if it
+found anything, else 0.
 
   python3 tools/includecheck.py [--report-only] [--root DIR]
 
@@ -147,8 +150,13 @@ def main(argv):
         circle_files += len(files)
         print("circle in %s: %s" % (CORE, " ".join(files)))
 
-    print("include check: %d arrows up, %d circles in %s (%d files)"
-          % (len(up), len(found), CORE, circle_files))
+    arrows = sum(len(targets) for targets in graph.values())
+    in_part = {u: k for k, part in enumerate(found) for u in part}
+    arrows_in_circles = sum(1 for u, targets in graph.items() for t in targets
+                            if u in in_part and in_part.get(t) == in_part[u])
+    print("include check: %d arrows up, %d circles in %s (%d files; %d of the"
+          " folder's %d unit arrows lie in a circle)"
+          % (len(up), len(found), CORE, circle_files, arrows_in_circles, arrows))
     if up or found:
         if report_only:
             print("include check: reporting only, not failing")
