@@ -1,4 +1,8 @@
 # The libraries each benchmark measures against, as ZEPH_BENCH_PEERS_<name>.
+# Each benchmark measures us beside a peer in one run: the peer does the same
+# work by its fastest means; where none does, the figure is absolute.
+# ZEPH_BENCH_VARIANTS_<name> builds one for both programs (bench_ral_frames_mos
+# runs the compositing back end's bench_ral_frames_os4 as its peer).
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 set(ZEPH_BENCH_PEERS_hash PkgConfig::XXHASH)
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)

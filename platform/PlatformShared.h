@@ -4,6 +4,11 @@
 // only, like KeyTable.h: neither platform folder compiles the other's
 // sources. Each program has its own `OS4Window`; the templates take it as
 // `Window` and use the members both classes have under the same names.
+//
+// Header only (namespace PlatformShared): the window, event and start-up code
+// both platform layers share: the input.device pointer, the window's message
+// loop, keys and touches, the fullscreen request, icon tool types, the frame
+// loop; its templates take the program's OS4Window.
 
 #include <cstring>
 

@@ -3,7 +3,8 @@
 # through sudo), then:
 #   tools/dev.sh play    build and start the game (zephyrant-os4)
 #   tools/dev.sh play-mos  the same with zephyrant-mos
-#   tools/dev.sh test    build and run every test: release, sanitizers, threads, fuzzing
+#   tools/dev.sh test    the include check, then build and run every test:
+#                        release, sanitizers, threads, fuzzing
 #   tools/dev.sh bench   build and run the benchmarks
 set -eu
 
@@ -80,6 +81,11 @@ play|play-mos)
     echo "The engine is built; the game programs are not part of the tree yet."
     ;;
 test)
+    # The include check runs first: includes run one way (oslib, engine,
+    # game, platform) and game/core has no include circles. The
+    # coordinator's switch: drop --report-only once the tree passes, and
+    # the check fails the run.
+    sh "$root/tools/includecheck.sh" --report-only
     install_packages
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

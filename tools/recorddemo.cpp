@@ -6,6 +6,11 @@
 // before the game reads them, so playing the file back later runs exactly
 // the recorded demo. No clocks and no floating point: the same game and data
 // always give the same file.
+//
+// It runs right after zeph-makedata, so a change to the game, its maps or its
+// waves needs no hand edit of the demo: the build records it again. The
+// attract goldens and RecordedDemo (lives kept, enemies and ground targets
+// destroyed) judge the result.
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,6 +6,13 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/RefCounting.h"
 
+// Every file the engine writes goes through the atomic save (a temporary file
+// in the same folder, flushed, renamed over the old one). A symbolic link is
+// saved through to its file, a file we could not open for writing (0444) is
+// refused, and "<name>.XXXXXXXX.tmp" files of killed saves of the same target
+// go at its next save. TextCrypt::EnCrypt answers false (text kept) when it
+// cannot make the container: callers that save it should check.
+
 namespace QM {
 
 // The game's company and application; the per-user folders are named after them.

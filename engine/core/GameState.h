@@ -6,6 +6,15 @@
 #include "engine/core/Input.h"
 #include "engine/core/QM2String.h"
 
+// The game manager (GameManager.h) is the function-local singleton every
+// QM::GameState binds to. A layout file that does not load leaves its slot
+// empty (LoadLayout returns null, LoadStdLayouts false), and an empty slot
+// counts as finished, so a missing transition never blocks a change. A change
+// to an id that no top-level state has is refused; among sub-states it closes
+// the current page through its exit transition. The first Update reads the
+// settings only when the platform has not (QM::Settings::loaded), then the
+// input mappings and "leaderboards.dat", once.
+
 namespace QM {
 
 class Ad;

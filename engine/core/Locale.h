@@ -6,6 +6,28 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/SimpleXML.h"
 
+// Both programs: every text a page shows is "%name" in the layout, with its
+// text in res/locale_en.xml and res/locale_de.xml (UTF-8, as the fonts read;
+// packed and scrambled by the build like layouts; a test holds every name
+// against every file and allows no words written into a page). Texts are
+// looked up when a file loads, "%%" escapes the mark.
+// QM::LocaleManager::Refresh reads "locale_<language>.xml" or else
+// "locale_en.xml" and leaves a layout-reload request for the game manager
+// (TakeLayoutReloadRequest); zephyrant-os4 always reads English. A reload
+// carries the layouts' variables over, so variables hold references, not
+// texts: settings labels are written <setvar id="cb_t_<key>_<n>"
+// value="=%name"/> (the "=" keeps '%' from the remainder operator) and
+// ZS_SETTING's label item carries <locale_value/>. The language button is
+// ZS_LANGUAGE_ROW and ZS_LANGUAGE_ANIM (options page; the glue fills
+// "language" in zephyrant-mos only, so it stays hidden in zephyrant-os4).
+// Texts set by code (table names, achievements, key names, server messages)
+// stay as they are. tests/game/frontend/PageTexts_test.cpp draws every page in
+// every language of both programs in a 16:9 and a 5:4 window and holds its
+// texts to their buttons, apart from one another and clear of every frame
+// (focus frames included, and of the score panel on pages shown over a game);
+// the pages the game fills are drawn with its texts (pictures in the build's
+// test output).
+
 namespace QM {
 
 class GameManager;

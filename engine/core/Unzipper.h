@@ -4,6 +4,9 @@
 
 // The extraction kit: ZIP archives held in memory, read through minizip.
 // Passwords are not supported; encrypted entries fail to unpack.
+//
+// Entry names are outside input and are judged by QM::IsSafeArchiveName before
+// anything is made for them.
 
 // One entry of an archive. Asked for index -1, GetZipItem puts the number of
 // entries into index instead.

@@ -12,6 +12,14 @@
 #include "engine/layout/LayoutItem.h"
 #include "engine/layout/LayoutValues.h"
 
+// Numbers in variables and value texts are read by QM::ReadLayoutNumber
+// (atof's result, quicker) and written as "%f" writes them; every call into
+// textures, fonts, models, sound and music is in
+// engine/layout/LayoutMedia.cpp. Items take their assets when the document
+// compiles (Layout_Item::Compile; drawing's retry for an item without one is
+// RetryAsset, at most once a drawn frame). Tests build documents in code with
+// tests/engine/layout/LayoutTestSupport.h (LoadText reads layout text).
+
 namespace QM {
 
 class Input;

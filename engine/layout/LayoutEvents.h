@@ -4,6 +4,9 @@
 
 #include "engine/core/QM2String.h"
 
+// An event container holds 16 actions; a 17th is refused (Add gives null) and
+// the page loads on.
+
 namespace QM {
 
 class Layout;

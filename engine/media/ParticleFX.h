@@ -26,6 +26,9 @@
 //     <scale_all value="2"/>               acts on the emitters read so far
 //   </fx>
 // Element names are case-sensitive, attribute names are not.
+//
+// Words of our own: particle files set their flags with <ordered_removal/>,
+// <make_room/> and <local_space/>.
 
 namespace QM {
 

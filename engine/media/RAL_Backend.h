@@ -2,6 +2,11 @@
 
 #include "engine/media/RAL.h"
 
+// Texture loads are checked in tests through the uploaded record
+// (RAL::TextureRecord of the compositing back end: size, filter, wrap,
+// bitmap); the size rules a back end reports (RAL::texture_size_support) can
+// be changed by a test to stand for a layer that needs powers of two.
+
 namespace QM {
 namespace RAL {
 

@@ -22,6 +22,9 @@
 //   root        the root model becomes current again
 //   parent name descend into the sub-model made for the mesh "name"
 // Only meshes that a hierarchy file attaches survive it.
+//
+// Words of our own: hierarchy files ("model.hir" beside an OBJ) use "- mesh",
+// "del mesh", "root" and "parent mesh".
 
 namespace QM {
 

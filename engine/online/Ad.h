@@ -3,6 +3,12 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/SimpleXML.h"
 
+// The folder name taken from the URL is judged like an archive entry name and
+// always lies under T:'s ads/. The page is res/layout_ad_amiga.xml; its
+// pictures come with the bundle. The build makes the bundle the programs
+// carry, res/ad.zip: the packed page, and pictures and "config.xml" drawn by
+// zeph-adbundle (tools/adbundle.cpp).
+
 namespace QM {
 
 class Input;

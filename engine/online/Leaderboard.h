@@ -7,6 +7,29 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/SimpleXML.h"
 
+// QM::Leaderboards holds the tables (local entries best first; online lists
+// sorted when next asked for) and the achievements; its five callbacks are
+// installed with Set...Callback (the registry keeps a clone, null clears).
+// InsertScore answers 0 for a score it did not enter. In "leaderboards.dat"
+// names and identity are escaped as settings values are; an entry's "hash" is
+// QM::LeaderboardIntegrity (keyword hash of the name plus that of the decimal
+// value), frozen like the keyword hash. LeaderboardsXML::LoadFromFileBytes is
+// Load after reading the file (fuzz target leaderboards, which also reads
+// replies). A file that is there but not one sound closed "leaderboard"
+// element marks the registry file_damaged; the next Save first renames it
+// "leaderboards.dat.bad" (and writes nothing when it cannot), so a damaged
+// file is never overwritten by the defaults.
+//
+// The score-server client is ScoreServerClient.cpp (the Leaderboards members
+// SendQuillScoresCommand, SetOnlinePlayerName, ToggleLogin,
+// RequestUpdatedOnlineLeaderboard, and Leaderboard_Table::SendOnlineScore):
+// SendQuillScoresCommand knows %s %u %d %% only and URL-encodes every %s
+// value; a host with anything but letters, digits, ".-_" and one ":port" is
+// refused unsent. Replies go through LeaderboardsXML::LoadFromReply: only
+// code, message, online entries and the sync block's achievements count (never
+// player, online_id, entry), and a reply whose root does not close is a failed
+// request.
+
 namespace QM {
 
 class Leaderboards;

@@ -1,5 +1,11 @@
 #pragma once
 
+// ZEPH_REQUEST_KEY (CMake cache, 11 lower-case letters) sits beside
+// ZEPH_SCORE_HOST, the built-in score host. The key is never a setting; the
+// host is the default of the setting "online_score_host"
+// (QM::score_host_setting, "name" or "name:port"; empty means built-in), so
+// tests and players can point the client elsewhere.
+
 namespace QM {
 
 // The scrambler key of score-server commands: 11 lower-case letters, set when

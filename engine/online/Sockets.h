@@ -2,6 +2,13 @@
 
 #include "engine/core/QM2String.h"
 
+// One HTTP GET per request through QM::WebAccess over the BSD calls of
+// oslib/socket/socket.h. Every wait is bounded by QM::http_limits (connect,
+// idle, whole exchange, reply size), which tests shorten; a ":port" after the
+// host is honoured and kept in the Host line; bodies are whole bytes, chunked
+// ones decoded; URL bytes that would change the request (blanks, control
+// bytes) are refused.
+
 namespace QM {
 
 // How long a request may take and how much it may bring. A server that does

@@ -9,6 +9,14 @@
 // transparent. With use_256_texture every call drops one column in nine, as
 // the background copy does. Every call first hands itself to the polygon
 // renderer when that takes drawing calls.
+//
+// Every blit works on a list of runs (one, or the 256-wide form's runs between
+// dropped columns) that is cut to the screen row, so no coordinates write
+// outside a buffer. Queues drop entries beyond 256; characters without a glyph
+// draw blank; FrameRateText is the score panel's frame rate held to its field.
+// GetBob2 reads columns off the screen as 0 and takes its tremble from the
+// random table with a counter of its own (GetBobTrembleCount), so the game's
+// RanCnt is the same whichever renderer runs.
 
 // One entry of a print-later queue. Sprite entries have no clip window.
 struct PrintLaterInfo {

@@ -4,6 +4,16 @@
 
 // The air-enemy family: the 24 enemy records, the kind table, the wave
 // lists and the routines that place, move and draw the enemies.
+//
+// With BigEnemies.h and Bullets.h: PriEne runs each kind's behaviour into a
+// draw order that PrintBob2 then gets; the large and final enemies (kinds 9,
+// 10, 2 in slots 20 to 23) live in BigEnemies.cpp. A kind outside the table is
+// placed with an empty row; ReleaseLostLargeEnemy clears BigEne when no
+// large-enemy piece is left, and a live top piece below the screen frees its
+// slots, so the scroll holds at 3100 and 8150 only for an enemy that can still
+// be destroyed. The final enemy's aimed shot draws its random offset at most
+// 256 times. Enemy tests build their world without data files
+// (tests/game/core/EnemyTestWorld.h).
 
 struct EnemyStruct {
     int32_t x;               // 16.16 world x; 0 = free slot

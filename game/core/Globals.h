@@ -6,7 +6,10 @@
 // timing, the stage and its scroll, the game settings, the enemy fire
 // intervals and the achievement values, with the few routines that only step
 // that state (the random table, the two stage ends). Every family of the game
-// stands on this unit; it includes no other unit of the game.
+// stands on this unit; it includes no other unit of the game. Each family's
+// own globals are declared in its header. State digests (Digest.h) name every
+// one of them a tick can change. flagSurfaceOverflown is read by the
+// achievements (game/frontend/GameCoreLinks.h).
 
 struct WaveStruct;
 

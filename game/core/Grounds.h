@@ -7,6 +7,12 @@
 // The ground-target family: the 24 records of the targets painted into the
 // scrolling ground, their templates and the routines that place, move and
 // draw them.
+//
+// Templates are table rows (Make); map entries that start them are kMapTargets
+// (stage, entry, template, condition); MovGro fills PriTab, which PriGro
+// stamps. Targets only request shots (flag 0x20, fireX/fireY, RelBlX/RelBlY
+// for a preset direction); ConBul fires them. A house's partner is read only
+// inside the map.
 
 struct GroundStruct {
     uint16_t x;          // world x of the left edge; 0 = free slot

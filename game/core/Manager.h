@@ -5,6 +5,12 @@
 #include "engine/core/Vector.h"
 #include "engine/media/RAL.h"
 
+// The converted game (game/core/) is plain functions over plain globals, one
+// file per family, each family's globals declared in its header (Flow.h frame
+// and stage flow, Players.h, Weapons.h, Score.h, Enemies.h, Grounds.h,
+// Bullets.h, Slides.h, Drawing.h, Tiles.h, Sound.h); this Manager is its only
+// entry.
+
 namespace QM {
 class GameManager;
 }

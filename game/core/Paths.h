@@ -5,6 +5,16 @@
 
 // The paths of the wave lists: flight paths of the ordinaries, the tracks of
 // the trains and of the bugs (formats in Paths.cpp).
+//
+// Level data: wave lists in Waves.cpp (one row a wave entry, a comment per
+// block), flight, train and bug paths in Paths.cpp; a static_assert pins each
+// list's length and end entry and each path's end row, so nothing is read past
+// a table. ConEne never takes a list's end entry. Path pointers enter the
+// digest as (path table, offset) through PathTables. LevelDesign
+// (tests/game/core) plays every stage and holds the lists and maps to the
+// level rules (no squadron due at once, no clear-all or path end in view, gaps
+// at most 8 s without air enemies and 15 s without ground targets); run it
+// after changing waves, paths or tools/makedata/Maps.cpp.
 
 constexpr int kPathEntryWords = 4;
 // (count, second word) of the rows that end a path.

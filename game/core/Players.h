@@ -5,6 +5,12 @@
 // The players family: the two ship records and the routines that live on
 // them. x and y are playfield coordinates; the visible screen spans x 256 to
 // 543 and y 256 to 511.
+//
+// The ships take input only through the Manager's setters (the demo writes its
+// recorded bytes); Sprite1Adr/Sprite2Adr and Booster1Adr/Booster2Adr hold per
+// player (index 0 player 1) the left and right half drawn last. HitPlayer and
+// PlayerExplosionStep are the hit and the explosion step every hit test and
+// MovePlayerMissiles share.
 
 // One missile of a weapon block's volley, and one missile slot in flight.
 struct MissileStruct {

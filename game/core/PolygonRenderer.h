@@ -10,6 +10,13 @@
 // Render draws all atlases once per picture in five passes (tiles, bobs,
 // shadowed bobs, sprites, letters). It also keeps the 24 x 24 map of the
 // background tiles on screen.
+//
+// Atlases are in TextureAtlas.h. Images are keyed by the address range of
+// their converted pixels; register with AddSprite, then call the print entry
+// points on PolygonRenderer::Access(). What it reads of the game's globals and
+// the Manager goes through game/core/PolygonGameView.h. Its draws go through
+// MORVANE::polygon_draw_indices / polygon_draw_arrays (the render layer's by
+// default); tests record them with tests/game/core/DrawRecorder.h.
 
 namespace MORVANE {
 

@@ -5,6 +5,13 @@
 // The score family: score arithmetic, the score panel, the end of a game
 // (continue prompt, high-score list, leaving the game screen) and the
 // timeline of the recorded attract demo.
+//
+// Scores are 8 ASCII digits; AddSco wraps at 100 000 000, PreAdd takes the
+// packed word hundreds pair first. Every panel text is drawn as exactly its
+// field's characters (ScoHig 8, no terminator; the frame rate through
+// FrameRateText). EntNam runs the end of a game, HanDem the attract timeline
+// (kDemo... counts, one per PriSco call). A continue countdown already at 0
+// ends at once.
 
 struct PlayerStruct;
 

@@ -4,6 +4,11 @@
 
 // The slides and lists family: the story and ending slide shows and the
 // animated list screens.
+//
+// Texts are in SlideTexts.cpp. Slide rows are SlideRow (line, column, text),
+// list rows 30 bytes with the text beside each. Lister draws and moves only
+// rows before a table's end row, however large AntLis is. HiTabl is the score
+// glue's to write.
 
 // One slide: a 240 x 160 picture (or none) and its text rows (43 bytes each,
 // ended by a row whose first byte is 0). A null text ends the table.

@@ -4,6 +4,12 @@
 
 #include "game/core/GameSound.h"
 
+// Made in GameSound.cpp; names and the pan rule are in GameSound.h. Jukebox
+// plays effects 0 to 30, Musicbox music 1 to 4, by the catalogue names of
+// g_sound_effect_names and g_music_names. An enemy's stereo place is the whole
+// pixel of its 16.16 x. The state id picks what is activated: the demo none,
+// the story three, the game all.
+
 namespace QM {
 class SoundManager;
 class MusicManager;

@@ -5,6 +5,9 @@
 // The background family: the circular background buffer, the tile lines
 // written into it, the blocks stamped into it and the copies of its lines
 // into the screen buffers.
+//
+// PriBlk2 stamps a PrintStruct into the ring (lines wrap, columns off the
+// 384-pixel line are cut); the reduced line copy moves whole runs of 8.
 
 constexpr int kBackgroundWidth = 384;
 constexpr int kBackgroundLines = 256;

@@ -6,6 +6,11 @@
 
 // The weapons family: firing, the players' missiles, the nova and every hit
 // test that involves a player.
+//
+// The weapon blocks are one table row per weapon and level in Weapons.cpp,
+// read through WeaponBlock (held to the table). The nova's expansion table
+// ends at its end mark or its 101st value; its shake keeps XCoordShake on the
+// background.
 
 struct EnemyStruct;
 

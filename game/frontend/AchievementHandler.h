@@ -4,6 +4,12 @@
 
 #include "engine/core/QM2String.h"
 
+// The achievements meet the converted game through seams it does not own:
+// Zephyrant::AchievementHandler::counters are the game's values under their
+// own names, copied in before Update and the checks and back after NewRound
+// and Update; print_letter draws the message's letters (GameCoreLinks.h
+// points it at the game core).
+
 namespace QM {
 class Leaderboard_Achievement;
 class Leaderboards;

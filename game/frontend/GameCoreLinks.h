@@ -1,5 +1,11 @@
 #pragma once
 
+// ConnectScoreSeams (every game-hosting state's Enter) points
+// read_finished_game, hitabl and print_letter at the game core; the in-game
+// state sets AchievementRenderHook while it runs and copies the achievement
+// values, flagSurfaceOverflown (Flow.h), flagNovaMissileFired (Weapons.h) and
+// counterBonusStarsTotal among them, in and out.
+
 namespace Zephyrant {
 
 // The switch of the game core's polygon renderer ("highquality" 2) as the

@@ -1,5 +1,19 @@
 #pragma once
 
+// The game's states (game/frontend/): this header numbers every state and
+// page; RegisterStates (FrontEndHooks.cpp) registers the eight top-level
+// states. StartStates (intro, the one-frame stop, the pre-game sequence),
+// Menu, HowTo, AmigaGameState (the base that owns the MORVANE::Manager, ticks
+// at "hertz" with at most one tick a frame, places the picture), InGame (with
+// the banner SubState_SubLevel and the name entry SubState_EnterName),
+// DemoStory. SubState is the page base with the family of pages (SubState.h)
+// and the dispatcher HandleMenu (every "pushed" code; a code it does not know
+// is cleared and returned unacted; code 1 stores the page's settings first, so
+// the main page's "mode" picks one or two pilots); SettingsGlue fills pages
+// from the settings, stores them back, applies them and writes the key texts;
+// Pointer hides and shows the pointer for both programs; GameCoreLinks is the
+// polygon renderer's switch as the states see it.
+
 namespace Zephyrant {
 
 // The numbers of every state and sub-state of the game: the id handed to the

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+// The score glue meets the converted game through seams it does not own:
+// read_finished_game (the game's end) and hitabl (where the high-score list is
+// written); GameCoreLinks.h points them at the game core.
+
 namespace QM {
 class Leaderboard_Table;
 class Leaderboards;

@@ -2,6 +2,34 @@
 
 #include "engine/core/GameState.h"
 
+// The menu holds the settings and trigger tables and their registration and
+// starts the demo after 10 s idle on the title or the main page (30 s on the
+// other pages). The title "layout_menu.xml" opens the main
+// page after 0.6 s; the focus then starts on "One pilot", so from a fresh
+// start Return (or confirm, fire) on the title and Return again on the main
+// page start a one-player game; Down, Return two players. A page edits a
+// setting only if it declares the key with setvar (the glue never creates
+// one); ZS_SETTING with ZS_CYCLE or ZS_TOGGLE (res/style.inc) is a settings
+// row whose label follows "cb_t_<key>_<n>"; a row is 44 high (rows stand 44 or
+// more apart) and a click anywhere on it, name or button (its box
+// "<key>_row"), acts; a page whose rows leave no room for full buttons
+// (graphics) ends in ZS_ROWBUTTONs 44 below them. ZS_MIX is the audio pages'
+// "audio" row: the choice is kept at once (9999) and moves the volume sliders,
+// which Keep (9998) takes in. A control given on a key page is not asked for
+// again while it is held, though it may be the menu's confirm (Space, a
+// joystick button) and click its row again. A macro whose name begins with
+// another's is expanded as that one: give new macros names of their own
+// (ZS_PICK, not ZS_CLICK2). Settings that choose from a table are read with
+// Zephyrant::SettingIndex: a stored value out of range is the default. Menu
+// tests (tests/game/frontend/Menu_test.cpp) click a page point where the frame
+// shows it (the page fills the width of QM::viewport) and leave a few frames
+// between clicks; EngineHost::UseJoysticks polls SDL's (virtual) joysticks as
+// the window does.
+//
+// A bar that follows a value, as the audio page's volume bars do, works its
+// width out in its key (modvar "=$slival_music", then "*144") and binds its
+// size to it.
+
 namespace Zephyrant {
 
 // The game's settings keys and their defaults, parallel and null-terminated,

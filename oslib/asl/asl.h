@@ -7,6 +7,10 @@
 // requester answers with the initial mode when the display has it and it
 // meets the limits, else with the desktop's mode, else with the largest mode
 // that meets them. Tests can script the answer.
+//
+// The screen-mode requester shows no dialog: it answers the initial mode, else
+// the desktop's, within the limits (and the ASLSM_FilterFunc hook);
+// osl::ScriptScreenModeRequester answers the next one (0 cancels).
 
 struct ScreenModeRequester {
     uint32 sm_DisplayID = 0;

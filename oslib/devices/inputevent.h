@@ -2,6 +2,10 @@
 
 #include "oslib/exec/types.h"
 
+// input.device takes handlers (IND_ADDHANDLER, an Interrupt with an
+// InputHandlerCode) and calls them on a thread of its own for every raw mouse
+// motion (zephyrant-mos).
+
 struct Screen;
 
 // input.device's events, as written with IND_WRITEEVENT and as keymap reads

@@ -1,5 +1,10 @@
 #pragma once
 
+// Volumes are host folders (osl::VolumeFolder): PROGDIR: the program's folder,
+// ENVARC: and ENV: under $XDG_CONFIG_HOME/zephyrant/, T: a private 0700
+// folder; ZEPH_PROGDIR, ZEPH_ENVARC, ZEPH_ENV and ZEPH_T move them. The path
+// roots (QM::PathBuilder) are formatted with them.
+
 // The volumes the program's paths start from, as host folders.
 //   "PROGDIR:"  the folder of the running program
 //   "ENVARC:"   the saved environment, under $XDG_CONFIG_HOME (~/.config)

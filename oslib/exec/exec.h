@@ -7,6 +7,12 @@
 // libraries and I/O requests. Tasks are host threads; signals are a word per
 // task with a condition variable; Forbid/Permit is one process-wide recursive
 // lock, so code that relies on it to keep another task out is really kept out.
+//
+// Tasks are made with CreateTaskTags; osl::JoinTask waits for one to end;
+// message ports are queues. The main thread's SetSignal and Wait first run the
+// libraries' host pumps (SDL events, quit signals), so nothing else polls the
+// host. Tag-list calls have a variadic template form that builds a real
+// TagItem list (osl::MakeTagList) and calls the ...A form.
 
 struct Node {
     struct Node* ln_Succ = nullptr;

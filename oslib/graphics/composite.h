@@ -20,6 +20,15 @@
 // - the destination is opaque: its alpha is neither read nor kept (written
 //   as 0xFF);
 // - drawing is clipped to COMPTAG_DestX/Y/Width/Height and to the bitmap.
+//
+// osl::composite_calls counts the compositing calls (draw calls in tests and
+// benchmarks). The stand-in blends eight pixels at a time where the host has
+// AVX2 (chosen at start), four with SSE2, else one; every form does the same
+// integer arithmetic, so pictures are the same on every host.
+// osl::composite_wide_spans = false makes tests draw the four-pixel way to
+// compare (Composite.EightPixelSpansDrawAsFourPixelOnes); a faster form that
+// changes any pixel is not one. A magnified R5G6B5 row is widened once per
+// span (the game's screen quad takes that path).
 
 enum : uint32 {
     COMPOSITE_Clear = 0,

@@ -3,6 +3,9 @@
 #include "oslib/exec/exec.h"
 #include "oslib/exec/types.h"
 
+// WaitTOF is a clock at the display's refresh rate (osl::SetVerticalBlankRate
+// for tests). FindResident answers what osl::SetResident declared.
+
 // A bitmap as the Picasso96 calls make it. Callers treat it as opaque and
 // reach the pixels through p96LockBitMap; the fields are the stand-in's.
 // Pixels are host words: 16-bit R5G6B5 or 32-bit 0xAARRGGBB.

@@ -2,6 +2,14 @@
 
 #include <string>
 
+// Used by the whole game's walks (tests/walk): "ZEPH_FIXED_STEP=1" drives the
+// clock one 60 Hz period per frame shown and the vertical-blank wait does not
+// sleep; "ZEPH_STEP_CONTROL=<fd>" stops the program between frames, waits for
+// the key events the test sent, reports the frame times and, on "state",
+// answers with the game's records the scripted pilot reads (PilotRecordsText
+// in game/core/PilotView.h). A walk is then a function of its keys and frame
+// counts.
+
 // Test-only: a run of a program as a function of its key events and its
 // frame count, for the whole-program walks that compare pictures exactly.
 //

@@ -4,6 +4,11 @@
 
 #include "oslib/exec/types.h"
 
+// A headless platform loop for whole runs in tests: queued host events go to
+// the next frame, each frame moves the driven clock on by the frame time, the
+// picture is readable. tests/support/EngineHost.h is the platform's part for
+// it.
+
 struct BitMap;
 
 namespace osl {

@@ -12,6 +12,24 @@
 // window (SDL); an own screen is a fullscreen host window in the screen's
 // display mode; the default public screen is the desktop. The host's window
 // frame lies outside the window, so the border sizes are 0.
+//
+// A window is an SDL window with borders of 0 (the host frames it); an own
+// screen is a fullscreen SDL window in its display mode; the default public
+// screen ("Workbench") is the desktop. Mode ids (osl::MakeModeID) encode size
+// and depth and are stored as "display_mode_id": never change the encoding. A
+// window keeps the frame it shows (osl::WindowPixels); blits from the render
+// task land there and the main thread puts them on the display. SDL's
+// offscreen and dummy drivers count as a display only when SDL_VIDEODRIVER
+// names them; without a display windows and screens do not open.
+//
+// zephyrant-mos: opening "tinygl.library" makes windows GL drawables
+// (osl::UseGLWindows: an SDL GL window, else an OSMesa buffer of the window's
+// size) and turns SIGINT and SIGTERM into close-window messages (that program
+// has no application registration). WA_PointerType / SetWindowPointer, the
+// wheel as raw keys 0x7A/0x7B for windows without IDCMP_EXTENDEDMOUSE, and
+// WaitBOVP are that program's too. What input handlers leave of a raw mouse
+// motion goes back as a mouse-move message to a window with IDCMP_DELTAMOVE
+// (osl::PostRawMouseMotion; SettleInputHandlers for tests).
 
 struct HostWindow;
 

@@ -3,6 +3,9 @@
 #include "oslib/devices/inputevent.h"
 #include "oslib/exec/types.h"
 
+// osl::RawKeyOfScancode is the one table from host keys to raw key codes
+// (stored mappings hold raw codes); MapRawKey types the US layout.
+
 // keymap.library. The default keymap is the US layout.
 struct KeyMap;
 

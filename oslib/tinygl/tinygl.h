@@ -5,6 +5,16 @@
 // The program's view of tinygl.library: the library base, the current
 // context and the GL 1.x calls by their GL names, each passing the current
 // context. The constants are the GL's own values.
+//
+// Code calls the GL names (glEnable), which pass __tglContext to the context
+// forms (GLEnable). A context attaches to a window or screen that
+// osl::SetGLDrawable declared: an SDL window gets an SDL GL context, a bare
+// size an OSMesa buffer (llvmpipe). Each context calls its GL through its own
+// entry-point table. A context keeps its host GL context, states and textures
+// across a detach and attach on the same window; attached to an own screen its
+// swaps wait for the blank; the host GL is kept at most a frame behind. Test
+// seams: osl::RecordGLCalls / TakeGLCalls (every call as "glName(args)"),
+// ReadGLPicture, LimitGLTextureSize, OverrideGLExtensions.
 
 extern struct Library* TinyGLBase;
 // The current context; null when there is none. The program defines it.

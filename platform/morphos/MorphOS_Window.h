@@ -8,6 +8,15 @@
 #include "oslib/exec/types.h"
 #include "platform/PadRepeat.h"
 
+// zephyrant-mos's platform layer: MorphOS_Main opens the nine libraries and
+// runs the loop; MorphOS_Window is its OS4Window (window, own screen, buffer
+// swap with "SOFT_VSYNC", events, game ports). The input handler sums raw
+// motion into one 64-bit atomic pair (relative_sums, x high, y low) that the
+// main task takes with one exchange per frame (TakeRelativeSums). Layout items
+// with a model are drawn in a perspective of the layout's coordinate
+// rectangle; texts line by line (LayoutRender.cpp, LayoutMedia.cpp, under
+// QM_TARGET_MOS).
+
 struct Hook;
 struct InputEvent;
 struct Interrupt;

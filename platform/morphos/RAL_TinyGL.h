@@ -4,6 +4,16 @@
 
 #include "engine/media/RAL.h"
 
+// The GL back end (platform/morphos/RAL.cpp) is a RAL::StateSink of the shared
+// layer that sends each real change to the GL, plus textures, draws, scissors
+// and display requests. The layer's viewport rows count from the window's top
+// in both programs; the GL back end turns them into the GL's rows from the
+// bottom. The window side it needs is MorphOS_Window.h. Without a GL context
+// (no window, or one the GL cannot attach to) the layer keeps its states,
+// hands out texture names of its own and draws nothing: headless engine tests
+// run unchanged, but textures made then are no GL textures once a context
+// exists.
+
 class OS4Window;
 
 // The GL back end's own state in zephyrant-mos, besides the layer's.

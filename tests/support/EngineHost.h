@@ -6,6 +6,14 @@
 
 #include "oslib/host/FrameDriver.h"
 
+// The platform's part for osl::FrameDriver: start-up as the program's entry
+// does (states, settings, data key, window, first SetDisplay), keys as
+// triggers with held keys again every frame, pointer events as touches, one
+// special command per frame, shutdown with Exit and Sleep. It returns the game
+// manager to a fresh start first, so several runs fit in one test. The
+// EngineHost of zephyrant-mos draws through the GL into an OSMesa buffer and
+// copies each presented frame into its render buffer (Picture()).
+
 namespace QM {
 class GameManager;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+// In game_core it is included by tests/game/core/Scaler2x_test.cpp, in
+// game_frontend by tests/game/frontend/Leaderboard_test.cpp; other suites of
+// those programs use it from there.
+
 // Lets a test make the next reallocations fail, as when memory runs out, by
 // wrapping the C library's realloc. Include it in one source file of a test
 // program; the sanitizers bring their own allocator, so there it stays out

@@ -2,6 +2,10 @@
 
 // Host events sent to a program's window as the host's event source would
 // send them; the window takes them in at its next event handling.
+//
+// zeph_test::PushKey, PushWindowEvent, mouse buttons, motion and wheel send
+// host events the window takes in at its next HandleEvents (both programs'
+// window tests).
 
 #include <SDL.h>
 

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// Reads any stand-in bitmap back (PictureOf, e.g. an OS4Window render buffer
+// made headless with CreateRenderBuffers), reads and writes PNGs, compares
+// pictures and checks them against a golden file (MatchesGolden, exactly or
+// with every channel within a tolerance); ZEPH_UPDATE_GOLDEN=1 rewrites the
+// golden file instead.
+
 struct BitMap;
 
 namespace zeph_test {

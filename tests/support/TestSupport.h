@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// A test that touches the path roots calls zeph_test::PrivateVolumes() first
+// (the roots are built once per process); CTest points ENVARC: and T: into the
+// build tree for every test.
+
 namespace zeph_test {
 
 // A fresh folder under the build tree, removed with everything in it when the

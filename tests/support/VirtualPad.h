@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// Joysticks in window tests are SDL's virtual joysticks.
+
 namespace zeph_test {
 
 // One of SDL's virtual game controllers, attached (and opened) while it

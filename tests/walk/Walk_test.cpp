@@ -1,3 +1,17 @@
+// The route is a list of steps (keys, frames to wait, pictures to compare as
+// tests/golden/walk_<variant>_<name>.png); ZEPH_WALK_PROGRAM names the
+// program. The program runs under the test-only fixed step
+// (oslib/host/FixedStep.h) under an Xvfb of 1024 x 768 without key
+// auto-repeat. Menu keys go through xdotool; a Fly step reads the records into
+// the test's own copy every frame, asks zeph_pilot::Pilot::Decide once a game
+// frame and presses or lets go the player's default keys where the answer
+// changes, as real X key events through XTest (tests/walk/XKeys.cpp, libxtst),
+// until its goal or a frame limit, which fails the walk. After a change of
+// pages, maps or demo: ZEPH_UPDATE_GOLDEN=1 ctest -R 'Walk\.', look at the
+// pictures, and mend a step whose page no longer fits. The run prints each
+// program's frame times (update, compose, present, total: median/99th
+// percentile in ms). Not run under ThreadSanitizer.
+
 // The whole game walked as a player walks it, in the program of this
 // variant (zephyrant-os4 or zephyrant-mos), under an X server of its own at
 // 1024 x 768 with real key events, every picture compared with a golden one:

@@ -4,6 +4,9 @@
 // Vorbis files made by sox and oggenc, and OpenAL Soft's loopback device,
 // which mixes only when the test asks for samples, so that source states,
 // processed buffers and loop seams advance exactly as far as the test renders.
+//
+// Puts a sound manager on OpenAL Soft's loopback device, which mixes only when
+// the test renders, so what plays can be compared sample by sample.
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
