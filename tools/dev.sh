@@ -82,10 +82,10 @@ play|play-mos)
     ;;
 test)
     # The include check runs first: includes run one way (oslib, engine,
-    # game, platform) and game/core has no include circles. The
-    # coordinator's switch: drop --report-only once the tree passes, and
-    # the check fails the run.
-    sh "$root/tools/includecheck.sh" --report-only
+    # game, platform), which fails the run; game/core's include circles are
+    # still being taken apart, so they are reported only (drop
+    # --circles-report-only once there are none).
+    sh "$root/tools/includecheck.sh" --circles-report-only
     install_packages
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -1,7 +1,7 @@
 #pragma once
 
 // In game_core it is included by tests/game/core/Scaler2x_test.cpp, in
-// game_frontend by tests/game/frontend/Leaderboard_test.cpp; other suites of
+// engine_online by tests/engine/online/Leaderboard_test.cpp; other suites of
 // those programs use it from there.
 
 // Lets a test make the next reallocations fail, as when memory runs out, by
