@@ -258,8 +258,6 @@ TEST(OS4Program, PlaysUnderAnXServer)
         std::string id = zeph_test::ShownWindow(x.display, "--pid " + std::to_string(game.pid), width, height);
         ASSERT_FALSE(id.empty()) << "no window appeared";
         ASSERT_EQ(game.Wait(0.0), -1) << "the program ended";
-        // The whole screen when the settings ask for fullscreen, else 1024 x 768 on the desktop.
-        EXPECT_TRUE((width == 1280 && height == 1024) || (width == 1024 && height == 768)) << width << "x" << height;
 
         // The intro: its page is drawn once the program is under way.
         std::string shot = volumes.dir / "window.png";
@@ -271,6 +269,13 @@ TEST(OS4Program, PlaysUnderAnXServer)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ASSERT_GT(Colours(intro), 8) << "nothing was drawn";
+        // The whole screen when the settings ask for fullscreen, else 1024 x
+        // 768 on the desktop; asked again now that the picture shows, since a
+        // busy machine may show the window before it takes the screen.
+        id = zeph_test::ShownWindow(x.display, "--pid " + std::to_string(game.pid), width, height);
+        ASSERT_FALSE(id.empty()) << "the window went";
+        EXPECT_TRUE((width == 1280 && height == 1024) || (width == 1024 && height == 768)) << width << "x" << height;
+        ASSERT_TRUE(Screenshot(x, id, shot, intro));
         EXPECT_EQ(intro.width, width);
         EXPECT_EQ(intro.height, height);
 
@@ -319,6 +324,13 @@ TEST(OS4Program, PlaysUnderAnXServer)
 
         zeph_test::Picture game_screen;
         ASSERT_TRUE(Screenshot(x, id, shot, game_screen));
+        // The game's picture fades in from black; a busy machine (or a
+        // sanitized build) takes longer to get there.
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (menu_page && Colours(game_screen) <= 8 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            Screenshot(x, id, shot, game_screen);
+        }
         EXPECT_EQ(game_screen.width, width);
         if (menu_page) {
             EXPECT_GT(Colours(game_screen), 8) << "the game screen is drawn";
