@@ -10,6 +10,7 @@
 
 #include "engine/core/FileIO.h"
 #include "platform/morphos/MorphOS_Main.h"
+#include "tests/support/NoDisplayRun.h"
 #include "tests/support/PadFlick.h"
 #include "tests/support/Picture.h"
 #include "tests/support/PlayerFiles.h"
@@ -78,22 +79,7 @@ TEST(MorphOSProgramUnderLoad, EndsSoonAfterASignal)
 // its shutdown steps, instead of playing on unseen.
 TEST(MorphOSProgram, WithoutADisplayItSaysSoAndEndsWithAnError)
 {
-    for (const zeph_test::NoDisplayCase& c : zeph_test::NoDisplayCases()) {
-        SCOPED_TRACE(c.what);
-        ProgramVolumes volumes;
-        std::vector<std::string> env = volumes.Env();
-        env.insert(env.end(), c.env.begin(), c.env.end());
-        std::string err = volumes.dir / "stderr";
-        Child run({ZEPH_MOS_PROGRAM}, env, err);
-        EXPECT_EQ(run.Wait(30.0), 1) << "-1: it runs on without a display";
-        // One line of its own (the host's display libraries may say
-        // something too).
-        std::string text = "\n" + zeph_test::ReadFile(err);
-        const std::string line = "\n" + std::string(QM::application_name) + ": no display could be opened\n";
-        EXPECT_NE(text.find(line), std::string::npos) << text;
-        EXPECT_EQ(text.find("no display"), text.rfind("no display")) << text;
-        EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat"))) << "the shutdown steps ran";
-    }
+    zeph_test::ExpectTheProgramToRefuseToRunWithoutADisplay(ZEPH_MOS_PROGRAM);
 }
 
 // Under an X server of its own, as a player starts it with the stored
