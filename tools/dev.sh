@@ -37,7 +37,8 @@ build() {
 }
 
 run_tests() {
-    ( cd "$root/build/$1" && ctest -j "$jobs" --output-on-failure --timeout 600 )
+    dir=$1; shift
+    ( cd "$root/build/$dir" && ctest -j "$jobs" --output-on-failure --timeout 600 "$@" )
 }
 
 run_fuzzers() {
@@ -97,7 +98,11 @@ test)
     configure ci-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DZEPH_SANITIZE=address,undefined -DZEPH_FUZZ=ON
     build ci-sanitize
-    run_tests ci-sanitize
+    # The game's test programs run whole (one process, to catch a test that
+    # depends on another's leftovers) in the release build only: the
+    # sanitized build runs every test on its own, and a whole run there is
+    # the longest item of the run.
+    run_tests ci-sanitize -E '^(os4|mos)\.WholeProgram\.'
     # ThreadSanitizer over the test programs that run a second thread (the
     # render task, the MorphOS build's input handler, the exec stand-in, the
     # fonts' render threads).
