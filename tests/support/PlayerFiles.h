@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Crypt.h"
 #include "engine/core/FileIO.h"
@@ -72,6 +75,25 @@ inline ::testing::AssertionResult PlayerFilesKept(const ProgramVolumes& volumes)
     if (std::string(boards.player_name.c_str()) != kKeptPilot)
         return ::testing::AssertionFailure() << "the pilot's name went";
     return ::testing::AssertionSuccess();
+}
+
+// SIGTERM while the program starts, before or just after its first frame
+// (0 to 150 ms after it can take the signal): it ends with 0 and the
+// player's files are all still there.
+inline void ExpectAQuitWhileStartingToKeepThePlayersFiles(const std::string& program)
+{
+    for (int delay_ms : {0, 50, 100, 150}) {
+        ProgramVolumes volumes;
+        WritePlayerFiles(volumes);
+        std::vector<std::string> env = volumes.Env();
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        Child game({program}, env);
+        ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(10.0), 0) << delay_ms;
+        EXPECT_TRUE(PlayerFilesKept(volumes)) << "SIGTERM " << delay_ms << " ms after the start";
+    }
 }
 
 }  // namespace zeph_test

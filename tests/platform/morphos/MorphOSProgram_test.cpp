@@ -218,22 +218,11 @@ TEST(MorphOSProgram, APadFlickMovesTheMenuFrameOneItem)
     zeph_test::ExpectAPadFlickToPickTwoPilots(MorphOSMain);
 }
 
-// SIGTERM while the program starts, before or just after its first frame:
-// the player's scores, name and keys of the last run are all still there.
+// SIGTERM while the program starts: the player's scores, name and keys of
+// the last run are all still there.
 TEST(MorphOSProgram, AQuitWhileStartingKeepsTheScoresAndTheKeys)
 {
-    for (int delay_ms : {0, 50, 100, 150}) {
-        ProgramVolumes volumes;
-        zeph_test::WritePlayerFiles(volumes);
-        std::vector<std::string> env = volumes.Env();
-        env.push_back("SDL_VIDEODRIVER=offscreen");
-        Child game({ZEPH_MOS_PROGRAM}, env);
-        ASSERT_TRUE(game.Catches(SIGTERM, 30.0)) << "the program did not get under way";
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-        game.Signal(SIGTERM);
-        EXPECT_EQ(game.Wait(kQuitSeconds), 0) << delay_ms;
-        EXPECT_TRUE(zeph_test::PlayerFilesKept(volumes)) << "SIGTERM " << delay_ms << " ms after the start";
-    }
+    zeph_test::ExpectAQuitWhileStartingToKeepThePlayersFiles(ZEPH_MOS_PROGRAM);
 }
 
 // The real program under its own X server: its 1024 x 768 GL window (or the
