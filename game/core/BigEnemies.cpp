@@ -1,11 +1,9 @@
-#include "game/core/BigEnemies.h"
+// The large and final enemies of the air-enemy family (declared in Enemies.h).
+#include "game/core/Enemies.h"
 
 #include <cstdint>
 
-#include "game/core/Bullets.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Players.h"
 
 namespace {
 

@@ -4,22 +4,9 @@
 #include <cstring>
 
 #include "game/core/Drawing.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
-#include "game/core/Players.h"
+#include "game/core/Records.h"
 #include "game/core/Sound.h"
-
-BulletStruct BulDat[kBulletSlots];
-int16_t BulSpd;
-int32_t RelBlX;
-int32_t RelBlY;
-uint8_t SmrCnt;
-uint16_t* Bull00Ptr;
-uint16_t* Bull01Ptr;
-uint16_t* SeakerPtr;
-uint16_t* SmartBombPtr;
-uint16_t* SmartBombMisPtr;
 
 // Picture index of each seeker direction (0 up, 8 right, 16 down, 24 left).
 const uint8_t SeakerFrame[32] = {24, 25, 26, 27, 28, 29, 30, 31, 16, 17, 18, 19, 20, 21, 22, 23,

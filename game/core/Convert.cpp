@@ -4,16 +4,11 @@
 #include <initializer_list>
 
 #include "game/core/AmigaGfx.h"
-#include "game/core/Bullets.h"
 #include "game/core/DataFiles.h"
 #include "game/core/Drawing.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
 #include "game/core/Palettes.h"
-#include "game/core/Players.h"
-#include "game/core/Slides.h"
-#include "game/core/Weapons.h"
+#include "game/core/Records.h"
 
 using MORVANE::AtlasModus;
 using MORVANE::AtlasModus_ShadowBobs;

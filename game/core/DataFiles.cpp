@@ -9,13 +9,9 @@
 
 #include "engine/core/FileIO.h"
 #include <strings.h>
-#include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
-#include "game/core/Players.h"
-#include "game/core/Weapons.h"
+#include "game/core/Records.h"
 #include "oslib/clib/files.h"
 
 uint8_t* PermLoadBuffer;

@@ -3,17 +3,13 @@
 #include <cstring>
 #include <type_traits>
 
-#include "game/core/Bullets.h"
 #include "game/core/DataFiles.h"
 #include "game/core/Drawing.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
 #include "game/core/Grounds.h"
 #include "game/core/Paths.h"
-#include "game/core/Players.h"
+#include "game/core/Records.h"
 #include "game/core/Score.h"
-#include "game/core/Slides.h"
-#include "game/core/Weapons.h"
 
 namespace {
 

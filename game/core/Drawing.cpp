@@ -5,9 +5,9 @@
 
 #include "game/core/AmigaGfx.h"
 #include "game/core/Globals.h"
-#include "game/core/Manager.h"
-#include "game/core/Players.h"
+#include "game/core/ManagerView.h"
 #include "game/core/PolygonRenderer.h"
+#include "game/core/Records.h"
 
 PrintLaterInfo print_later_info_bobs[kPrintLaterEntries];
 PrintLaterInfo print_later_info_sprites[kPrintLaterEntries];
@@ -53,7 +53,7 @@ struct Blit {
     int runCount = 0;
 };
 
-bool ShadowsOn() { return MORVANE::HandleManager != nullptr && MORVANE::HandleManager->shadows; }
+bool ShadowsOn() { return MORVANE::CurrentManagerView != nullptr && MORVANE::CurrentManagerView->shadows; }
 bool PolygonOnly() { return PolygonRenderer::enable_state == 1; }
 
 int Phase() {

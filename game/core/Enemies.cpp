@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "game/core/Drawing.h"
-#include "game/core/BigEnemies.h"
 #include "game/core/Bullets.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
 #include "game/core/Paths.h"
-#include "game/core/Players.h"
 #include "game/core/PolygonRenderer.h"
+#include "game/core/Records.h"
 #include "game/core/Sound.h"
-
-EnemyStruct EneDat[kEnemySlots];
 
 // Points are two packed-decimal bytes: decimal(low) + 100 x decimal(high).
 // The timer of the masked ordinary is 200 (stored as a signed byte).
@@ -37,35 +33,6 @@ KindStruct KinEne[kEnemyKinds] = {
     {16, 2, {0, 0, 0, 0}, 1, 10, nullptr, 0x00, 0x00, 0, 0, 0, 16},  // bug
 };
 
-const WaveStruct* ApEne0;
-const WaveStruct* FrStg1;
-const WaveStruct* FrStg2;
-const WaveStruct* FrStg3;
-
-PuffStruct ExpTab[2];
-int8_t LefRigLEFT;
-int8_t LefRigRIGHT;
-
-uint16_t* SmallPtr;
-uint16_t* ExplosionPtr;
-uint16_t* SwingerPtr;
-uint16_t* WeaponShipPtr;
-uint16_t* WeaponBoxPtr;
-uint16_t* TankPtr;
-uint16_t* OrdinaryPtr;
-uint8_t* OrdinaryMaskPtr;
-uint16_t* TrainPtr;
-uint16_t* ScarpioPtr;
-uint16_t* BigOneTopPtr;
-uint16_t* BigOneBotPtr;
-uint16_t* BugPtr;
-uint16_t* TwoPartTopPtr;
-uint16_t* TwoPartBotPtr;
-uint16_t* FinalTopPtr;
-uint16_t* FinalBotPtr;
-uint16_t* FinalWingPtr;
-uint8_t* EllipseAdr;
-
 void InitEnemies() {
     SmallPtr = ExplosionPtr = SwingerPtr = WeaponShipPtr = WeaponBoxPtr = TankPtr = nullptr;
     OrdinaryPtr = TrainPtr = ScarpioPtr = BigOneTopPtr = BigOneBotPtr = BugPtr = nullptr;
@@ -81,7 +48,6 @@ void InitEnemies() {
     std::memset(ExpTab, 0, sizeof ExpTab);
     LefRigLEFT = LefRigRIGHT = 0;
 }
-
 
 void FreeEnemies() {
     for (EnemyStruct& e : EneDat) e.x = 0;
@@ -136,7 +102,6 @@ struct DrawOrder {
 bool InUnderworldHard() { return Stagen != 0 && optionDifficulty >= 2; }
 const int32_t* SwingTable() { return InUnderworldHard() ? Swing1 : Swing0; }
 const int32_t* SerchTable() { return InUnderworldHard() ? Serch1 : Serch0; }
-
 
 // The player with the smaller horizontal distance to x; player 2 on a tie.
 PlayerStruct* NearerAcross(int x) {
@@ -235,10 +200,6 @@ void RequestShot(EnemyStruct& e, int x, int y, int dirX, int dirY) {
     e.fireDirX = static_cast<int16_t>(dirX);
     e.fireDirY = static_cast<int16_t>(dirY);
     e.flags |= EnemyFlag_Fire;
-}
-
-void EnemySound(int number, const EnemyStruct& e) {
-    if (Jukebox) Jukebox->PlaySoundFX(number, e);
 }
 
 // ---- Placement ----------------------------------------------------------------

@@ -1,16 +1,10 @@
-// The game's sound and music glue: effect numbers and music numbers of the
-// converted game on the engine's sound and music managers.
 #include "game/core/GameSound.h"
 
 #include <cmath>
 
 #include "engine/media/Music.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
-#include "game/core/Players.h"
-#include "game/core/Slides.h"
-#include "game/core/Sound.h"
+#include "game/core/Records.h"
 #include "game/frontend/GameStateID.h"
 
 namespace MORVANE {

@@ -3,6 +3,7 @@
 // ---- Globals -------------------------------------------------------------------
 
 int32_t Countr;
+bool flagGameActive;
 uint8_t FrameCallType;
 uint8_t FramePrintType;
 uint8_t GamePauseOn;
@@ -92,6 +93,14 @@ unsigned Random() {
     unsigned value = RanAdr ? RanAdr[RanCnt & 255] : 0;
     RanCnt = (RanCnt + 1) & 255;
     return value;
+}
+
+int MapOffset() { return StageTilePtr && BanCnt ? static_cast<int>(BanCnt - StageTilePtr) : 0; }
+
+void SetMapOffset(int offset) {
+    if (offset < 0) offset = 0;
+    if (offset > kMapBytes) offset = kMapBytes;
+    BanCnt = StageTilePtr ? StageTilePtr + offset : nullptr;
 }
 
 void EndStage() {

@@ -5,10 +5,10 @@
 // The global state every routine of the converted game shares: flow and
 // timing, the stage and its scroll, the game settings, the enemy fire
 // intervals and the achievement values, with the few routines that only step
-// that state (the random table, the two stage ends). Every family of the game
-// stands on this unit; it includes no other unit of the game. Each family's
-// own globals are declared in its header. State digests (Digest.h) name every
-// one of them a tick can change. flagSurfaceOverflown is read by the
+// that state (the random table, the map offset, the two stage ends). Every
+// family of the game stands on this unit and on Records.h, which holds the
+// families' records; it includes no other unit of the game. State digests
+// (Digest.h) name every one of them a tick can change. flagSurfaceOverflown is read by the
 // achievements (game/frontend/GameCoreLinks.h).
 
 struct WaveStruct;
@@ -128,12 +128,21 @@ extern int32_t counterBonusStarsTotal;
 // front end's round reset, read by the achievements.
 extern uint8_t flagSurfaceOverflown;
 
+// Set once the Manager has started the game (iOSspecificInitBeforeZephyr),
+// cleared by InitZYmobile; while it is clear, going to sleep pauses the music.
+extern bool flagGameActive;
+
 // Called where each half-frame draws the achievement notes; the front end
 // installs it (null: nothing is drawn).
 extern void (*AchievementRenderHook)();
 
 // The next byte of the 256-byte random table (0 without a table).
 unsigned Random();
+
+// The byte offset of BanCnt in the current stage map (0 without a map), and
+// BanCnt set to an offset held to the map.
+int MapOffset();
+void SetMapOffset(int offset);
 
 // The end of the current stage as the scroll makes it (the top of an
 // underworld map, a timed-out hold): NewStg becomes 0, so the surface follows.

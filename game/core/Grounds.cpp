@@ -6,11 +6,10 @@
 #include "game/core/Bullets.h"
 #include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Manager.h"
-#include "game/core/Players.h"
+#include "game/core/ManagerView.h"
+#include "game/core/Records.h"
 #include "game/core/Sound.h"
 
-GroundStruct GroDat[kGroundSlots];
 PrintStruct PriTab[kGroundSlots + 1];
 
 namespace {
@@ -92,27 +91,6 @@ GroundStruct ArmDt2 = Make({0x05, 32, 32, -4, 40, 7, 0, 0, 0, 0, 0, 0, 0x50, 0x0
 GroundStruct ArmDt3 = Make({0x05, 32, 32, -4, 40, 7, 0, 0, 0, 0, 0, 0, 0x50, 0x02, 11, 9, 0, 0});
 GroundStruct ArmDt4 = Make({0x05, 32, 32, -4, 40, 7, 0, 0, 0, 0, 0, 0, 0x50, 0x02, 11, 10, 0, 0});
 GroundStruct ArmDt5 = Make({0x05, 32, 32, -4, 40, 7, 0, 0, 0, 0, 0, 0, 0x50, 0x02, 11, 11, 0, 0});
-
-uint16_t* GreenPtr;
-uint16_t* LightPtr;
-uint16_t* ShadePtr;
-uint16_t* BrainPtr;
-uint16_t* ShelterPtr;
-uint16_t* BeanPtr;
-uint16_t* SkyPtr;
-uint16_t* HeadPtr;
-uint16_t* HiderPtr;
-uint16_t* BloodPtr;
-uint16_t* MouthPtr;
-uint16_t* AimPtr;
-uint16_t* HousePtr;
-uint16_t* BottomPtr;
-uint16_t* TopPtr;
-uint16_t* CrossPtr;
-uint16_t* LeftPtr;
-uint16_t* RightPtr;
-uint16_t* HangarPtr;
-uint16_t* EnterPtr;
 
 namespace {
 
@@ -842,7 +820,7 @@ void CheckEntrance(const GroundStruct& entrance) {
         int cy = entrance.y;
         if (p->worldX > cx - kEntranceHalf && p->worldX < cx + kEntranceHalf &&
             p->worldY > cy - kEntranceHalf && p->worldY < cy + kEntranceHalf) {
-            if (MORVANE::HandleManager) MORVANE::HandleManager->entranceTouched = true;
+            if (MORVANE::CurrentManagerView) MORVANE::CurrentManagerView->entranceTouched = true;
             EnterUnderworld(NewStg);
             return;
         }

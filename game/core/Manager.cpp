@@ -11,14 +11,12 @@
 #include "game/core/Enemies.h"
 #include "game/core/Flow.h"
 #include "game/core/Grounds.h"
-#include "game/core/ManagerScreen.h"
 #include "game/core/Palettes.h"
 #include "game/core/Players.h"
 #include "game/core/Slides.h"
 #include "game/core/Sound.h"
 
 bool flagApplDataInitialized;
-bool flagGameActive;
 bool flagApplicationInterruptedDuringNonGame;
 
 namespace MORVANE {
@@ -53,14 +51,9 @@ Manager::Manager(QM::GameManager& manager, int id)
       npotSupported(false),
       stateId(0),
       scanline(false),
-      shadows(false),
-      showfps(false),
       skip(false),
       uploadCount(0),
       gfxfilter(0),
-      fps(0.0f),
-      screenRect{},
-      entranceTouched(false),
       lastGfxfilter(0),
       gameManager(manager) {
     InitZYmobile();

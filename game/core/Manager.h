@@ -4,12 +4,15 @@
 
 #include "engine/core/Vector.h"
 #include "engine/media/RAL.h"
+#include "game/core/ManagerView.h"
 
 // The converted game (game/core/) is plain functions over plain globals, one
-// file per family, each family's globals declared in its header (Flow.h frame
-// and stage flow, Players.h, Weapons.h, Score.h, Enemies.h, Grounds.h,
-// Bullets.h, Slides.h, Drawing.h, Tiles.h, Sound.h); this Manager is its only
-// entry.
+// file per family. The shared globals are in Globals.h, the records every
+// family reads in Records.h; each family's routines (Players.h, Weapons.h,
+// Score.h, Enemies.h, Grounds.h, Bullets.h, Slides.h, Drawing.h, Tiles.h,
+// Sound.h) stand on those, the stage flow (Flow.h) on the families, and this
+// Manager, its only entry, on top. What the routines below read of the
+// Manager is its ManagerView.
 
 namespace QM {
 class GameManager;
@@ -24,7 +27,7 @@ class HandleMusic;
 // entering (publishing it in HandleManager) and deletes it on leaving; in
 // between the state calls Game, Demo or Story and then FrameCallFuncMain once
 // per game tick. Player numbers are 0 for player 1, anything else player 2.
-class Manager {
+class Manager : public ManagerView {
 public:
     Manager(QM::GameManager& gameManager, int stateId);
     ~Manager();
@@ -87,14 +90,9 @@ public:
     bool npotSupported;
     int32_t stateId;        // 4 story, 5 demo, 6 in-game
     bool scanline;
-    bool shadows;
-    bool showfps;
     bool skip;
     uint32_t uploadCount;
     int32_t gfxfilter;      // 0 nearest, 1 bilinear, 2 doubling, 3+ smoothing
-    float fps;
-    float screenRect[2][4]; // per screen: left, top, right, bottom
-    bool entranceTouched;
     int32_t lastGfxfilter;
 
 private:
@@ -103,15 +101,26 @@ private:
 
 extern Manager* HandleManager;
 
+// The game picture, in ManagerScreen.cpp: the Manager's upload and screen quad
+// with the fades, flash, scan lines and group picture. The group picture shows
+// under PicXTx (the last ending slide) while ActiveLine is below 5, across the
+// game picture above the slide's typed rows. A test host is
+// tests/game/core/ManagerScreen_test.cpp (Composition): a headless 1024 x 768
+// window, screenRect, then SetupStates and MakeFrameBufferReadyForPrinting;
+// tests/game/core/ScreenPicture.h turns a screen buffer into a picture for
+// golden files. bench/drawing.cpp measures a tick with its composition at
+// 1024 x 768. Its construction, quality change and destruction call these two:
+//
+// The six right-edge u entries of squareTexCoords back to 1.0.
+void ResetScreenTexCoords();
+// Destroys the polygon renderer and frees the scaler's buffer.
+void ReleaseRendererAndScaler();
+
 // The largest frameCounter value.
 constexpr int32_t kFrameCounterLimit = 1200;
 
 }  // namespace MORVANE
 
 extern bool flagApplDataInitialized;
-extern bool flagGameActive;
 extern bool flagApplicationInterruptedDuringNonGame;
 
-// The screen quads' texture coordinates: three quads of four (u, v) pairs in
-// triangle-strip order; the six u entries of 1.0 are the right edge.
-extern float squareTexCoords[24];

@@ -1,4 +1,5 @@
-#include "game/core/ManagerScreen.h"
+// The Manager's game picture (declared in Manager.h).
+#include "game/core/Manager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,17 +10,10 @@
 #include "engine/media/Image.h"
 #include "game/core/DataFiles.h"
 #include "game/core/Globals.h"
-#include "game/core/Manager.h"
 #include "game/core/PolygonRenderer.h"
+#include "game/core/Records.h"
 #include "game/core/Scaler2x.h"
-#include "game/core/Slides.h"
 #include "game/core/TextureUtils.h"
-
-float squareTexCoords[24] = {
-    0, 1, 1, 1, 0, 0, 1, 0,  // the screen
-    1, 1, 1, 0, 0, 1, 0, 0,  // two-on-one, second player's half
-    0, 0, 0, 1, 1, 0, 1, 1,  // two-on-one, first player's half
-};
 
 namespace MORVANE {
 

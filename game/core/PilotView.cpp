@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "engine/core/QM2String.h"
-#include "game/core/Bullets.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
-#include "game/core/Players.h"
-#include "game/core/Slides.h"
+#include "game/core/Records.h"
 
 namespace {
 

@@ -4,33 +4,11 @@
 #include <cstring>
 
 #include "game/core/AmigaGfx.h"
-#include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
 #include "game/core/Globals.h"
 #include "game/core/PolygonRenderer.h"
-#include "game/core/Slides.h"
 #include "game/core/Sound.h"
-#include "game/core/Weapons.h"
 #include "game/frontend/LeaderBoardHandler.h"
-
-PlayerStruct Pl1Dat;
-PlayerStruct Pl2Dat;
-
-uint16_t* Ship1Ptr;
-uint16_t* Ship2Ptr;
-uint16_t* ShipExpl1Ptr;
-uint16_t* ShipExpl2Ptr;
-uint16_t* GetReady1Ptr;
-uint16_t* GetReady2Ptr;
-uint16_t* GameOver1Ptr;
-uint16_t* GameOver2Ptr;
-uint16_t* FireToContPtr;
-uint16_t* SpBf1A;
-uint16_t* SpBf2A;
-uint16_t* Booster1Adr[2];
-uint16_t* Booster2Adr[2];
-uint16_t* Sprite1Adr[2];
-uint16_t* Sprite2Adr[2];
 
 const uint16_t FlameCol[5] = {0x0F50, 0x0F70, 0x0F90, 0x0FB0, 0x0FD0};
 
@@ -140,6 +118,27 @@ uint16_t* PanelBuffer(const PlayerStruct* p) { return PlayerIndex(p) == 0 ? SpBf
 }  // namespace
 
 int PlayerIndex(const PlayerStruct* player) { return player == &Pl2Dat ? 1 : 0; }
+
+// ---- Weapon blocks ----------------------------------------------------------------
+
+const MissileBlockStruct* WeaponBlock(int weapon, int level) {
+    if (weapon < 0) weapon = 0;
+    if (weapon >= kWeapons) weapon = kWeapons - 1;
+    if (level < 0) level = 0;
+    if (level > kTopLevel) level = kTopLevel;
+    return WepTab[weapon * kWeaponLevels + level];
+}
+
+void PutMis(const MissileBlockStruct* block, PlayerStruct* p) {
+    p->fireInterval = block->fireInterval;
+    p->weapon = block->weapon;
+    p->volleySize = block->volleySize;
+    p->rearVolleySize = block->rearVolleySize;
+    std::memcpy(p->slotModes, block->slotModes, sizeof p->slotModes);
+    p->hitWidth = block->hitWidth;
+    p->hitHeight = block->hitHeight;
+    p->pattern = block->pattern;
+}
 
 void InitPlayers() {
     std::memset(&Pl1Dat, 0, sizeof Pl1Dat);

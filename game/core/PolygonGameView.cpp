@@ -1,8 +1,8 @@
 #include "game/core/PolygonGameView.h"
 
 #include "game/core/Globals.h"
-#include "game/core/Manager.h"
-#include "game/core/Slides.h"
+#include "game/core/ManagerView.h"
+#include "game/core/Records.h"
 
 namespace MORVANE {
 namespace polygon_view {
@@ -39,15 +39,15 @@ bool TwoOnOne()
 
 bool Shadows()
 {
-    return HandleManager != nullptr && HandleManager->shadows;
+    return CurrentManagerView != nullptr && CurrentManagerView->shadows;
 }
 
 bool ScreenRect(float (&rect)[4])
 {
-    if (HandleManager == nullptr)
+    if (CurrentManagerView == nullptr)
         return false;
     for (int i = 0; i < 4; ++i)
-        rect[i] = HandleManager->screenRect[0][i];
+        rect[i] = CurrentManagerView->screenRect[0][i];
     return true;
 }
 

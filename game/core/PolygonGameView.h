@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // What the atlases and the polygon renderer read of the game's globals and of
-// the current Manager, in one place.
+// the current Manager (its ManagerView), in one place.
 
 namespace MORVANE {
 namespace polygon_view {

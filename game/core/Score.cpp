@@ -3,13 +3,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Manager.h"
+#include "game/core/ManagerView.h"
 #include "game/core/Players.h"
-#include "game/core/Slides.h"
+#include "game/core/Records.h"
 #include "game/core/Sound.h"
 #include "game/frontend/LeaderBoardHandler.h"
 
@@ -145,7 +143,7 @@ void PriSco() {
     else
         FillHighScoreField();
     PrintField(ScoHig, kScoreDigits, kHighX, kScoreY);
-    const MORVANE::Manager* manager = MORVANE::HandleManager;
+    const MORVANE::ManagerView* manager = MORVANE::CurrentManagerView;
     if (manager && manager->showfps) {
         char text[9];
         FrameRateText(manager->fps, text);

@@ -1,6 +1,6 @@
-#include "game/core/Slides.h"
 
 // The texts of the slide shows and list screens, and the list colours.
+#include "game/core/Records.h"
 
 // ---- List screens ------------------------------------------------------------
 // Rows: x (big-endian), y (big-endian), 16 characters of text, zero padding.

@@ -2,28 +2,14 @@
 
 #include <cstring>
 
-#include "game/core/Bullets.h"
 #include "game/core/Drawing.h"
-#include "game/core/Flow.h"
 #include "game/core/Players.h"
 #include "game/core/PolygonRenderer.h"
+#include "game/core/Records.h"
+#include "game/core/Resets.h"
 #include "game/core/Sound.h"
 
-SlideStruct* SlidePtr;
-SlideStruct* SaveA4;
-int32_t StoryPause;
-uint8_t ExiSto;
-int32_t ActiveLine;
-int32_t ActivePos;
-int32_t XPos;
 const uint16_t DummyCol[4] = {0x0F0, 0x0F0, 0x0F0, 0x0F0};
-
-uint8_t EndLis;
-int32_t LisCnt;
-const uint8_t* Tables;
-int32_t AntLis;
-int32_t Timers;
-uint16_t LisXCo[kListPositions];
 
 // Speeds of the letter pairs in 1/64 pixel per call: the fly-in from entry 0,
 // the same twelve reversed for the fly-out.

@@ -10,3 +10,7 @@ void PlaySfx(int number) {
 void PlaySfx(int number, const PlayerStruct* player) {
     if (Jukebox) Jukebox->PlaySoundFX(number, player);
 }
+
+void EnemySound(int number, const EnemyStruct& e) {
+    if (Jukebox) Jukebox->PlaySoundFX(number, e);
+}

@@ -1,5 +1,5 @@
-#include "game/core/Enemies.h"
 #include "game/core/Paths.h"
+#include "game/core/Records.h"
 
 // The wave lists: one row a wave entry, {trigger, x, y, kind, path}. An entry
 // fires once the scroll position YCoord reaches its trigger; x is a screen

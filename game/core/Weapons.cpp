@@ -2,17 +2,14 @@
 
 #include <cstring>
 
-#include "game/core/Bullets.h"
 #include "game/core/DataFiles.h"
 #include "game/core/Drawing.h"
-#include "game/core/Enemies.h"
 #include "game/core/Globals.h"
-#include "game/core/Grounds.h"
 #include "game/core/Palettes.h"
+#include "game/core/Players.h"
+#include "game/core/Records.h"
 #include "game/core/Score.h"
 #include "game/core/Sound.h"
-
-uint16_t* MissilePtr;
 
 // Offsets in bytes of the 17 missile pictures in "MISSILE" (4 bytes a row,
 // 415 rows); each picture takes one group of WepCol, its colour variant v
@@ -25,9 +22,6 @@ MisPicStruct MissilePics[kMissilePictures + 1] = {
     {WepCol + 0, 960, 0, nullptr},  {WepCol + 16, 1088, 0, nullptr}, {WepCol + 32, 1232, 0, nullptr},
     {WepCol + 48, 1376, 0, nullptr}, {WepCol + 0, 1520, 0, nullptr}, {nullptr, 1660, 0, nullptr},
 };
-
-const uint8_t* ValAdr;
-uint8_t flagNovaMissileFired;
 
 namespace {
 
@@ -276,24 +270,6 @@ void PlayAt(int number, const GroundStruct& ground) {
 
 }  // namespace
 
-const MissileBlockStruct* WeaponBlock(int weapon, int level) {
-    if (weapon < 0) weapon = 0;
-    if (weapon >= kWeapons) weapon = kWeapons - 1;
-    if (level < 0) level = 0;
-    if (level > kTopLevel) level = kTopLevel;
-    return WepTab[weapon * kWeaponLevels + level];
-}
-
-void PutMis(const MissileBlockStruct* block, PlayerStruct* p) {
-    p->fireInterval = block->fireInterval;
-    p->weapon = block->weapon;
-    p->volleySize = block->volleySize;
-    p->rearVolleySize = block->rearVolleySize;
-    std::memcpy(p->slotModes, block->slotModes, sizeof p->slotModes);
-    p->hitWidth = block->hitWidth;
-    p->hitHeight = block->hitHeight;
-    p->pattern = block->pattern;
-}
 
 void TstFir() {
     DoFiCh(&Pl1Dat);

@@ -1,4 +1,4 @@
-#include "game/core/ManagerScreen.h"
+#include "game/core/Manager.h"
 
 #include <gtest/gtest.h>
 
