@@ -83,11 +83,10 @@ play|play-mos)
     ;;
 test)
     install_packages
-    # The include check runs first, once python3 is there: includes run one
-    # way (oslib, engine, game, platform), which fails the run; game/core's
-    # include circles are still being taken apart, so they are reported only
-    # (drop --circles-report-only once there are none).
-    sh "$root/tools/includecheck.sh" --circles-report-only
+    # The include check runs first, once python3 is there: an include that
+    # runs up a layer (oslib, engine, game, platform) or a circle among
+    # game/core's units fails the run.
+    sh "$root/tools/includecheck.sh"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # What Mesa's GL libraries keep for the process's life is not ours.

@@ -13,11 +13,12 @@ It ends with the counts (arrows up; circles, their files, and how many of
 game/core's arrows between units lie inside a circle), then exits 1 if it
 found anything, else 0.
 
-  python3 tools/includecheck.py [--report-only | --circles-report-only] [--root DIR]
+  python3 tools/includecheck.py [--report-only] [--root DIR]
 
 --report-only (or ZEPH_INCLUDE_CHECK=report in the environment) prints the
-same findings but always exits 0, while the tree is still being mended;
---circles-report-only fails on arrows up only and reports the circles.
+same findings but always exits 0, while the tree is still being mended.
+A .cpp without a header of its own (BigEnemies.cpp under Enemies.h) is a
+unit that nothing includes, so it can reach down but never close a circle.
 An include is resolved from the top of the tree first, then beside the file;
 one that resolves to neither (a system or library header) is not judged.
 """
@@ -110,15 +111,12 @@ def circles(graph):
 
 def main(argv):
     report_only = os.environ.get("ZEPH_INCLUDE_CHECK", "") == "report"
-    circles_report_only = False
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = list(argv)
     while args:
         arg = args.pop(0)
         if arg == "--report-only":
             report_only = True
-        elif arg == "--circles-report-only":
-            circles_report_only = True
         elif arg == "--root" and args:
             root = args.pop(0)
         else:
@@ -162,7 +160,7 @@ def main(argv):
           " folder's %d unit arrows lie in a circle)"
           % (len(up), len(found), CORE, circle_files, arrows_in_circles, arrows))
     if up or found:
-        if report_only or (circles_report_only and not up):
+        if report_only:
             print("include check: reporting only, not failing")
             return 0
         return 1

@@ -106,10 +106,6 @@ TEST(IncludeCheck, ReportOnlyPrintsTheSameFindingsAndPasses)
     EXPECT_EQ(reported.status, 0);
     EXPECT_TRUE(Has(reported.out, "1 arrows up, 1 circles")) << reported.out;
     EXPECT_EQ(reported.out.substr(0, failing.out.size()), failing.out);
-
-    // Reporting circles only still fails on an arrow up.
-    EXPECT_EQ(Check(tree, "--circles-report-only").status, 1);
-    EXPECT_EQ(Check({tree[1], tree[2]}, "--circles-report-only").status, 0);
 }
 
 }  // namespace
