@@ -2,10 +2,11 @@
 
 // What the game's routines below the Manager read of it or raise for it: the
 // settings its host gives it, the picture's place on the screen and the
-// entrance signal. The Manager (Manager.h) is a ManagerView; while one lives,
-// CurrentManagerView is the Manager made last, and null once none does. The
-// drawing, the score panel, the ground targets and the polygon renderer read
-// it here, so none of them reaches up to the Manager.
+// entrance signal. The Manager (Manager.h) is a ManagerView; CurrentManagerView
+// is the Manager made last, and null once that one is gone (the host keeps one
+// Manager at a time, published as HandleManager). The drawing, the score
+// panel, the ground targets and the polygon renderer read it here, so none of
+// them reaches up to the Manager.
 
 namespace MORVANE {
 

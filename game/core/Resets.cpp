@@ -5,6 +5,7 @@
 #include "game/core/Enemies.h"
 #include "game/core/Grounds.h"
 #include "game/core/Palettes.h"
+#include "game/core/Records.h"
 #include "game/core/Tiles.h"
 
 void Resets() {

@@ -4,6 +4,7 @@
 
 #include "game/core/Flow.h"
 #include "game/core/Players.h"
+#include "game/core/PolygonGameView.h"
 #include "game/core/Slides.h"
 #include "game/core/Sound.h"
 #include "tests/game/core/CoreTestSupport.h"
@@ -179,4 +180,21 @@ TEST(ManagerLife, CountersStoryAndTeardown) {
     EXPECT_EQ(Jukebox, nullptr);
     EXPECT_EQ(Musicbox, nullptr);
     EXPECT_EQ(ScreenPtr0, nullptr);
+}
+
+// The routines below the Manager read it through its view: the living
+// Manager's settings, and nothing once it is gone.
+TEST(ManagerLife, TheRoutinesBelowReadTheManagerOnlyWhileItLives) {
+    float rect[4] = {};
+    {
+        core_test::ManagerHolder manager(StateId_InGame);
+        manager->shadows = true;
+        manager->screenRect[0][2] = 640;
+        EXPECT_TRUE(MORVANE::polygon_view::Shadows());
+        ASSERT_TRUE(MORVANE::polygon_view::ScreenRect(rect));
+        EXPECT_EQ(rect[2], 640);
+    }
+    EXPECT_EQ(MORVANE::CurrentManagerView, nullptr);
+    EXPECT_FALSE(MORVANE::polygon_view::Shadows());
+    EXPECT_FALSE(MORVANE::polygon_view::ScreenRect(rect));
 }
