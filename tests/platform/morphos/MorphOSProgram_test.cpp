@@ -90,9 +90,10 @@ protected:
     {
         if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-        ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+        x = std::make_unique<zeph_test::XServer>();
+        ASSERT_FALSE(x->display.empty()) << "Xvfb did not start";
         std::vector<std::string> env = volumes.Env();
-        env.push_back("DISPLAY=" + x.display);
+        env.push_back("DISPLAY=" + x->display);
         game = std::make_unique<Child>(std::vector<std::string>{ZEPH_MOS_PROGRAM}, env);
     }
     // Whether the program's window comes to fill the whole screen.
@@ -101,7 +102,7 @@ protected:
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
         do {
             int width = 0, height = 0;
-            std::string id = zeph_test::ShownWindow(x.display, "--name " + zeph_test::ShellQuote(QM::application_name),
+            std::string id = zeph_test::ShownWindow(x->display, "--name " + zeph_test::ShellQuote(QM::application_name),
                                                     width, height, 10.0);
             if (!id.empty() && width == 1280 && height == 1024)
                 return true;
@@ -112,14 +113,14 @@ protected:
     void Keys(std::initializer_list<const char*> names)
     {
         for (const char* key : names) {
-            zeph_test::RunCommand(x.Prefix() + "timeout 10 xdotool key " + key);
+            zeph_test::RunCommand(x->Prefix() + "timeout 10 xdotool key " + key);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
     bool Screen(const std::string& name, zeph_test::Picture& picture)
     {
         std::string path = volumes.dir / (name + ".png");
-        zeph_test::RunCommand(x.Prefix() + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
+        zeph_test::RunCommand(x->Prefix() + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
         if (!zeph_test::ReadPNG(path, picture))
             return false;
         zeph_test::SaveTestOutput(picture, "own_screen_" + name);  // for a look by eye
@@ -165,7 +166,8 @@ protected:
     }
 
     ProgramVolumes volumes;
-    zeph_test::XServer x;
+    // Started in SetUp once the tools are known to be there.
+    std::unique_ptr<zeph_test::XServer> x;
     std::unique_ptr<Child> game;
 };
 
