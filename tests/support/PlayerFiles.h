@@ -16,6 +16,7 @@
 #include "engine/core/FrontEndHooks.h"
 #include "engine/online/Leaderboard.h"
 #include "game/frontend/LeaderBoardHandler.h"
+#include "tests/support/KeyScope.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,10 +44,11 @@ inline void WritePlayerFiles(const ProgramVolumes& volumes)
     boards.player_name.Set(kKeptPilot);
     QM::TString text;
     boards.ToXML(text);
-    const char* key = QM::TextCrypt::key;
-    Zephyrant::ApplyDataKey();
-    QM::TextCrypt::EnCrypt(text, true);
-    QM::TextCrypt::key = key;
+    {
+        KeyScope key;
+        Zephyrant::ApplyDataKey();
+        QM::TextCrypt::EnCrypt(text, true);
+    }
     WriteFile(SavedPath(volumes, "leaderboards.dat"), std::string(text.c_str(), text.Length()));
     WriteFile(SavedPath(volumes, "settings.dat"),
               std::string("<settings><p1fire value=\"") + kKeptFire + "\"/></settings>");
@@ -62,11 +64,13 @@ inline ::testing::AssertionResult PlayerFilesKept(const ProgramVolumes& volumes)
     QM::Leaderboards boards(nullptr);
     Zephyrant::LeaderBoardHandler tables{};
     tables.RegisterLeaderboards(boards);
-    const char* key = QM::TextCrypt::key;
-    Zephyrant::ApplyDataKey();
-    const bool loaded = QM::LeaderboardsXML(boards).LoadFromFileBytes(
-        reinterpret_cast<const unsigned char*>(file.data()), unsigned(file.size()));
-    QM::TextCrypt::key = key;
+    bool loaded = false;
+    {
+        KeyScope key;
+        Zephyrant::ApplyDataKey();
+        loaded = QM::LeaderboardsXML(boards).LoadFromFileBytes(reinterpret_cast<const unsigned char*>(file.data()),
+                                                               unsigned(file.size()));
+    }
     if (!loaded)
         return ::testing::AssertionFailure() << "leaderboards.dat does not read (" << file.size() << " bytes)";
     QM::Leaderboard_TableEntry* top = boards.GetTableByID(1)->GetEntryByRank(1, true);

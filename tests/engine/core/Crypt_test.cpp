@@ -9,25 +9,17 @@
 #include <vector>
 
 #include "engine/core/Comprex.h"
+#include "tests/support/KeyScope.h"
 #include "tests/support/TestSupport.h"
 
 using QM::Comprex;
 using QM::TextCrypt;
 using QM::TString;
+using zeph_test::KeyScope;
 
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
-
-// Sets the scrambler's key for one test.
-class KeyScope {
-public:
-    explicit KeyScope(const char* key) : saved(TextCrypt::key) { TextCrypt::key = key; }
-    ~KeyScope() { TextCrypt::key = saved; }
-
-private:
-    const char* saved;
-};
 
 Bytes Pack(const Bytes& in)
 {

@@ -18,6 +18,7 @@
 #include "engine/online/RequestKey.h"
 #include "engine/online/Sockets.h"
 #include "oslib/socket/socket.h"
+#include "tests/support/KeyScope.h"
 #include "tests/support/ScoreServer.h"
 
 using zeph_test::ScoreServer;
@@ -25,14 +26,14 @@ using zeph_test::ScoreServer;
 namespace {
 
 // A score-server package as the client makes it: the text scrambled under
-// the request key, then URL-safe base 64.
-std::string Package(const char* text)
+// the request key (or the one given), then URL-safe base 64.
+std::string Package(const char* text, const char* key = QM::request_key)
 {
     QM::TString plain(text);
-    const char* saved = QM::TextCrypt::key;
-    QM::TextCrypt::key = QM::request_key;
-    QM::TextCrypt::EnCrypt(plain, false);
-    QM::TextCrypt::key = saved;
+    {
+        zeph_test::KeyScope scope(key);
+        QM::TextCrypt::EnCrypt(plain, false);
+    }
     QM::TString encoded;
     QM::ToBase64x(encoded, reinterpret_cast<const unsigned char*>(plain.c_str()), plain.Length());
     QM::MakeBase64URLCompatible(encoded);
@@ -476,15 +477,8 @@ TEST_F(Http, ScoreServerDecodesThePackageAndAnswersIt)
         << body.c_str();
 
     // A package scrambled under another key is refused by the server.
-    QM::TString wrong("cmd=register&mail=a&name=b");
-    const char* saved = QM::TextCrypt::key;
-    QM::TextCrypt::key = "notthekey00";
-    QM::TextCrypt::EnCrypt(wrong, false);
-    QM::TextCrypt::key = saved;
-    QM::TString encoded;
-    QM::ToBase64x(encoded, reinterpret_cast<const unsigned char*>(wrong.c_str()), wrong.Length());
-    QM::MakeBase64URLCompatible(encoded);
-    url = "http://" + server.Host() + "/quillscores.php?package=" + encoded.c_str();
+    url = "http://" + server.Host() + "/quillscores.php?package=" +
+          Package("cmd=register&mail=a&name=b", "notthekey00");
     EXPECT_FALSE(web.Open(url.c_str()));
     EXPECT_EQ(web.Read(), 0);
 }

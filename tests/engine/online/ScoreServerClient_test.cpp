@@ -11,6 +11,7 @@
 #include "engine/online/Leaderboard.h"
 #include "engine/online/ScoreServerClient.h"
 #include "engine/online/Sockets.h"
+#include "tests/support/KeyScope.h"
 #include "tests/support/ScoreServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -291,9 +292,8 @@ TEST_F(ScoreClient, CommandsAreSaltedAndKeepTheFileKey)
 {
     ScoreServer server;
     PointAt(server.Host());
-    const char* saved_key = QM::TextCrypt::key;
     const char* file_key = "QUILLMARK ZEPHYR";
-    QM::TextCrypt::key = file_key;
+    zeph_test::KeyScope key(file_key);
     EXPECT_TRUE(boards.SendQuillScoresCommand(false, "cmd=add&leaderboard=%s&score=%u&mail=%s", "ONE", 5u, "a@b"));
     EXPECT_TRUE(boards.SendQuillScoresCommand(false, "cmd=add&leaderboard=%s&score=%u&mail=%s", "ONE", 5u, "a@b"));
     EXPECT_EQ(QM::TextCrypt::key, file_key);
@@ -308,7 +308,6 @@ TEST_F(ScoreClient, CommandsAreSaltedAndKeepTheFileKey)
     EXPECT_FALSE(boards.SendQuillScoresCommand(false, "cmd=%x", 5u));
     EXPECT_FALSE(boards.SendQuillScoresCommand(false, "cmd=%"));
     EXPECT_EQ(server.Received().size(), 2u);
-    QM::TextCrypt::key = saved_key;
 }
 
 }  // namespace
