@@ -63,23 +63,41 @@ protected:
     }
 };
 
+// A listening socket on a free port of 127.0.0.1 with a queue of the given
+// length, closed when the object goes. bound and listening are what bind and
+// listen returned (0 when they worked).
+struct LoopbackListener {
+    explicit LoopbackListener(int queue)
+    {
+        descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), size);
+        listening = ::listen(descriptor, queue);
+        ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+    }
+    ~LoopbackListener() { ::close(descriptor); }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int descriptor = -1;
+    sockaddr_in address{};
+    int bound = -1;
+    int listening = -1;
+    unsigned short port = 0;
+};
+
 // One connection on a port of 127.0.0.1, answered in this process with bytes
 // given by the test: for replies no ordinary server would send.
 class RawServer {
 public:
-    explicit RawServer(std::string reply, bool close_at_once = false)
+    explicit RawServer(std::string reply, bool close_at_once = false) : listener(1)
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(listener, 1);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
+        port = listener.port;
         worker = std::thread([this, reply, close_at_once] {
-            int peer = ::accept(listener, nullptr, nullptr);
+            int peer = ::accept(listener.descriptor, nullptr, nullptr);
             if (peer < 0)
                 return;
             if (!close_at_once) {
@@ -97,9 +115,8 @@ public:
     }
     ~RawServer()
     {
-        ::shutdown(listener, SHUT_RDWR);
+        ::shutdown(listener.descriptor, SHUT_RDWR);
         worker.join();
-        ::close(listener);
     }
     std::string URL(const char* path = "/x") const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
@@ -107,7 +124,7 @@ public:
     std::string request;
 
 private:
-    int listener = -1;
+    LoopbackListener listener;
     std::thread worker;
 };
 
@@ -315,55 +332,14 @@ TEST_F(Http, SendToAPeerThatHasClosedFailsWithoutASignal)
     EXPECT_EQ(socket.Recv(), -1);
 }
 
-TEST_F(Http, ConnectionThatIsNeverTakenFailsWithinTheTimeOut)
-{
-    // A listener that accepts nobody, its queue filled by one waiting
-    // connection: the next connection attempt gets no answer at all.
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    std::vector<int> waiting;
-    for (int i = 0; i < 2; ++i) {
-        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(s, reinterpret_cast<sockaddr*>(&address), size);
-        waiting.push_back(s);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    QM::http_limits.connect_seconds = 0.5;
-    QM::Socket socket;
-    double start = Seconds();
-    EXPECT_FALSE(socket.Connect("127.0.0.1", ntohs(address.sin_port)));
-    double took = Seconds() - start;
-    EXPECT_GE(took, 0.4);
-    EXPECT_LT(took, 2.0);
-    EXPECT_EQ(socket.descriptor, -1);
-    for (int s : waiting)
-        ::close(s);
-    ::close(listener);
-}
-
-// A listener on 127.0.0.1 that accepts nobody, its queue filled: every
-// further connection attempt gets no answer at all.
+// A listener on 127.0.0.1 that accepts nobody, its queue filled by waiting
+// connections: every further connection attempt gets no answer at all.
 struct StuckListener {
-    StuckListener()
+    StuckListener() : listener(0), port(listener.port)
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(listener, 0);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
         for (int i = 0; i < 2; ++i) {
             int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(s, reinterpret_cast<sockaddr*>(&address), size);
+            ::connect(s, reinterpret_cast<const sockaddr*>(&listener.address), sizeof listener.address);
             waiting.push_back(s);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -372,12 +348,29 @@ struct StuckListener {
     {
         for (int s : waiting)
             ::close(s);
-        ::close(listener);
     }
-    int listener = -1;
+    StuckListener(const StuckListener&) = delete;
+    StuckListener& operator=(const StuckListener&) = delete;
+
+    LoopbackListener listener;
     unsigned short port = 0;
     std::vector<int> waiting;
 };
+
+TEST_F(Http, ConnectionThatIsNeverTakenFailsWithinTheTimeOut)
+{
+    StuckListener stuck;
+    ASSERT_EQ(stuck.listener.bound, 0);
+    ASSERT_EQ(stuck.listener.listening, 0);
+    QM::http_limits.connect_seconds = 0.5;
+    QM::Socket socket;
+    double start = Seconds();
+    EXPECT_FALSE(socket.Connect("127.0.0.1", stuck.port));
+    double took = Seconds() - start;
+    EXPECT_GE(took, 0.4);
+    EXPECT_LT(took, 2.0);
+    EXPECT_EQ(socket.descriptor, -1);
+}
 
 // Host names answered by the test instead of the resolver: "slow.test" only
 // when released (or after three seconds), "many.test" with six addresses
