@@ -20,8 +20,10 @@
 #include "oslib/socket/socket.h"
 #include "tests/support/KeyScope.h"
 #include "tests/support/ScoreServer.h"
+#include "tests/support/ShortHttpLimits.h"
 
 using zeph_test::ScoreServer;
+using zeph_test::Seconds;
 
 namespace {
 
@@ -45,22 +47,9 @@ std::string ScoresURL(const ScoreServer& server, const char* command)
     return "http://" + server.Host() + "/quillscores.php?package=" + Package(command);
 }
 
-// Short waits for the tests; the defaults come back afterwards.
 class Http : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QM::http_limits.connect_seconds = 1.0;
-        QM::http_limits.idle_seconds = 0.5;
-        QM::http_limits.total_seconds = 1.0;
-    }
-    void TearDown() override { QM::http_limits = QM::HttpLimits(); }
-
-    static double Seconds()
-    {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
+    zeph_test::ShortHttpLimits limits;
 };
 
 // A listening socket on a free port of 127.0.0.1 with a queue of the given
@@ -379,7 +368,6 @@ class HttpLookup : public Http {
 protected:
     void SetUp() override
     {
-        Http::SetUp();
         osl::SetHostResolver([state = state](const std::string& name, std::vector<uint32_t>& addresses) {
             if (name == "slow.test") {
                 std::unique_lock<std::mutex> hold(state->lock);
@@ -401,7 +389,6 @@ protected:
             state->released = true;
         }
         state->wake.notify_all();
-        Http::TearDown();
     }
     struct State {
         std::mutex lock;

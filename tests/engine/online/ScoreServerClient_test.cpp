@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "engine/online/Sockets.h"
 #include "tests/support/KeyScope.h"
 #include "tests/support/ScoreServer.h"
+#include "tests/support/ShortHttpLimits.h"
 #include "tests/support/TestSupport.h"
 
 using QM::Leaderboard_Score;
@@ -20,6 +20,7 @@ using QM::Leaderboard_Table;
 using QM::Leaderboards;
 using QM::TString;
 using zeph_test::ScoreServer;
+using zeph_test::Seconds;
 
 namespace {
 
@@ -27,12 +28,6 @@ struct Messages {
     std::vector<std::pair<int, std::string>> got;
     void OnMessage(int code, TString& text) { got.emplace_back(code, text.c_str()); }
 };
-
-double Seconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Field(const ScoreServer& server, size_t request, const char* key)
 {
@@ -46,9 +41,6 @@ class ScoreClient : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QM::http_limits.connect_seconds = 1.0;
-        QM::http_limits.idle_seconds = 0.5;
-        QM::http_limits.total_seconds = 1.0;
         one = boards.RegisterTable(0, "One", "ONE", QM::Leaderboard_ScoreFormat_Integer, 11);
         one->FillWithDefaults("AAA", 300u, static_cast<const char*>(nullptr));
         boards.RegisterTable(1, "Two", "TWO", QM::Leaderboard_ScoreFormat_Integer, 11);
@@ -57,8 +49,6 @@ protected:
         QM::ClosureDispMethod_2<Messages, int, TString&> shown(&messages, &Messages::OnMessage);
         boards.SetServerMessageCallback(&shown);
     }
-    void TearDown() override { QM::http_limits = QM::HttpLimits(); }
-
     void PointAt(const std::string& host) { settings.Set(QM::score_host_setting, host.c_str()); }
     void LogIn(const char* name, const char* mail) { boards.SetOnlinePlayerName(TString(name), TString(mail)); }
 
@@ -66,6 +56,8 @@ protected:
     Leaderboards boards{&settings};
     Leaderboard_Table* one = nullptr;
     Messages messages;
+    // Last, so the defaults come back before the registry goes.
+    zeph_test::ShortHttpLimits limits;
 };
 
 TEST_F(ScoreClient, LoginSendsNameAndIdentityEncodedAndCleaned)
