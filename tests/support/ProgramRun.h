@@ -305,6 +305,21 @@ private:
     }
 };
 
+// A run of the program under an X server of its own: its volumes, the
+// server, and the environment that shows it there (the volumes' and
+// DISPLAY). x.display is empty when no server could be started; a test
+// checks that before it starts the program.
+struct XServerRun {
+    XServerRun() : env(volumes.Env()) { env.push_back("DISPLAY=" + x.display); }
+    // Whether this machine can start a server, drive it and read its screen
+    // (Xvfb, xdotool and ImageMagick's import).
+    static bool Available() { return XServer::Available() && HaveProgram("import"); }
+
+    ProgramVolumes volumes;
+    XServer x;
+    std::vector<std::string> env;
+};
+
 // The program's shown window as xdotool finds it (search names the window,
 // e.g. "--pid 123" or "--name Title"), with its size. A program may replace
 // its first window while it starts (a GL visual, its own screen), and a

@@ -218,28 +218,24 @@ int Colours(const zeph_test::Picture& picture, int limit = 64)
 // files readable.
 TEST(OS4Program, PlaysUnderAnXServer)
 {
-    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+    if (!zeph_test::XServerRun::Available())
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-    ProgramVolumes volumes;
-    zeph_test::XServer x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-
-    std::vector<std::string> env = volumes.Env();
-    env.push_back("DISPLAY=" + x.display);
+    zeph_test::XServerRun run;
+    ASSERT_FALSE(run.x.display.empty()) << "Xvfb did not start";
     {
-        Child game({ZEPH_OS4_PROGRAM}, env);
+        Child game({ZEPH_OS4_PROGRAM}, run.env);
         // Found by its process, whatever its title: the window on an own screen has none of its own.
         int width = 0, height = 0;
-        std::string id = zeph_test::ShownWindow(x.display, "--pid " + std::to_string(game.pid), width, height);
+        std::string id = zeph_test::ShownWindow(run.x.display, "--pid " + std::to_string(game.pid), width, height);
         ASSERT_FALSE(id.empty()) << "no window appeared";
         ASSERT_EQ(game.Wait(0.0), -1) << "the program ended";
 
         // The intro: its page is drawn once the program is under way.
-        std::string shot = volumes.dir / "window.png";
+        std::string shot = run.volumes.dir / "window.png";
         zeph_test::Picture intro;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
-            if (Screenshot(x, id, shot, intro) && Colours(intro) > 8)
+            if (Screenshot(run.x, id, shot, intro) && Colours(intro) > 8)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -247,10 +243,10 @@ TEST(OS4Program, PlaysUnderAnXServer)
         // The whole screen when the settings ask for fullscreen, else 1024 x
         // 768 on the desktop; asked again now that the picture shows, since a
         // busy machine may show the window before it takes the screen.
-        id = zeph_test::ShownWindow(x.display, "--pid " + std::to_string(game.pid), width, height);
+        id = zeph_test::ShownWindow(run.x.display, "--pid " + std::to_string(game.pid), width, height);
         ASSERT_FALSE(id.empty()) << "the window went";
         EXPECT_TRUE((width == 1280 && height == 1024) || (width == 1024 && height == 768)) << width << "x" << height;
-        ASSERT_TRUE(Screenshot(x, id, shot, intro));
+        ASSERT_TRUE(Screenshot(run.x, id, shot, intro));
         EXPECT_EQ(intro.width, width);
         EXPECT_EQ(intro.height, height);
 
@@ -258,13 +254,14 @@ TEST(OS4Program, PlaysUnderAnXServer)
         // picture has gone, then until the page has come in (two pictures in
         // a row nearly alike; a page that keeps moving ends the wait at its
         // bound).
-        zeph_test::RunCommand(x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
-        zeph_test::RunCommand(x.Prefix() + "xdotool key Return");
+        zeph_test::RunCommand(run.x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
+        zeph_test::RunCommand(run.x.Prefix() + "xdotool key Return");
         const int area = intro.width * intro.height;
         zeph_test::Picture menu;
         end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
-            if (Screenshot(x, id, shot, menu) && zeph_test::ComparePictures(intro, menu, 8, false).pixels_over > area / 20)
+            if (Screenshot(run.x, id, shot, menu) &&
+                zeph_test::ComparePictures(intro, menu, 8, false).pixels_over > area / 20)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -273,7 +270,7 @@ TEST(OS4Program, PlaysUnderAnXServer)
         zeph_test::Picture next;
         while (std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            if (!Screenshot(x, id, shot, next))
+            if (!Screenshot(run.x, id, shot, next))
                 continue;
             bool settled = zeph_test::ComparePictures(menu, next, 8, false).pixels_over < area / 100;
             menu = next;
@@ -287,24 +284,24 @@ TEST(OS4Program, PlaysUnderAnXServer)
         // the button to press.
         const std::string program = ZEPH_OS4_PROGRAM;
         const bool menu_page = !zeph_test::ReadFile(program.substr(0, program.rfind('/')) + "/res/layout_menu.xml").empty();
-        zeph_test::RunCommand(x.Prefix() + "xdotool key Return");
+        zeph_test::RunCommand(run.x.Prefix() + "xdotool key Return");
         auto play_end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         const char* moves[] = {"Left", "Up", "Right", "Down"};
         for (int i = 0; std::chrono::steady_clock::now() < play_end; ++i) {
-            zeph_test::RunCommand(x.Prefix() + "xdotool keydown space keydown " + moves[i % 4]);
+            zeph_test::RunCommand(run.x.Prefix() + "xdotool keydown space keydown " + moves[i % 4]);
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            zeph_test::RunCommand(x.Prefix() + "xdotool keyup " + std::string(moves[i % 4]) + " keyup space");
+            zeph_test::RunCommand(run.x.Prefix() + "xdotool keyup " + std::string(moves[i % 4]) + " keyup space");
         }
         EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the program";
 
         zeph_test::Picture game_screen;
-        ASSERT_TRUE(Screenshot(x, id, shot, game_screen));
+        ASSERT_TRUE(Screenshot(run.x, id, shot, game_screen));
         // The game's picture fades in from black; a busy machine (or a
         // sanitized build) takes longer to get there.
         end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (menu_page && Colours(game_screen) <= 8 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            Screenshot(x, id, shot, game_screen);
+            Screenshot(run.x, id, shot, game_screen);
         }
         EXPECT_EQ(game_screen.width, width);
         if (menu_page) {
@@ -318,8 +315,8 @@ TEST(OS4Program, PlaysUnderAnXServer)
         EXPECT_EQ(game.Wait(2.0), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
-    EXPECT_TRUE(LooksLikeSettings(volumes.Saved("settings.dat")));
-    EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
+    EXPECT_TRUE(LooksLikeSettings(run.volumes.Saved("settings.dat")));
+    EXPECT_FALSE(run.volumes.Saved("leaderboards.dat").empty());
 }
 
 // A desktop player who wants a window: the program starts on its own screen
@@ -327,31 +324,28 @@ TEST(OS4Program, PlaysUnderAnXServer)
 // puts it in a 1024 x 768 window on the desktop, and the choice is saved.
 TEST(OS4Program, TheGraphicsPageTurnsTheScreenIntoAWindow)
 {
-    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+    if (!zeph_test::XServerRun::Available())
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-    ProgramVolumes volumes;
-    zeph_test::XServer x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-    std::vector<std::string> env = volumes.Env();
-    env.push_back("DISPLAY=" + x.display);
+    zeph_test::XServerRun run;
+    ASSERT_FALSE(run.x.display.empty()) << "Xvfb did not start";
     {
-        Child game({ZEPH_OS4_PROGRAM}, env);
+        Child game({ZEPH_OS4_PROGRAM}, run.env);
         const std::string search = "--pid " + std::to_string(game.pid);
         // Its own screen, however long a busy machine takes to show it.
-        ASSERT_TRUE(zeph_test::WindowBecomes(x.display, search, 1280, 1024)) << "no screen of its own";
+        ASSERT_TRUE(zeph_test::WindowBecomes(run.x.display, search, 1280, 1024)) << "no screen of its own";
         int width = 0, height = 0;
-        const std::string id = zeph_test::ShownWindow(x.display, search, width, height);
+        const std::string id = zeph_test::ShownWindow(run.x.display, search, width, height);
         ASSERT_FALSE(id.empty()) << "no window appeared";
-        const std::string shot = volumes.dir / "screen.png";
-        ASSERT_TRUE(zeph_test::ScreenShowsAPicture(x.display, shot));
-        zeph_test::RunCommand(x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
-        ASSERT_EQ(zeph_test::TurnTheDisplayRowAndKeep(x.display, shot), 0) << "the step whose page did not come";
-        EXPECT_TRUE(zeph_test::WindowBecomes(x.display, search, 1024, 768)) << "no window on the desktop";
+        const std::string shot = run.volumes.dir / "screen.png";
+        ASSERT_TRUE(zeph_test::ScreenShowsAPicture(run.x.display, shot));
+        zeph_test::RunCommand(run.x.Prefix() + "xdotool windowfocus " + id + " 2>/dev/null");
+        ASSERT_EQ(zeph_test::TurnTheDisplayRowAndKeep(run.x.display, shot), 0) << "the step whose page did not come";
+        EXPECT_TRUE(zeph_test::WindowBecomes(run.x.display, search, 1024, 768)) << "no window on the desktop";
         EXPECT_EQ(game.Wait(0.0), -1) << "the program ended";
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(10.0), 0);
     }
-    const std::string settings = volumes.Saved("settings.dat");
+    const std::string settings = run.volumes.Saved("settings.dat");
     EXPECT_NE(settings.find("<fullscreen value=\"0\"/>"), std::string::npos) << settings;
 }
 

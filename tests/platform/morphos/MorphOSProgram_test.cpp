@@ -88,13 +88,11 @@ class MorphOSOwnScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+        if (!zeph_test::XServerRun::Available())
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-        x = std::make_unique<zeph_test::XServer>();
-        ASSERT_FALSE(x->display.empty()) << "Xvfb did not start";
-        std::vector<std::string> env = volumes.Env();
-        env.push_back("DISPLAY=" + x->display);
-        game = std::make_unique<Child>(std::vector<std::string>{ZEPH_MOS_PROGRAM}, env);
+        run = std::make_unique<zeph_test::XServerRun>();
+        ASSERT_FALSE(run->x.display.empty()) << "Xvfb did not start";
+        game = std::make_unique<Child>(std::vector<std::string>{ZEPH_MOS_PROGRAM}, run->env);
     }
     // Whether the program's window comes to fill the whole screen.
     bool TakesTheScreen(double seconds)
@@ -102,8 +100,8 @@ protected:
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
         do {
             int width = 0, height = 0;
-            std::string id = zeph_test::ShownWindow(x->display, "--name " + zeph_test::ShellQuote(QM::application_name),
-                                                    width, height, 10.0);
+            std::string id = zeph_test::ShownWindow(
+                run->x.display, "--name " + zeph_test::ShellQuote(QM::application_name), width, height, 10.0);
             if (!id.empty() && width == 1280 && height == 1024)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -113,14 +111,14 @@ protected:
     void Keys(std::initializer_list<const char*> names)
     {
         for (const char* key : names) {
-            zeph_test::RunCommand(x->Prefix() + "timeout 10 xdotool key " + key);
+            zeph_test::RunCommand(run->x.Prefix() + "timeout 10 xdotool key " + key);
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
     bool Screen(const std::string& name, zeph_test::Picture& picture)
     {
-        std::string path = volumes.dir / (name + ".png");
-        zeph_test::RunCommand(x->Prefix() + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
+        std::string path = run->volumes.dir / (name + ".png");
+        zeph_test::RunCommand(run->x.Prefix() + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
         if (!zeph_test::ReadPNG(path, picture))
             return false;
         zeph_test::SaveTestOutput(picture, "own_screen_" + name);  // for a look by eye
@@ -165,9 +163,8 @@ protected:
         return game->Wait(kQuitSeconds) == 0;
     }
 
-    ProgramVolumes volumes;
     // Started in SetUp once the tools are known to be there.
-    std::unique_ptr<zeph_test::XServer> x;
+    std::unique_ptr<zeph_test::XServerRun> run;
     std::unique_ptr<Child> game;
 };
 
@@ -178,8 +175,8 @@ TEST_F(MorphOSOwnScreen, TheFirstStartTakesTheWholeScreen)
 {
     EXPECT_TRUE(TakesTheScreen(60.0)) << "the game stayed in a window";
     ASSERT_TRUE(Ends());
-    EXPECT_NE(volumes.Saved("settings.dat").find("<fullscreen value=\"1\"/>"), std::string::npos)
-        << volumes.Saved("settings.dat");
+    EXPECT_NE(run->volumes.Saved("settings.dat").find("<fullscreen value=\"1\"/>"), std::string::npos)
+        << run->volumes.Saved("settings.dat");
 }
 
 // Vertical sync turned off on the own screen moves the GL context from the
@@ -209,8 +206,8 @@ TEST_F(MorphOSOwnScreen, VerticalSyncChangedKeepsThePicture)
         dark += (p & 0xF0F0F0u) == 0;
     EXPECT_LT(dark, int(after.pixels.size()) / 2) << "the picture went dark";
     ASSERT_TRUE(Ends());
-    EXPECT_NE(volumes.Saved("settings.dat").find("<vsync value=\"0\"/>"), std::string::npos)
-        << volumes.Saved("settings.dat");
+    EXPECT_NE(run->volumes.Saved("settings.dat").find("<vsync value=\"0\"/>"), std::string::npos)
+        << run->volumes.Saved("settings.dat");
 }
 
 // The real program's own event handling with a pad (zeph_test's shared
@@ -234,18 +231,15 @@ TEST(MorphOSProgram, AQuitWhileStartingKeepsTheScoresAndTheKeys)
 // after SIGTERM with its files readable and the language kept.
 TEST(MorphOSProgram, PlaysUnderAnXServer)
 {
-    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+    if (!zeph_test::XServerRun::Available())
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-    ProgramVolumes volumes;
-    zeph_test::XServer x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-    std::string with_display = x.Prefix();
-    std::vector<std::string> env = volumes.Env();
-    env.push_back("DISPLAY=" + x.display);
+    zeph_test::XServerRun run;
+    ASSERT_FALSE(run.x.display.empty()) << "Xvfb did not start";
+    std::string with_display = run.x.Prefix();
     {
-        Child game({ZEPH_MOS_PROGRAM}, env);
+        Child game({ZEPH_MOS_PROGRAM}, run.env);
         int width = 0, height = 0;
-        std::string id = zeph_test::ShownWindow(x.display, "--name " + zeph_test::ShellQuote(QM::application_name),
+        std::string id = zeph_test::ShownWindow(run.x.display, "--name " + zeph_test::ShellQuote(QM::application_name),
                                                 width, height);
         ASSERT_FALSE(id.empty()) << "no window appeared";
         EXPECT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << width << "x" << height;
@@ -259,7 +253,7 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
             }
         };
         auto screen = [&](const char* name, zeph_test::Picture& picture) {
-            std::string path = volumes.dir / (std::string(name) + ".png");
+            std::string path = run.volumes.dir / (std::string(name) + ".png");
             zeph_test::RunCommand(with_display + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
             if (!zeph_test::ReadPNG(path, picture))
                 return false;
@@ -319,7 +313,7 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
         keys({"Return", "Left", "Right", "space"});
         EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the game";
 
-        std::string shot = volumes.dir / "window.png";
+        std::string shot = run.volumes.dir / "window.png";
         // The whole screen: the window may have moved to an own screen since.
         zeph_test::RunCommand(with_display + "timeout 20 import -window root " + zeph_test::ShellQuote(shot));
         zeph_test::Picture picture;
@@ -330,10 +324,10 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(kQuitSeconds), 0);
     }
-    const std::string settings = volumes.Saved("settings.dat");
+    const std::string settings = run.volumes.Saved("settings.dat");
     EXPECT_TRUE(LooksLikeSettings(settings));
     EXPECT_NE(settings.find("<language value=\"de\"/>"), std::string::npos) << settings;
-    EXPECT_FALSE(volumes.Saved("leaderboards.dat").empty());
+    EXPECT_FALSE(run.volumes.Saved("leaderboards.dat").empty());
 }
 
 // The graphics page's Display row as a player uses it: whichever way the
@@ -342,34 +336,31 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
 // the choice is saved.
 TEST(MorphOSProgram, TheGraphicsPageSwitchesBetweenWindowAndScreen)
 {
-    if (!zeph_test::XServer::Available() || !zeph_test::HaveProgram("import"))
+    if (!zeph_test::XServerRun::Available())
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import missing";
-    ProgramVolumes volumes;
-    zeph_test::XServer x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
-    std::vector<std::string> env = volumes.Env();
-    env.push_back("DISPLAY=" + x.display);
+    zeph_test::XServerRun run;
+    ASSERT_FALSE(run.x.display.empty()) << "Xvfb did not start";
     bool started_on_screen = false;
     {
         // Its screen is the desktop's public one ("FULLSCREENNAME").
-        Child game({ZEPH_MOS_PROGRAM, "FULLSCREENNAME=Workbench"}, env);
+        Child game({ZEPH_MOS_PROGRAM, "FULLSCREENNAME=Workbench"}, run.env);
         // Found by its process: the window on an own screen has no title.
         const std::string search = "--pid " + std::to_string(game.pid);
-        const std::string shot = volumes.dir / "screen.png";
-        ASSERT_TRUE(zeph_test::ScreenShowsAPicture(x.display, shot));
+        const std::string shot = run.volumes.dir / "screen.png";
+        ASSERT_TRUE(zeph_test::ScreenShowsAPicture(run.x.display, shot));
         int width = 0, height = 0;
-        ASSERT_FALSE(zeph_test::ShownWindow(x.display, search, width, height).empty()) << "no window appeared";
+        ASSERT_FALSE(zeph_test::ShownWindow(run.x.display, search, width, height).empty()) << "no window appeared";
         started_on_screen = width == 1280;
         ASSERT_TRUE((width == 1024 && height == 768) || (width == 1280 && height == 1024)) << width << "x" << height;
-        ASSERT_EQ(zeph_test::TurnTheDisplayRowAndKeep(x.display, shot), 0) << "the step whose page did not come";
-        EXPECT_TRUE(zeph_test::WindowBecomes(x.display, search, started_on_screen ? 1024 : 1280,
+        ASSERT_EQ(zeph_test::TurnTheDisplayRowAndKeep(run.x.display, shot), 0) << "the step whose page did not come";
+        EXPECT_TRUE(zeph_test::WindowBecomes(run.x.display, search, started_on_screen ? 1024 : 1280,
                                              started_on_screen ? 768 : 1024))
             << "not shown the other way";
         EXPECT_EQ(game.Wait(0.0), -1) << "the program ended";
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(kQuitSeconds), 0);
     }
-    const std::string settings = volumes.Saved("settings.dat");
+    const std::string settings = run.volumes.Saved("settings.dat");
     EXPECT_NE(settings.find(started_on_screen ? "<fullscreen value=\"0\"/>" : "<fullscreen value=\"1\"/>"),
               std::string::npos)
         << settings;
