@@ -3,6 +3,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,20 @@ PictureDifference ComparePictures(const Picture& a, const Picture& b, int tolera
         }
     }
     return d;
+}
+
+int Colours(const Picture& picture, int limit)
+{
+    std::vector<uint32_t> seen;
+    for (uint32_t p : picture.pixels) {
+        p &= 0xFFFFFFu;
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
+            seen.push_back(p);
+            if (int(seen.size()) >= limit)
+                break;
+        }
+    }
+    return int(seen.size());
 }
 
 std::string SaveTestOutput(const Picture& picture, const std::string& name)

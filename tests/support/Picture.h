@@ -41,6 +41,11 @@ struct PictureDifference {
 // Alpha is compared only with alpha set.
 PictureDifference ComparePictures(const Picture& a, const Picture& b, int tolerance, bool alpha);
 
+// Distinct colours (red, green and blue) in a picture, counted up to the
+// limit: a picture that is being drawn has many, a blank or cleared one a
+// single one.
+int Colours(const Picture& picture, int limit = 64);
+
 // Compares red, green and blue with tests/golden/<name>.png, every channel
 // within tolerance (0: exactly). With ZEPH_UPDATE_GOLDEN=1 in the environment
 // the golden file is written instead. A mismatch leaves the picture in the

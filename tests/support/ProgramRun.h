@@ -384,14 +384,8 @@ inline bool ScreenShowsAPicture(const std::string& display, const std::string& s
     do {
         RunCommand("DISPLAY=" + display + " timeout 20 import -window root " + ShellQuote(shot) + " 2>/dev/null");
         Picture picture;
-        if (ReadPNG(shot, picture)) {
-            std::vector<uint32_t> seen;
-            for (uint32_t p : picture.pixels) {
-                p &= 0xFFFFFFu;
-                if (std::find(seen.begin(), seen.end(), p) == seen.end() && (seen.push_back(p), seen.size() > 8))
-                    return true;
-            }
-        }
+        if (ReadPNG(shot, picture) && Colours(picture) > 8)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     } while (std::chrono::steady_clock::now() < until);
     return false;

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -195,22 +194,6 @@ bool Screenshot(const zeph_test::XServer& x, const std::string& window, const st
     return zeph_test::ReadPNG(file, picture) && picture.width > 0;
 }
 
-// Distinct colours in a picture, counted up to a limit: a picture that is
-// being drawn has many, a blank or cleared one a single one.
-int Colours(const zeph_test::Picture& picture, int limit = 64)
-{
-    std::vector<uint32_t> seen;
-    for (uint32_t p : picture.pixels) {
-        p &= 0xFFFFFFu;
-        if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
-            seen.push_back(p);
-            if (int(seen.size()) >= limit)
-                break;
-        }
-    }
-    return int(seen.size());
-}
-
 // The real program under its own X server, driven by real key events as a
 // player drives it: it goes to its own screen (the default of "fullscreen")
 // without hanging, shows the menu, takes the keys that start and play a
@@ -235,11 +218,11 @@ TEST(OS4Program, PlaysUnderAnXServer)
         zeph_test::Picture intro;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
-            if (Screenshot(run.x, id, shot, intro) && Colours(intro) > 8)
+            if (Screenshot(run.x, id, shot, intro) && zeph_test::Colours(intro) > 8)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_GT(Colours(intro), 8) << "nothing was drawn";
+        ASSERT_GT(zeph_test::Colours(intro), 8) << "nothing was drawn";
         // The whole screen when the settings ask for fullscreen, else 1024 x
         // 768 on the desktop; asked again now that the picture shows, since a
         // busy machine may show the window before it takes the screen.
@@ -299,13 +282,13 @@ TEST(OS4Program, PlaysUnderAnXServer)
         // The game's picture fades in from black; a busy machine (or a
         // sanitized build) takes longer to get there.
         end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (menu_page && Colours(game_screen) <= 8 && std::chrono::steady_clock::now() < end) {
+        while (menu_page && zeph_test::Colours(game_screen) <= 8 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             Screenshot(run.x, id, shot, game_screen);
         }
         EXPECT_EQ(game_screen.width, width);
         if (menu_page) {
-            EXPECT_GT(Colours(game_screen), 8) << "the game screen is drawn";
+            EXPECT_GT(zeph_test::Colours(game_screen), 8) << "the game screen is drawn";
             EXPECT_GT(zeph_test::ComparePictures(menu, game_screen, 8, false).pixels_over, area / 10)
                 << "the game screen is not the menu's";
         }
