@@ -422,17 +422,19 @@ inline int TurnTheDisplayRowAndKeep(const std::string& display, const std::strin
 }
 
 // Waits until the program's window (found by search, as ShownWindow takes it)
-// has the size.
+// has the size; gives up early once the program, when given, has ended. Each
+// look gives ShownWindow find_seconds, with pause_ms between looks.
 inline bool WindowBecomes(const std::string& display, const std::string& search, int width, int height,
-                          double seconds = 30.0)
+                          double seconds = 30.0, Child* program = nullptr, double find_seconds = 5.0,
+                          int pause_ms = 250)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
     do {
         int w = 0, h = 0;
-        if (!ShownWindow(display, search, w, h, 5.0).empty() && w == width && h == height)
+        if (!ShownWindow(display, search, w, h, find_seconds).empty() && w == width && h == height)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    } while (std::chrono::steady_clock::now() < until);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    } while (std::chrono::steady_clock::now() < until && (program == nullptr || program->Wait(0.0) == -1));
     return false;
 }
 

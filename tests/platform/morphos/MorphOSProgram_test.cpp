@@ -97,16 +97,8 @@ protected:
     // Whether the program's window comes to fill the whole screen.
     bool TakesTheScreen(double seconds)
     {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
-        do {
-            int width = 0, height = 0;
-            std::string id = zeph_test::ShownWindow(
-                run->x.display, "--name " + zeph_test::ShellQuote(QM::application_name), width, height, 10.0);
-            if (!id.empty() && width == 1280 && height == 1024)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        } while (std::chrono::steady_clock::now() < until && game->Wait(0.0) == -1);
-        return false;
+        return zeph_test::WindowBecomes(run->x.display, "--name " + zeph_test::ShellQuote(QM::application_name), 1280,
+                                        1024, seconds, game.get(), 10.0, 300);
     }
     void Keys(std::initializer_list<const char*> names)
     {
