@@ -346,35 +346,82 @@ inline std::string ShownWindow(const std::string& display, const std::string& se
     return std::string();
 }
 
-// Presses the keys (xdotool's names) one after the other on the display, as
-// a player does, and waits until the screen has changed and holds still
-// again (two pictures of the root window alike; a page's transition is over,
-// which on a busy machine takes a while). shot: a scratch PNG file.
+// The whole screen of a display read as a player sees it, and keys (xdotool's
+// names) pressed on it one after the other, as a player presses them. A
+// screenshot of a name goes to <folder>/<name>.png (with no folder, the name
+// is the file's path); with a save prefix it is also kept among the test
+// output as <prefix><name>, for a look by eye. Quiet sends the tools' errors
+// to /dev/null.
+struct ScreenReader {
+    std::string display;
+    std::string folder;
+    std::string save_prefix;
+    int key_pause_ms = 700;  // after each key
+    int tries = 60;          // screenshots, 250 ms apart, while waiting for the picture to hold still
+    bool quiet = false;
+
+    void Keys(const std::vector<std::string>& keys) const
+    {
+        for (const std::string& key : keys) {
+            RunCommand("DISPLAY=" + display + " timeout 10 xdotool key " + key + Quiet());
+            std::this_thread::sleep_for(std::chrono::milliseconds(key_pause_ms));
+        }
+    }
+    bool Screen(const std::string& name, Picture& picture) const
+    {
+        const std::string path = folder.empty() ? name : folder + "/" + name + ".png";
+        RunCommand("DISPLAY=" + display + " timeout 20 import -window root " + ShellQuote(path) + Quiet());
+        if (!ReadPNG(path, picture))
+            return false;
+        if (!save_prefix.empty())
+            SaveTestOutput(picture, save_prefix + name);
+        return true;
+    }
+    // The picture once it holds still (two screenshots alike).
+    bool Settled(const std::string& name, Picture& picture) const
+    {
+        Picture last;
+        for (int i = 0; i < tries; ++i) {
+            if (!Screen(name, picture))
+                return false;
+            if (i > 0 && picture.pixels == last.pixels)
+                return true;
+            last = picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+    // Presses the keys and waits until the picture has changed and holds
+    // still again (a page's transition is over, which on a busy machine
+    // takes a while).
+    bool Press(const std::vector<std::string>& keys, const std::string& name, Picture& picture) const
+    {
+        Picture before, last;
+        if (!Screen(name, before))
+            return false;
+        Keys(keys);
+        for (int i = 0; i < tries; ++i) {
+            if (!Screen(name, picture))
+                return false;
+            if (i > 0 && picture.pixels == last.pixels && picture.pixels != before.pixels)
+                return true;
+            last = picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+
+private:
+    std::string Quiet() const { return quiet ? " 2>/dev/null" : ""; }
+};
+
+// ScreenReader's Press on the display, quiet, with up to 80 screenshots;
+// shot: a scratch PNG file.
 inline bool PressAndSettle(const std::string& display, const std::string& shot, const std::vector<std::string>& keys)
 {
-    const std::string prefix = "DISPLAY=" + display + " ";
-    auto screen = [&](Picture& picture) {
-        RunCommand(prefix + "timeout 20 import -window root " + ShellQuote(shot) + " 2>/dev/null");
-        return ReadPNG(shot, picture);
-    };
-    Picture before, last, now;
-    if (!screen(before))
-        return false;
-    for (const std::string& key : keys) {
-        RunCommand(prefix + "timeout 10 xdotool key " + key + " 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    }
-    bool have = false;
-    for (int i = 0; i < 80; ++i) {
-        if (!screen(now))
-            return false;
-        if (have && now.pixels == last.pixels && now.pixels != before.pixels)
-            return true;
-        last = now;
-        have = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return false;
+    const ScreenReader reader{display, "", "", 700, 80, true};
+    Picture picture;
+    return reader.Press(keys, shot, picture);
 }
 
 // Waits until the screen shows a picture (more than a few colours).

@@ -93,61 +93,13 @@ protected:
         run = std::make_unique<zeph_test::XServerRun>();
         ASSERT_FALSE(run->x.display.empty()) << "Xvfb did not start";
         game = std::make_unique<Child>(std::vector<std::string>{ZEPH_MOS_PROGRAM}, run->env);
+        reader = {run->x.display, run->volumes.dir.Path(), "own_screen_", 500, 60};
     }
     // Whether the program's window comes to fill the whole screen.
     bool TakesTheScreen(double seconds)
     {
         return zeph_test::WindowBecomes(run->x.display, "--name " + zeph_test::ShellQuote(QM::application_name), 1280,
                                         1024, seconds, game.get(), 10.0, 300);
-    }
-    void Keys(std::initializer_list<const char*> names)
-    {
-        for (const char* key : names) {
-            zeph_test::RunCommand(run->x.Prefix() + "timeout 10 xdotool key " + key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        }
-    }
-    bool Screen(const std::string& name, zeph_test::Picture& picture)
-    {
-        std::string path = run->volumes.dir / (name + ".png");
-        zeph_test::RunCommand(run->x.Prefix() + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
-        if (!zeph_test::ReadPNG(path, picture))
-            return false;
-        zeph_test::SaveTestOutput(picture, "own_screen_" + name);  // for a look by eye
-        return true;
-    }
-    // The picture once it holds still (two screenshots alike).
-    bool Settled(const std::string& name, zeph_test::Picture& picture)
-    {
-        zeph_test::Picture last;
-        for (int i = 0; i < 60; ++i) {
-            if (!Screen(name, picture))
-                return false;
-            if (i > 0 && picture.pixels == last.pixels)
-                return true;
-            last = picture;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return false;
-    }
-    // Presses the keys and waits until the picture has changed and holds
-    // still again (the page's transition is over; on a busy machine that
-    // takes a while).
-    bool Press(std::initializer_list<const char*> names, const std::string& name, zeph_test::Picture& picture)
-    {
-        zeph_test::Picture before, last;
-        if (!Screen(name, before))
-            return false;
-        Keys(names);
-        for (int i = 0; i < 60; ++i) {
-            if (!Screen(name, picture))
-                return false;
-            if (i > 0 && picture.pixels == last.pixels && picture.pixels != before.pixels)
-                return true;
-            last = picture;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return false;
     }
     bool Ends()
     {
@@ -158,6 +110,7 @@ protected:
     // Started in SetUp once the tools are known to be there.
     std::unique_ptr<zeph_test::XServerRun> run;
     std::unique_ptr<Child> game;
+    zeph_test::ScreenReader reader;
 };
 
 // The first start asks for fullscreen: the screen-mode requester offers the
@@ -179,14 +132,15 @@ TEST_F(MorphOSOwnScreen, VerticalSyncChangedKeepsThePicture)
     // Title, main page, options, graphics; down to vertical sync, turned off,
     // and down and left to Keep.
     zeph_test::Picture page, before, after;
-    ASSERT_TRUE(Press({"Return"}, "main", page));
-    ASSERT_TRUE(Press({"Down", "Down", "Return"}, "options", page));
-    ASSERT_TRUE(Press({"Down", "Return"}, "graphics", page));
-    ASSERT_TRUE(Press({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Down", "Down", "Down", "Left"},
-                      "before", before));
-    Keys({"Return"});
+    ASSERT_TRUE(reader.Press({"Return"}, "main", page));
+    ASSERT_TRUE(reader.Press({"Down", "Down", "Return"}, "options", page));
+    ASSERT_TRUE(reader.Press({"Down", "Return"}, "graphics", page));
+    ASSERT_TRUE(reader.Press(
+        {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return", "Down", "Down", "Down", "Left"}, "before",
+        before));
+    reader.Keys({"Return"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(Settled("after", after));
+    ASSERT_TRUE(reader.Settled("after", after));
     ASSERT_EQ(before.width, after.width);
     ASSERT_EQ(before.height, after.height);
     // The page is the same (the GL's pictures differ by a little at most),
@@ -238,47 +192,14 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
 
         // The keys go to the focused window, which is replaced when the
         // program takes its own screen.
-        auto keys = [&](std::initializer_list<const char*> names) {
-            for (const char* key : names) {
-                zeph_test::RunCommand(with_display + "timeout 10 xdotool key " + key);
-                std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            }
-        };
-        auto screen = [&](const char* name, zeph_test::Picture& picture) {
-            std::string path = run.volumes.dir / (std::string(name) + ".png");
-            zeph_test::RunCommand(with_display + "timeout 20 import -window root " + zeph_test::ShellQuote(path));
-            if (!zeph_test::ReadPNG(path, picture))
-                return false;
-            zeph_test::SaveTestOutput(picture, std::string("xserver_") + name);  // for a look by eye
-            return true;
-        };
-        // Presses the keys and waits until the picture has changed and holds
-        // still again (the page's transition is over; on a busy machine that
-        // takes a while): two screenshots alike.
-        auto press = [&](std::initializer_list<const char*> names, const char* name, zeph_test::Picture& picture) {
-            zeph_test::Picture before, last;
-            if (!screen(name, before))
-                return false;
-            keys(names);
-            bool have = false;
-            for (int i = 0; i < 60; ++i) {
-                if (!screen(name, picture))
-                    return false;
-                if (have && picture.pixels == last.pixels && picture.pixels != before.pixels)
-                    return true;
-                last = picture;
-                have = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-            return false;
-        };
+        const zeph_test::ScreenReader reader{run.x.display, run.volumes.dir.Path(), "xserver_", 700, 60};
         // Return on the title; on the main page (focus on one pilot) down to
         // the options; there down to Back and right to the language button.
         zeph_test::Picture english, german, page;
-        ASSERT_TRUE(press({"Return"}, "main", page));
-        ASSERT_TRUE(press({"Down", "Down", "Return"}, "options", page));
-        ASSERT_TRUE(press({"Down", "Down", "Down", "Down", "Right"}, "english", english));
-        ASSERT_TRUE(press({"Return"}, "german", german));
+        ASSERT_TRUE(reader.Press({"Return"}, "main", page));
+        ASSERT_TRUE(reader.Press({"Down", "Down", "Return"}, "options", page));
+        ASSERT_TRUE(reader.Press({"Down", "Down", "Down", "Down", "Right"}, "english", english));
+        ASSERT_TRUE(reader.Press({"Return"}, "german", german));
         ASSERT_EQ(english.width, german.width);
         ASSERT_EQ(english.height, german.height);
         // The texts change (and the focus frame moves), the sky behind them
@@ -301,8 +222,8 @@ TEST(MorphOSProgram, PlaysUnderAnXServer)
 
         // Back to the main page, still German, and into a one-player game:
         // steering and fire.
-        ASSERT_TRUE(press({"Escape"}, "main_german", page));
-        keys({"Return", "Left", "Right", "space"});
+        ASSERT_TRUE(reader.Press({"Escape"}, "main_german", page));
+        reader.Keys({"Return", "Left", "Right", "space"});
         EXPECT_EQ(game.Wait(0.0), -1) << "the keys did not end the game";
 
         std::string shot = run.volumes.dir / "window.png";
