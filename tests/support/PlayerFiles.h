@@ -26,15 +26,10 @@ constexpr const char* kKeptPilot = "KEEPER";
 constexpr unsigned int kKeptScore = 7777777;
 constexpr const char* kKeptFire = "80-4278255360-16711935-4278255360-F1";
 
-inline std::string SavedPath(const ProgramVolumes& volumes, const char* name)
-{
-    return volumes.dir / (std::string("ENVARC/") + QM::company_name + "/" + QM::application_name + "/" + name);
-}
-
 inline void WritePlayerFiles(const ProgramVolumes& volumes)
 {
     volumes.Env();
-    RunCommand("mkdir -p " + ShellQuote(SavedPath(volumes, "")));
+    RunCommand("mkdir -p " + ShellQuote(volumes.SavedPath("")));
     QM::Leaderboards boards(nullptr);
     Zephyrant::LeaderBoardHandler tables{};
     tables.RegisterLeaderboards(boards);
@@ -49,8 +44,8 @@ inline void WritePlayerFiles(const ProgramVolumes& volumes)
         Zephyrant::ApplyDataKey();
         QM::TextCrypt::EnCrypt(text, true);
     }
-    WriteFile(SavedPath(volumes, "leaderboards.dat"), std::string(text.c_str(), text.Length()));
-    WriteFile(SavedPath(volumes, "settings.dat"),
+    WriteFile(volumes.SavedPath("leaderboards.dat"), std::string(text.c_str(), text.Length()));
+    WriteFile(volumes.SavedPath("settings.dat"),
               std::string("<settings><p1fire value=\"") + kKeptFire + "\"/></settings>");
 }
 

@@ -164,11 +164,13 @@ struct ProgramVolumes {
 #endif
         return env;
     }
-    std::string Saved(const char* name) const
+    // Where the program saves a file of its own (in ENVARC:, below the
+    // company's and the program's names), and what it holds there.
+    std::string SavedPath(const char* name) const
     {
-        return zeph_test::ReadFile(dir / (std::string("ENVARC/") + QM::company_name + "/" +
-                                          QM::application_name + "/" + name));
+        return dir / (std::string("ENVARC/") + QM::company_name + "/" + QM::application_name + "/" + name);
     }
+    std::string Saved(const char* name) const { return zeph_test::ReadFile(SavedPath(name)); }
 };
 
 inline bool LooksLikeSettings(const std::string& text)
