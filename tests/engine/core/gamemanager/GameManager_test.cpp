@@ -43,6 +43,16 @@ bool Exists(const std::string& path)
     return f != nullptr;
 }
 
+// A previous run's scores file, saved under the game's data key (which
+// stays set), holding only the pilot's name.
+void SavePilot(const char* name)
+{
+    Zephyrant::ApplyDataKey();
+    QM::Leaderboards board(nullptr);
+    board.player_name.Set(name);
+    QM::LeaderboardsXML(board).Save();
+}
+
 class GameManagerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -119,12 +129,7 @@ TEST_F(GameManagerTest, FrameStepIsFixedAfterAChangeThenMeasuredAndCapped)
 TEST_F(GameManagerTest, FirstUpdateReadsWhatTheStatesNeedOnceAndKeepsLaterSettings)
 {
     // A previous run's files: a setting, a remapped trigger, a player.
-    Zephyrant::ApplyDataKey();
-    {
-        QM::Leaderboards board(nullptr);
-        board.player_name.Set("ACE");
-        QM::LeaderboardsXML(board).Save();
-    }
+    SavePilot("ACE");
     zeph_test::WriteFile(SavePath("settings.dat"),
                          "<settings><sound value=\"0.25\"/><p1up value=\"80-4278255360-16711935-4278255360-F1\"/>"
                          "</settings>");
@@ -192,12 +197,7 @@ TEST_F(GameManagerTest, ExitSavesOnceAndTheFrameOfTheExitIsStillDrawn)
 // the files held.
 TEST_F(GameManagerTest, AQuitBeforeTheFirstUpdateKeepsTheScoresAndTheMappings)
 {
-    Zephyrant::ApplyDataKey();
-    {
-        QM::Leaderboards board(nullptr);
-        board.player_name.Set("ACE");
-        QM::LeaderboardsXML(board).Save();
-    }
+    SavePilot("ACE");
     zeph_test::WriteFile(SavePath("settings.dat"),
                          "<settings><p1up value=\"80-4278255360-16711935-4278255360-F1\"/></settings>");
     auto host = std::make_unique<zeph_test::EngineHost>(320, 240, [](QM::GameManager& manager) {
@@ -217,12 +217,7 @@ TEST_F(GameManagerTest, SavingAtExitThatFailsKeepsTheOldFiles)
 {
     const std::string old_settings = "<settings><sound value=\"0.25\"/></settings>";
     zeph_test::WriteFile(SavePath("settings.dat"), old_settings);
-    Zephyrant::ApplyDataKey();
-    {
-        QM::Leaderboards board(nullptr);
-        board.player_name.Set("OLD SCORES");
-        QM::LeaderboardsXML(board).Save();
-    }
+    SavePilot("OLD SCORES");
     const std::string old_scores = zeph_test::ReadFile(SavePath("leaderboards.dat"));
     auto host = Start();
     host->manager.settings->Set("sound", "0.5");
