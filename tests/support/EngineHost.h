@@ -6,14 +6,6 @@
 
 #include "oslib/host/FrameDriver.h"
 
-// The platform's part for osl::FrameDriver: start-up as the program's entry
-// does (states, settings, data key, window, first SetDisplay), keys as
-// triggers with held keys again every frame, pointer events as touches, one
-// special command per frame, shutdown with Exit and Sleep. It returns the game
-// manager to a fresh start first, so several runs fit in one test. The
-// EngineHost of zephyrant-mos draws through the GL into an OSMesa buffer and
-// copies each presented frame into its render buffer (Picture()).
-
 namespace QM {
 class GameManager;
 }
@@ -30,7 +22,8 @@ namespace zeph_test {
 // into the render buffer at each presentation).
 //
 // The game manager lives for the whole process, so the host first returns
-// it to the state of a fresh start: no states, nothing read, nothing asleep.
+// it to the state of a fresh start (no states, nothing read, nothing asleep),
+// and several runs fit in one test.
 class EngineHost : public osl::FrameClient {
 public:
     // Start-up: the manager, register_states (the game's RegisterStates),

@@ -1,14 +1,13 @@
 #pragma once
 
-// In game_core it is included by tests/game/core/Scaler2x_test.cpp, in
-// engine_online by tests/engine/online/Leaderboard_test.cpp; other suites of
-// those programs use it from there.
-
 // Lets a test make the next reallocations fail, as when memory runs out, by
 // wrapping the C library's realloc. Include it in one source file of a test
-// program; the sanitizers bring their own allocator, so there it stays out
-// (guard the tests that use it with the same macro). Other files of the
-// program read the counters through tests/support/ReallocCounters.h.
+// program (engine_core: Input_test.cpp, engine_core_gamemanager:
+// GameState_test.cpp, engine_media: ParticleFX_test.cpp, engine_online:
+// Leaderboard_test.cpp, game_core: Scaler2x_test.cpp); the sanitizers bring
+// their own allocator, so there it stays out (guard the tests that use it
+// with the same macro). Other files of the program read the counters through
+// tests/support/ReallocCounters.h.
 #include <cstddef>
 
 #include "tests/support/ReallocCounters.h"

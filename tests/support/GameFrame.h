@@ -1,7 +1,5 @@
 #pragma once
 
-// Draws a 288 x 256 RGB565 game-like frame (tests and benchmarks).
-
 // A 288 x 256 RGB565 picture drawn like a game frame: a tiled landscape with a
 // road and a river, a few ships, bullets, an explosion ring and a score line.
 // Header only, so the benchmarks can draw the same frame.

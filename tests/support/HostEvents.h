@@ -1,11 +1,9 @@
 #pragma once
 
-// Host events sent to a program's window as the host's event source would
-// send them; the window takes them in at its next event handling.
-//
-// zeph_test::PushKey, PushWindowEvent, mouse buttons, motion and wheel send
-// host events the window takes in at its next HandleEvents (both programs'
-// window tests).
+// Host events (keys, window events, mouse buttons, motion and the wheel) sent
+// to a program's window as the host's event source would send them; the
+// window takes them in at its next HandleEvents. Both programs' window tests
+// use them.
 
 #include <SDL.h>
 

@@ -1,20 +1,12 @@
 #pragma once
 
 // Starting a built program as a player does: a child process with its own
-// environment and volumes, and an X server of its own.
-//
-// OS4Program tests start the built program (ZEPH_OS4_PROGRAM) under the
-// offscreen driver and under an Xvfb of their own (zeph_test::XServer, stopped
-// however the test ends; skipped without Xvfb, xdotool and ImageMagick);
-// MorphOSProgram does the same for ZEPH_MOS_PROGRAM, with the menu's language
-// change. Every child gets a signal when the test's process ends, however it
-// ends, and holds none of the test's output. zephyrant-os4 goes to its own
-// screen there ("fullscreen" defaults to 1), so its window is found by process
-// (xdotool search --pid), not by title: a window without a title is named
-// after the program. The test waits for the intro's picture, Return to the
-// menu, Return for a one-player game, plays, and checks the game screen only
-// when the build has res/layout_menu.xml; then SIGTERM, exit 0 within 2 s, the
-// files readable.
+// environment and volumes (Child, ProgramVolumes), under SDL's offscreen
+// driver or under an X server of its own (XServer, XServerRun), and the
+// player's view of that server: the program's window found and measured,
+// the screen read, keys pressed (ShownWindow, ScreenReader, WindowBecomes).
+// Every child and every server gets a signal when the test's process ends,
+// however it ends, and holds none of the test's output.
 
 #include <fcntl.h>
 #include <signal.h>

@@ -2,12 +2,10 @@
 
 // The scenes both render back ends draw for their golden pictures: quads of
 // the game's screen, sprites, tiles and glyphs, opaque, translucent and
-// additive, magnified, scissored, rotated and cut by the window's edges.
-//
-// Scenes both back ends draw for golden pictures. The GL ones are drawn by
-// tests/platform/morphos/GLCanvas.h (golden files gl_<scene>.png, compared
-// exactly, and within a stated tolerance with the compositing back end's
-// picture of the same scene).
+// additive, magnified, scissored, rotated and cut by the window's edges. The
+// GL back end draws them on tests/platform/morphos/GLCanvas.h (golden files
+// gl_<scene>.png, compared exactly, and within a stated tolerance with the
+// compositing back end's picture of the same scene).
 
 #include <cstdint>
 #include <vector>

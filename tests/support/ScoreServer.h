@@ -3,17 +3,14 @@
 #include <string>
 #include <vector>
 
-// Runs tests/support/scoreserver.py (Python's standard library) on a free port
-// of 127.0.0.1 with the request key: register, xml and add, files of a folder,
-// spoilt answers on request (--mode hang, trickle, slow, 404, chunked,
-// oversized, malformed, badhttp, keepopen, empty; --reply FILE answers every
-// command with that file), and every request recorded (Received). The
-// destructor kills it; it also ends when the test process does.
-
 namespace zeph_test {
 
-// The test score server (tests/support/scoreserver.py) on a free port of
-// 127.0.0.1, for one test: started by the constructor with the given
+// The test score server (tests/support/scoreserver.py, Python's standard
+// library) on a free port of 127.0.0.1, for one test: register, xml and add
+// under the request key, files of a folder, spoilt answers on request (--mode
+// hang, trickle, slow, 404, chunked, oversized, malformed, badhttp, keepopen,
+// empty; --reply FILE answers every command with that file), and every
+// request recorded (Received). Started by the constructor with the given
 // options ("--mode", "hang", ...; the request key and the log are added),
 // killed by the destructor, and it ends by itself when this process does.
 class ScoreServer {

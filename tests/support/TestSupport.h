@@ -4,10 +4,6 @@
 #include <string>
 #include <vector>
 
-// A test that touches the path roots calls zeph_test::PrivateVolumes() first
-// (the roots are built once per process); CTest points ENVARC: and T: into the
-// build tree for every test.
-
 namespace zeph_test {
 
 // A fresh folder under the build tree, removed with everything in it when the
@@ -47,7 +43,8 @@ void WithFileSizeLimit(unsigned long bytes, const std::function<void()>& work);
 // Gives this test process its own PROGDIR:, ENVARC: and T: folders below the
 // build tree (removed at exit) and returns the folder that holds them. Call it
 // at the start of every test that touches the path roots: the engine builds
-// its roots once per process, on first use.
+// its roots once per process, on first use. (Without it ENVARC:, ENV: and T:
+// are the build tree's shared ones, which CTest gives every test.)
 const std::string& PrivateVolumes();
 
 }  // namespace zeph_test

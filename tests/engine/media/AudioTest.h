@@ -1,12 +1,10 @@
 #pragma once
 
 // Helpers of the sound and music tests: WAV files built byte by byte, Ogg
-// Vorbis files made by sox and oggenc, and OpenAL Soft's loopback device,
-// which mixes only when the test asks for samples, so that source states,
-// processed buffers and loop seams advance exactly as far as the test renders.
-//
-// Puts a sound manager on OpenAL Soft's loopback device, which mixes only when
-// the test renders, so what plays can be compared sample by sample.
+// Vorbis files made by sox and oggenc, and a sound manager on OpenAL Soft's
+// loopback device, which mixes only when the test asks for samples: source
+// states, processed buffers and loop seams advance exactly as far as the test
+// renders, and what plays can be compared sample by sample.
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>

@@ -2,8 +2,6 @@
 
 // A headless window of zephyrant-mos: the render layer's GL context draws
 // into an off-screen buffer of the window's size, which the test reads back.
-//
-// A headless GL window of zephyrant-mos whose picture the test reads back.
 
 #include <cstdio>
 #include <string>
