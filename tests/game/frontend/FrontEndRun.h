@@ -20,6 +20,7 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Settings.h"
 #include "engine/layout/Layout.h"
+#include "game/frontend/GameStateID.h"
 #include "oslib/host/FrameDriver.h"
 #include "tests/support/EngineHost.h"
 #include "tests/support/Picture.h"
@@ -69,6 +70,11 @@ protected:
     QM::GameManager& Manager() { return host->manager; }
     int Current() const { return host->manager.states.current ? host->manager.states.current->id : -1; }
     QM::GameState* State() const { return host->manager.states.current; }
+    // The menu state and the page it shows.
+    QM::GameState* Menu() const { return host->manager.states.FindState(Zephyrant::GameStateID_Menu); }
+    QM::GameState* Page() const { return Menu() != nullptr ? Menu()->sub_states.current : nullptr; }
+    int PageID() const { return Page() != nullptr ? Page()->id : -1; }
+    QM::Layout* PageLayout() const { return Page() != nullptr ? Page()->layouts[QM::GameStateLayoutID_Main] : nullptr; }
 
     template <typename Condition>
     bool RunUntil(Condition condition, int max_frames = 600)
