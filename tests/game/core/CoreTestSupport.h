@@ -91,4 +91,19 @@ inline void StartGroundTargetGame(ManagerHolder& manager) {
     Pl2Dat.worldX = Pl2Dat.worldY = 0;
 }
 
+// A ship in play keeps its entry shield up: nothing hits it, and it hits
+// nothing.
+inline void KeepEntryShield() {
+    if (Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
+}
+
+// Every 16th tick t while a large enemy is up, a shot downs a piece of it,
+// the bottom piece first, so the scroll that waits for it goes on.
+inline void ShootLargeEnemy(int t) {
+    if (BigEne < 0 && t % 16 == 0) {
+        const bool bottomDown = (EneDat[kSlotBottom].flags & EnemyFlag_Unshootable) != 0;
+        EneDat[bottomDown ? kSlotTop : kSlotBottom].damage = 16;
+    }
+}
+
 }  // namespace core_test
