@@ -1,33 +1,29 @@
-// The route is a list of steps (keys, frames to wait, pictures to compare as
-// tests/golden/walk_<variant>_<name>.png); ZEPH_WALK_PROGRAM names the
-// program. The program runs under the test-only fixed step
-// (oslib/host/FixedStep.h) under an Xvfb of 1024 x 768 without key
-// auto-repeat. Menu keys go through xdotool; a Fly step reads the records into
-// the test's own copy every frame, asks zeph_pilot::Pilot::Decide once a game
-// frame and presses or lets go the player's default keys where the answer
-// changes, as real X key events through XTest (tests/walk/XKeys.cpp, libxtst),
-// until its goal or a frame limit, which fails the walk. After a change of
-// pages, maps or demo: ZEPH_UPDATE_GOLDEN=1 ctest -R 'Walk\.', look at the
-// pictures, and mend a step whose page no longer fits. The run prints each
-// program's frame times (update, compose, present, total: median/99th
-// percentile in ms). Not run under ThreadSanitizer.
-
 // The whole game walked as a player walks it, in the program of this
-// variant (zephyrant-os4 or zephyrant-mos), under an X server of its own at
-// 1024 x 768 with real key events, every picture compared with a golden one:
-// exactly for zephyrant-os4, within kGLTolerance for zephyrant-mos, whose
-// pictures come from the host's OpenGL. Then a second start finds the
-// settings, the keys and the score of the first kept.
+// variant (zephyrant-os4 or zephyrant-mos, named by ZEPH_WALK_PROGRAM), under
+// an Xvfb of its own at 1024 x 768 without key auto-repeat and the test-only
+// fixed step (oslib/host/FixedStep.h), every picture compared with a golden
+// one (tests/golden/walk_<variant>_<name>.png): exactly for zephyrant-os4,
+// within kGLTolerance for zephyrant-mos, whose pictures come from the host's
+// OpenGL. Then a second start finds the settings, the keys and the score of
+// the first kept. The run prints each program's frame times (update,
+// compose, present, total: median/99th percentile in ms). Not run under
+// ThreadSanitizer.
 //
-// The walk follows the menus by their keys (arrows move the focus, Return
-// chooses, Esc goes back) and waits by frame counts. The games are flown by
-// the scripted pilot with the players' own keys, each stretch until a goal
-// the game's records show (an underworld level, the surface again, no ship
-// left), so new maps or enemies move the pictures but not the route. When
-// the pages, the maps or the demo change, the pictures are written again with
+// The route is a list of steps: keys, frames to wait, pictures to compare.
+// The walk follows the menus by their keys through xdotool (arrows move the
+// focus, Return chooses, Esc goes back) and waits by frame counts. The games
+// are flown by the scripted pilot with the players' own keys, each stretch
+// until a goal the game's records show (an underworld level, the surface
+// again, no ship left) or a frame limit, which fails the walk: new maps or
+// enemies move the pictures but not the route. A Fly step is FlyPilots
+// (tests/walk/WalkDriver.h): the records read into the test's own copy every
+// frame, zeph_pilot::Pilot::Decide asked once a game frame, the players'
+// default keys pressed or let go where the answer changes, as real X key
+// events through XTest (tests/walk/XKeys.cpp, libxtst). When the pages,
+// the maps or the demo change, the pictures are written again with
 //     ZEPH_UPDATE_GOLDEN=1 ctest -R 'Walk\.'
-// and a route whose steps no longer fit (a page with another focus order) is
-// mended here, in the lists below.
+// then looked at, and a route whose steps no longer fit (a page with another
+// focus order) is mended here, in the lists below.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -15,12 +15,10 @@
 #include "game/core/Players.h"
 #include "tests/support/TestSupport.h"
 
-// Game core tests run on private volumes whose res/ holds a fresh sample set
-// (its "AUTO.PAL" from zeph-recorddemo too); core_test::ManagerHolder makes
-// and publishes a Manager, core_test::EmptyRes empties res/.
-
 // Every test of the game core runs on private volumes whose PROGDIR:res/
-// holds a freshly drawn sample data set.
+// holds a freshly drawn sample data set (its "AUTO.PAL" from zeph-recorddemo
+// too); core_test::ManagerHolder makes and publishes a Manager,
+// core_test::EmptyRes empties res/.
 namespace core_test {
 
 inline std::string ResFolder() { return zeph_test::PrivateVolumes() + "/PROGDIR/res"; }

@@ -1,13 +1,10 @@
 #pragma once
 
-// Whole runs of the game: the game's own RegisterStates, the build's res/
-// copied into the test's PROGDIR:res/ (the test programs depend on
-// zeph_resources), a 1024 x 768 window; the in-game tests register a watched
-// InGame that looks at the Manager's player records just before each tick.
-
 // Whole runs of the game's front end through the headless frame driver: the
-// game's own RegisterStates, the game's data folder as the build made it
-// (layouts, pictures, fonts), a 1024 x 768 window.
+// game's own RegisterStates, the build's res/ (layouts, pictures, fonts; the
+// test programs depend on zeph_resources) copied into the test's
+// PROGDIR:res/, a 1024 x 768 window. The in-game tests register a watched
+// InGame that looks at the Manager's player records just before each tick.
 #include <gtest/gtest.h>
 
 #include <cstdio>
