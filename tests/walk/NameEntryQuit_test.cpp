@@ -7,7 +7,6 @@
 
 #include <signal.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/core/Crypt.h"
@@ -29,46 +28,13 @@ unsigned int Score()
     return Zephyrant::ConvertCharToIntScore(reinterpret_cast<const unsigned char*>(Pl1Dat.score));
 }
 
-// Pilot 1's default keys in the order of the input byte's bits.
-const char* const kKeys[6] = {"Up", "Right", "Down", "Left", "Control_L", "Alt_R"};
-
-// The pilot (or nobody) flies until the condition holds, at most the frames;
-// every key is let go at the end.
+// Pilot 1 (or nobody) flies until the condition holds, at most the frames;
+// every key is let go at the end, with one more frame.
 template <typename Done>
 bool Fly(zeph_test::WalkedProgram& program, zeph_test::XKeys& keys, bool flying, int frames, Done done)
 {
-    zeph_pilot::Pilot pilot(0);
-    bool held[6] = {};
     PilotView view;
-    if (!program.State(view))
-        return false;
-    for (unsigned long start = program.frame; !done(view);) {
-        if (program.frame - start >= unsigned(frames))
-            return false;
-        const bool playing = view.frameCall == FrameCall_Game;
-        bool want[6];
-        std::memcpy(want, held, sizeof want);
-        if (playing && view.activeScreen == 0) {
-            const uint8_t bits = flying ? pilot.Decide(zeph_pilot::Options()) : 0;
-            for (int k = 0; k < 6; ++k)
-                want[k] = (bits & (1 << k)) != 0;
-        }
-        int events = 0;
-        for (int k = 0; k < 6; ++k)
-            if (want[k] != held[k] && keys.Send(kKeys[k], want[k])) {
-                held[k] = want[k];
-                ++events;
-            }
-        keys.Flush();
-        if (!program.RunThenState(!playing ? 4 : view.activeScreen == 0 ? 2 : 1, events, view))
-            return false;
-    }
-    int events = 0;
-    for (int k = 0; k < 6; ++k)
-        if (held[k] && keys.Send(kKeys[k], false))
-            ++events;
-    keys.Flush();
-    return program.Run(1, events);
+    return zeph_test::FlyPilots(program, keys, flying ? 1 : 0, {}, frames, true, view, done) == zeph_test::Flown::Done;
 }
 
 TEST(Walk, ASignalDuringTheNameEntryKeepsTheNewScore)

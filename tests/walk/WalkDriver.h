@@ -18,18 +18,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/core/Globals.h"
 #include "game/core/PilotView.h"
 #include "tests/support/Picture.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
+#include "tools/pilot/ScriptedPilot.h"
 
 namespace zeph_test {
 
@@ -216,6 +220,70 @@ private:
     std::string pending;   // read, not yet answered
     int control = -1;
 };
+
+// The keys of each pilot as the controls have them by default: up, right,
+// down, left, fire, nova, in the order of the input byte's bits.
+inline const char* const kPilotKeys[2][6] = {{"Up", "Right", "Down", "Left", "Control_L", "Alt_R"},
+                                             {"w", "d", "s", "a", "Super_L", "Alt_L"}};
+
+// How a flight of the pilots ended.
+enum class Flown {
+    Done,           // the condition holds, every key let go
+    OutOfFrames,    // it did not within the frames
+    NoState,        // the program gave no records
+    Stopped,        // the program stopped answering
+};
+
+// The first `pilots` pilots (none, one or two), each with its options, fly
+// until done(view) holds, at most the frames; pilot 2 steers clear of pilot
+// 1's target. The records are read where a game frame begins (a tick runs
+// each frame, two a game frame); the pilots decide there, before its first
+// half. Once done, the held keys are let go with one more frame, which runs
+// even when no key was held if frame_when_done is set. view: the records last
+// read.
+template <typename Done>
+Flown FlyPilots(WalkedProgram& program, XKeys& keys, int pilots, const std::array<zeph_pilot::Options, 2>& options,
+                int frames, bool frame_when_done, PilotView& view, Done done)
+{
+    zeph_pilot::Pilot pilot[2] = {zeph_pilot::Pilot(0), zeph_pilot::Pilot(1)};
+    bool held[2][6] = {};
+    if (!program.State(view))
+        return Flown::NoState;
+    for (unsigned long start = program.frame;;) {
+        const bool reached = done(view);
+        if (!reached && program.frame - start >= unsigned(frames))
+            return Flown::OutOfFrames;
+        const bool playing = view.frameCall == FrameCall_Game;
+        bool want[2][6] = {};
+        if (!reached) {
+            std::memcpy(want, held, sizeof want);
+            if (playing && view.activeScreen == 0) {
+                for (int p = 0; p < pilots; ++p) {
+                    const uint8_t bits = pilot[p].Decide(options[p], p == 1 ? pilot[0].Target() : -1);
+                    for (int k = 0; k < 6; ++k)
+                        want[p][k] = (bits & (1 << k)) != 0;
+                }
+            }
+        }
+        int events = 0;
+        for (int p = 0; p < 2; ++p)
+            for (int k = 0; k < 6; ++k)
+                if (want[p][k] != held[p][k] && keys.Send(kPilotKeys[p][k], want[p][k])) {
+                    held[p][k] = want[p][k];
+                    ++events;
+                }
+        keys.Flush();
+        if (reached) {
+            if (events == 0 && !frame_when_done)
+                return Flown::Done;
+            return program.Run(1, events) ? Flown::Done : Flown::Stopped;
+        }
+        // To the next game frame; between game frames (the stage's end, its
+        // lists) a few frames at a time.
+        if (!program.RunThenState(!playing ? 4 : view.activeScreen == 0 ? 2 : 1, events, view))
+            return Flown::Stopped;
+    }
+}
 
 // The keys of a step, one by one.
 inline std::vector<std::string> KeysOf(const char* keys)

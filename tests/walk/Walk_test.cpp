@@ -1,37 +1,34 @@
-// The route is a list of steps (keys, frames to wait, pictures to compare as
-// tests/golden/walk_<variant>_<name>.png); ZEPH_WALK_PROGRAM names the
-// program. The program runs under the test-only fixed step
-// (oslib/host/FixedStep.h) under an Xvfb of 1024 x 768 without key
-// auto-repeat. Menu keys go through xdotool; a Fly step reads the records into
-// the test's own copy every frame, asks zeph_pilot::Pilot::Decide once a game
-// frame and presses or lets go the player's default keys where the answer
-// changes, as real X key events through XTest (tests/walk/XKeys.cpp, libxtst),
-// until its goal or a frame limit, which fails the walk. After a change of
-// pages, maps or demo: ZEPH_UPDATE_GOLDEN=1 ctest -R 'Walk\.', look at the
-// pictures, and mend a step whose page no longer fits. The run prints each
-// program's frame times (update, compose, present, total: median/99th
-// percentile in ms). Not run under ThreadSanitizer.
-
 // The whole game walked as a player walks it, in the program of this
-// variant (zephyrant-os4 or zephyrant-mos), under an X server of its own at
-// 1024 x 768 with real key events, every picture compared with a golden one:
-// exactly for zephyrant-os4, within kGLTolerance for zephyrant-mos, whose
-// pictures come from the host's OpenGL. Then a second start finds the
-// settings, the keys and the score of the first kept.
+// variant (zephyrant-os4 or zephyrant-mos, named by ZEPH_WALK_PROGRAM), under
+// an Xvfb of its own at 1024 x 768 without key auto-repeat and the test-only
+// fixed step (oslib/host/FixedStep.h), every picture compared with a golden
+// one (tests/golden/walk_<variant>_<name>.png): exactly for zephyrant-os4,
+// within kGLTolerance for zephyrant-mos, whose pictures come from the host's
+// OpenGL. Then a second start finds the settings, the keys and the score of
+// the first kept. The run prints each program's frame times (update,
+// compose, present, total: median/99th percentile in ms). Not run under
+// ThreadSanitizer.
 //
-// The walk follows the menus by their keys (arrows move the focus, Return
-// chooses, Esc goes back) and waits by frame counts. The games are flown by
-// the scripted pilot with the players' own keys, each stretch until a goal
-// the game's records show (an underworld level, the surface again, no ship
-// left), so new maps or enemies move the pictures but not the route. When
-// the pages, the maps or the demo change, the pictures are written again with
+// The route is a list of steps: keys, frames to wait, pictures to compare.
+// The walk follows the menus by their keys through xdotool (arrows move the
+// focus, Return chooses, Esc goes back) and waits by frame counts. The games
+// are flown by the scripted pilot with the players' own keys, each stretch
+// until a goal the game's records show (an underworld level, the surface
+// again, no ship left) or a frame limit, which fails the walk: new maps or
+// enemies move the pictures but not the route. A Fly step is FlyPilots
+// (tests/walk/WalkDriver.h): the records read into the test's own copy every
+// frame, zeph_pilot::Pilot::Decide asked once a game frame, the players'
+// default keys pressed or let go where the answer changes, as real X key
+// events through XTest (tests/walk/XKeys.cpp, libxtst). When the pages,
+// the maps or the demo change, the pictures are written again with
 //     ZEPH_UPDATE_GOLDEN=1 ctest -R 'Walk\.'
-// and a route whose steps no longer fit (a page with another focus order) is
-// mended here, in the lists below.
+// then looked at, and a route whose steps no longer fit (a page with another
+// focus order) is mended here, in the lists below.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -246,11 +243,6 @@ std::vector<WalkStep> SecondStart()
     };
 }
 
-// The keys of each pilot as the controls have them by default: up, right,
-// down, left, fire, nova, in the order of the input byte's bits.
-const char* const kPilotKeys[2][6] = {{"Up", "Right", "Down", "Left", "Control_L", "Alt_R"},
-                                      {"w", "d", "s", "a", "Super_L", "Alt_L"}};
-
 // Read from the records just loaded.
 bool Reached(WalkStep::Goal goal, const PilotView& v)
 {
@@ -274,67 +266,32 @@ struct Walk {
     zeph_test::XKeys& keys;
     int shots = 0;
 
-    // The pilots fly until the goal; false (with a failure) when it is not
-    // reached within the frames or the program stops answering. The records
-    // are read where a game frame begins (a tick runs each frame, two a game
-    // frame); the pilots decide there, before its first half.
+    // The pilots fly until the goal, pilot 1 seeking the underworld's
+    // entrances; false (with a failure) when it is not reached within the
+    // frames or the program stops answering. At the goal no frame runs
+    // unless a key was held.
     bool Fly(const WalkStep& s)
     {
-        const int pilots = std::atoi(s.keys);
-        zeph_pilot::Pilot pilot[2] = {zeph_pilot::Pilot(0), zeph_pilot::Pilot(1)};
-        bool held[2][6] = {};
+        std::array<zeph_pilot::Options, 2> options;
+        options[0].seekEntrances = true;
         PilotView view;
-        if (!program.State(view)) {
+        switch (zeph_test::FlyPilots(program, keys, std::atoi(s.keys), options, s.frames, false, view,
+                                     [&](const PilotView& v) { return Reached(s.goal, v); })) {
+        case zeph_test::Flown::Done:
+            return true;
+        case zeph_test::Flown::NoState:
             ADD_FAILURE() << "no state from the program";
             return false;
+        case zeph_test::Flown::OutOfFrames:
+            ADD_FAILURE() << "not reached in " << s.frames << " frames: stage " << view.stage << ", line "
+                          << view.line << ", frame call " << view.frameCall << ", ships " << view.states[0] << " "
+                          << view.states[1] << ", lives " << view.lives[0] << " " << view.lives[1];
+            return false;
+        case zeph_test::Flown::Stopped:
+            ADD_FAILURE() << "the program stopped answering";
+            return false;
         }
-        for (unsigned long start = program.frame;;) {
-            const bool done = Reached(s.goal, view);
-            if (!done && program.frame - start >= unsigned(s.frames)) {
-                ADD_FAILURE() << "not reached in " << s.frames << " frames: stage " << view.stage << ", line "
-                              << view.line << ", frame call " << view.frameCall << ", ships " << view.states[0]
-                              << " " << view.states[1] << ", lives " << view.lives[0] << " " << view.lives[1];
-                return false;
-            }
-            const bool playing = view.frameCall == FrameCall_Game;
-            bool want[2][6] = {};
-            if (!done) {
-                std::memcpy(want, held, sizeof want);
-                if (playing && view.activeScreen == 0) {
-                    for (int p = 0; p < pilots; ++p) {
-                        zeph_pilot::Options options;
-                        options.seekEntrances = p == 0;
-                        const uint8_t bits = pilot[p].Decide(options, p == 1 ? pilot[0].Target() : -1);
-                        for (int k = 0; k < 6; ++k)
-                            want[p][k] = (bits & (1 << k)) != 0;
-                    }
-                }
-            }
-            int events = 0;
-            for (int p = 0; p < 2; ++p)
-                for (int k = 0; k < 6; ++k)
-                    if (want[p][k] != held[p][k] && keys.Send(kPilotKeys[p][k], want[p][k])) {
-                        held[p][k] = want[p][k];
-                        ++events;
-                    }
-            keys.Flush();
-            if (done && events == 0)
-                return true;
-            // To the next game frame; between game frames (the stage's end,
-            // its lists) a few frames at a time.
-            const int frames = done ? 1 : !playing ? 4 : view.activeScreen == 0 ? 2 : 1;
-            if (done) {
-                if (!program.Run(frames, events)) {
-                    ADD_FAILURE() << "the program stopped answering";
-                    return false;
-                }
-                return true;
-            }
-            if (!program.RunThenState(frames, events, view)) {
-                ADD_FAILURE() << "the program stopped answering";
-                return false;
-            }
-        }
+        return false;
     }
 
     // Runs the steps; false (with a failure) once the program stops answering.

@@ -15,12 +15,10 @@
 #include "game/core/Players.h"
 #include "tests/support/TestSupport.h"
 
-// Game core tests run on private volumes whose res/ holds a fresh sample set
-// (its "AUTO.PAL" from zeph-recorddemo too); core_test::ManagerHolder makes
-// and publishes a Manager, core_test::EmptyRes empties res/.
-
 // Every test of the game core runs on private volumes whose PROGDIR:res/
-// holds a freshly drawn sample data set.
+// holds a freshly drawn sample data set (its "AUTO.PAL" from zeph-recorddemo
+// too); core_test::ManagerHolder makes and publishes a Manager,
+// core_test::EmptyRes empties res/.
 namespace core_test {
 
 inline std::string ResFolder() { return zeph_test::PrivateVolumes() + "/PROGDIR/res"; }
@@ -89,6 +87,21 @@ inline void StartGroundTargetGame(ManagerHolder& manager) {
     Pl1Dat.worldY = 480;
     Pl2Dat.state = PlayerState_Out;
     Pl2Dat.worldX = Pl2Dat.worldY = 0;
+}
+
+// A ship in play keeps its entry shield up: nothing hits it, and it hits
+// nothing.
+inline void KeepEntryShield() {
+    if (Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
+}
+
+// Every 16th tick t while a large enemy is up, a shot downs a piece of it,
+// the bottom piece first, so the scroll that waits for it goes on.
+inline void ShootLargeEnemy(int t) {
+    if (BigEne < 0 && t % 16 == 0) {
+        const bool bottomDown = (EneDat[kSlotBottom].flags & EnemyFlag_Unshootable) != 0;
+        EneDat[bottomDown ? kSlotTop : kSlotBottom].damage = 16;
+    }
 }
 
 }  // namespace core_test

@@ -1,12 +1,10 @@
 #pragma once
 
-// Records the polygon renderer's draws with the render layer's state at the
-// draw (zephyrant-os4's indexed draw is empty, so this is how its passes are
-// checked).
-
 // A recording back end for the atlas draws: while an instance lives, the
 // polygon renderer's indexed draws and array draws are recorded with the
-// render layer's state at the moment of the draw instead of being drawn.
+// render layer's state at the moment of the draw instead of being drawn
+// (zephyrant-os4's indexed draw is empty, so this is how its passes are
+// checked).
 #include <cstring>
 #include <vector>
 

@@ -9,12 +9,10 @@
 #include "game/core/Grounds.h"
 #include "game/core/Players.h"
 
-// Enemy tests build their world without data files: ResetWorld, EnemyFrame,
-// HitAndRun.
-
-// A game world without data files for the enemy and bullet tests: empty
-// records, the camera at its start column, the map scrolling, both players
-// in play at the bottom of the screen and a counting random table.
+// A game world without data files for the enemy and bullet tests
+// (ResetWorld, EnemyFrame, HitAndRun): empty records, the camera at its
+// start column, the map scrolling, both players in play at the bottom of the
+// screen and a counting random table.
 namespace enemy_test {
 
 inline uint8_t g_random[256];

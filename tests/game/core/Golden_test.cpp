@@ -178,12 +178,8 @@ void RunUnderworldLevels(std::vector<Checkpoint>& out, int difficulty, const cha
         for (int t = 1; t <= 40000; ++t) {
             if (t == 300) EnterUnderworld(level);
             if (Stagen == level) entered = true;
-            if (shielded && Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
-            if (BigEne < 0 && t % 16 == 0) {
-                EnemyStruct& bottom = EneDat[kSlotBottom];
-                bool bottomDown = (bottom.flags & EnemyFlag_Unshootable) != 0;
-                EneDat[bottomDown ? kSlotTop : kSlotBottom].damage = 16;
-            }
+            if (shielded) core_test::KeepEntryShield();
+            core_test::ShootLargeEnemy(t);
             run.Tick();
             if (t % kLongEvery == 0) run.Record();
             if (entered && Stagen == 0 && FrameCallType == FrameCall_Game) {
@@ -288,7 +284,7 @@ Playthrough RunPlaythrough() {
         for (int t = 1; t <= kPlaythroughTickLimit; ++t) {
             ScreenTouched = 0;
             if (FrameCallType == FrameCall_Game && ActiveScreenNum == 0) Pl1Dat.input = pilot.Decide(options);
-            if (!out.nextLap && Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
+            if (!out.nextLap) core_test::KeepEntryShield();
             if (out.nextLap && ++lapTicks == kTicksIntoTheNextLap) {
                 run->KillPlayers();
                 killed = true;

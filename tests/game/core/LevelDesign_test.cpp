@@ -198,12 +198,6 @@ private:
     std::vector<std::string> faults_;
 };
 
-// The ship the stages are played with: in play, never firing, its entry
-// shield kept up so nothing can hit it and it hits nothing.
-void Shield() {
-    if (Pl1Dat.state == PlayerState_Play && Pl1Dat.timer < 2) Pl1Dat.timer = 2;
-}
-
 // The one shot the watch fires for the player: every weapon ship is downed
 // as soon as it is wholly on screen, so its box drifts down as early as a
 // player can make it.
@@ -216,10 +210,7 @@ void DownWeaponShips() {
 // Shots the watch puts into a large enemy, bottom piece first, so the scroll
 // that waits for it goes on; and into the mouth and arms at the end of level 3.
 void EndTheWait(int t) {
-    if (BigEne < 0 && t % 16 == 0) {
-        const bool bottomDown = (EneDat[kSlotBottom].flags & EnemyFlag_Unshootable) != 0;
-        EneDat[bottomDown ? kSlotTop : kSlotBottom].damage = 16;
-    }
+    core_test::ShootLargeEnemy(t);
     if (Stagen == 3 && YCoord == 8192 && t % 8 == 0)
         for (GroundStruct& g : GroDat)
             if (g.x != 0 && g.type == GroundType_LevelEnd && g.y > 256) g.damage = 10;
@@ -236,7 +227,9 @@ public:
     }
     void Tick(int t) {
         ScreenTouched = 0;
-        Shield();
+        // The ship the stages are played with: in play, never firing, its
+        // entry shield kept up.
+        core_test::KeepEntryShield();
         if (downShips_) DownWeaponShips();
         EndTheWait(t);
         manager_->FrameCallFuncMain();

@@ -18,18 +18,13 @@
 #include "game/core/Slides.h"
 #include "tests/game/core/CoreTestSupport.h"
 #include "tests/support/Picture.h"
+#include "tests/support/ReallocCounters.h"
 
 #if QM_TARGET_OS4
 #include "platform/amigaos4/OS4_Window.h"
 #include "platform/amigaos4/RAL_Composite.h"
 #else
 #include "tests/platform/morphos/GLCanvas.h"
-#endif
-
-#if !defined(ZEPH_SANITIZED)
-namespace zeph_test {
-extern int failing_reallocs;  // tests/support/FailingRealloc.h, in Scaler2x_test.cpp
-}
 #endif
 
 namespace RAL = QM::RAL;
@@ -75,7 +70,11 @@ protected:
         Host().screenRect[0][2] = 80 + 864;
         Host().screenRect[0][3] = 768;
     }
+    // Also for a test stopped by a failed assertion: the slide and the frame
+    // call would otherwise last into the rest of the program.
     void TearDown() override {
+        SlidePtr = nullptr;
+        FrameCallType = FrameCall_Game;
         manager.reset();
         PolygonRenderer::enable_state = -1;
         use_256_texture = 0;
@@ -210,8 +209,6 @@ TEST_F(Composition, TheGroupPictureShowsUnderItsEndingSlide) {
     EXPECT_EQ(Host().teamTexture->height, 200u);
 #endif
     EXPECT_EQ(RAL::matrix_stack_count[RAL::MatrixType_ModelView], 0u);
-    SlidePtr = nullptr;
-    FrameCallType = FrameCall_Game;
 }
 
 TEST_F(Composition, TheGroupPictureLeavesTheScreensRightEdgeAsTheUploadSetIt) {
@@ -229,8 +226,6 @@ TEST_F(Composition, TheGroupPictureLeavesTheScreensRightEdgeAsTheUploadSetIt) {
     ASSERT_TRUE(Host().teamTexture);
     EXPECT_FLOAT_EQ(squareTexCoords[2], 288.0f / 512.0f);
     EXPECT_FLOAT_EQ(squareTexCoords[22], 288.0f / 512.0f);
-    SlidePtr = nullptr;
-    FrameCallType = FrameCall_Game;
 }
 
 #if QM_TARGET_MOS
@@ -365,9 +360,6 @@ TEST_F(Composition, TheGroupPictureLiesInsideTheGamePictureAboveTheTypedRows) {
         EXPECT_TRUE(zeph_test::MatchesGolden(picture, c.name));
         EXPECT_EQ(RAL::matrix_stack_count[RAL::MatrixType_ModelView], 0u);
     }
-    SlidePtr = nullptr;
-    FrameCallType = FrameCall_Game;
-    use_256_texture = 0;
 }
 
 TEST_F(Composition, FiltersMatchGolden) {

@@ -1,10 +1,8 @@
 // zephyrant-mos draws the game through the polygon renderer and the GL back
-// end: whole game frames from the sample data, rendered headless into an
-// OSMesa buffer once per tick as the program does, against golden pictures.
-//
-// The sample data's game is ticked and rendered once per tick into a 576 x 512
-// OSMesa buffer showing the bottom of the 720-unit display (golden files
-// gl_polygon_<frame>.png, every channel within 3).
+// end: whole game frames from the sample data, ticked and rendered headless
+// once per tick as the program does into a 576 x 512 OSMesa buffer showing
+// the bottom of the 720-unit display, against golden pictures
+// (gl_polygon_<frame>.png, every channel within 3).
 #if QM_TARGET_MOS
 
 #include <gtest/gtest.h>

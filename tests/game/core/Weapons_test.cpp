@@ -72,6 +72,18 @@ protected:
         e.boxBottom = static_cast<int16_t>(y + 16);
         return e;
     }
+    // A ground target whose box is the 32 x 32 square at (x, y).
+    static GroundStruct& Ground(int slot, int x, int y) {
+        GroundStruct& g = GroDat[slot];
+        g = GroundStruct{};
+        g.x = static_cast<uint16_t>(x);
+        g.y = static_cast<uint16_t>(y);
+        g.boxLeft = static_cast<int16_t>(x);
+        g.boxRight = static_cast<int16_t>(x + 32);
+        g.boxTop = static_cast<int16_t>(y);
+        g.boxBottom = static_cast<int16_t>(y + 32);
+        return g;
+    }
 };
 
 bool SameMissile(const MissileStruct& a, const MissileStruct& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -365,14 +377,7 @@ TEST_F(WeaponsTest, MissilesHitAirEnemies) {
 }
 
 TEST_F(WeaponsTest, MissilesHitGroundTargets) {
-    GroundStruct& g = GroDat[3];
-    g = GroundStruct{};
-    g.x = 400;
-    g.y = 300;
-    g.boxLeft = 400;
-    g.boxRight = 432;
-    g.boxTop = 300;
-    g.boxBottom = 332;
+    GroundStruct& g = Ground(3, 400, 300);
     g.hitPoints = 3;
     g.type = 0x20;
     g.scoreLow = 0x00;
@@ -592,14 +597,7 @@ TEST_F(WeaponsTest, OneKillScoresOnceWhenAVolleyHitsItTwice) {
     // The same for ground targets.
     InPlay();
     PutMis(WeaponBlock(0, 0), &Pl1Dat);
-    GroundStruct& g = GroDat[3];
-    g = GroundStruct{};
-    g.x = 400;
-    g.y = 300;
-    g.boxLeft = 400;
-    g.boxRight = 432;
-    g.boxTop = 300;
-    g.boxBottom = 332;
+    GroundStruct& g = Ground(3, 400, 300);
     g.scoreHigh = 0x10;   // 1000 points, 0 hit points
     Pl1Dat.missiles[0] = MissileStruct{410, 310, 0, -8, 8, 64, 0, 1};
     Pl1Dat.missiles[1] = MissileStruct{412, 310, 0, -8, 8, 64, 0, 1};

@@ -1,13 +1,10 @@
 #pragma once
 
-// Whole runs of the game: the game's own RegisterStates, the build's res/
-// copied into the test's PROGDIR:res/ (the test programs depend on
-// zeph_resources), a 1024 x 768 window; the in-game tests register a watched
-// InGame that looks at the Manager's player records just before each tick.
-
 // Whole runs of the game's front end through the headless frame driver: the
-// game's own RegisterStates, the game's data folder as the build made it
-// (layouts, pictures, fonts), a 1024 x 768 window.
+// game's own RegisterStates, the build's res/ (layouts, pictures, fonts; the
+// test programs depend on zeph_resources) copied into the test's
+// PROGDIR:res/, a 1024 x 768 window. The in-game tests register a watched
+// InGame that looks at the Manager's player records just before each tick.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +17,7 @@
 #include "engine/core/Hash.h"
 #include "engine/core/Settings.h"
 #include "engine/layout/Layout.h"
+#include "game/frontend/GameStateID.h"
 #include "oslib/host/FrameDriver.h"
 #include "tests/support/EngineHost.h"
 #include "tests/support/Picture.h"
@@ -69,6 +67,11 @@ protected:
     QM::GameManager& Manager() { return host->manager; }
     int Current() const { return host->manager.states.current ? host->manager.states.current->id : -1; }
     QM::GameState* State() const { return host->manager.states.current; }
+    // The menu state and the page it shows.
+    QM::GameState* Menu() const { return host->manager.states.FindState(Zephyrant::GameStateID_Menu); }
+    QM::GameState* Page() const { return Menu() != nullptr ? Menu()->sub_states.current : nullptr; }
+    int PageID() const { return Page() != nullptr ? Page()->id : -1; }
+    QM::Layout* PageLayout() const { return Page() != nullptr ? Page()->layouts[QM::GameStateLayoutID_Main] : nullptr; }
 
     template <typename Condition>
     bool RunUntil(Condition condition, int max_frames = 600)

@@ -130,6 +130,15 @@ protected:
                    l_game->sub_states.current->IsLayoutFinished(QM::GameStateLayoutID_Enter, true);
         }, frames);
     }
+    // A click on a point of a 1280 x 720 page, drawn 80 units higher over
+    // the game on the 1024 x 768 window.
+    void ClickPage(float x, float y)
+    {
+        const float px = x * kWidth / 1280.0f, py = (y - 80.0f) * kHeight / 720.0f;
+        driver->Pointer(1, 3, px, py);
+        driver->Step();
+        driver->Pointer(1, 0, px, py);
+    }
     // Types a name on the name entry page, once it has come up, and clicks OK.
     void EnterName(const char* name)
     {
@@ -137,10 +146,7 @@ protected:
         QM::Layout* page = l_game->sub_states.current->layouts[QM::GameStateLayoutID_Main];
         ASSERT_NE(page, nullptr);
         SetVar(page, "edittxtname", name);
-        const float x = 640.0f * kWidth / 1280.0f, y = (540.0f - 80.0f) * kHeight / 720.0f;
-        driver->Pointer(1, 3, x, y);
-        driver->Step();
-        driver->Pointer(1, 0, x, y);
+        ClickPage(640.0f, 540.0f);
         ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60));
     }
     // Fire pressed for one frame.
@@ -453,10 +459,7 @@ TEST_F(InGameRun, ThePauseMenuGoesOnOrLeavesTheGame)
             driver->Command(QM::SpecialCommand_Confirm);
             driver->Step();
         } else {
-            const float x = 640.0f * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
-            driver->Pointer(1, 3, x, y);
-            driver->Step();
-            driver->Pointer(1, 0, x, y);
+            ClickPage(640.0f, c.y);
         }
         EXPECT_TRUE(RunUntil([&] { return Var(Hud(), "clickpause3") == "0" || Current() != GameStateID_InGame; }, 60))
             << c.button;
@@ -573,10 +576,7 @@ TEST_F(InGameRun, AFinishedGamesScoreGoesThroughTheNameEntryIntoTheTable)
     EXPECT_EQ(l_game->sub_states.ActiveID(), GameStateID_EnterName);
     // The name is typed, then OK is clicked (drawn 80 units higher: 1280 x 720 on 1024 x 768).
     SetVar(page, "edittxtname", "ACE");
-    const float x = 640.0f * kWidth / 1280.0f, y = (540.0f - 80.0f) * kHeight / 720.0f;
-    driver->Pointer(1, 3, x, y);
-    driver->Step();
-    driver->Pointer(1, 0, x, y);
+    ClickPage(640.0f, 540.0f);
     ASSERT_TRUE(RunUntil([&] { return l_game->sub_states.ActiveID() == -1; }, 60));
     EXPECT_EQ(Var(Hud(), "clickpause3"), "0") << "the game goes on";
     EXPECT_STREQ(table->GetEntryByRank(1, true)->name, "ACE");
@@ -842,10 +842,7 @@ TEST_F(InGameRun, EscOnAPageOfThePauseMenuGoesBackToThePauseMenu)
     driver->Command(QM::SpecialCommand_Pause);
     ASSERT_TRUE(SubStateUp(60, GameStateID_Menu_Options));
     for (const auto& c : cases) {
-        const float x = c.x * kWidth / 1280.0f, y = (c.y - 80.0f) * kHeight / 720.0f;
-        driver->Pointer(1, 3, x, y);
-        driver->Step();
-        driver->Pointer(1, 0, x, y);
+        ClickPage(c.x, c.y);
         ASSERT_TRUE(SubStateUp(90, c.id)) << c.page;
         driver->Command(QM::SpecialCommand_Back);
         EXPECT_TRUE(SubStateUp(90, GameStateID_Menu_Options)) << c.page;

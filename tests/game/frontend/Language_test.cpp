@@ -15,9 +15,6 @@ namespace {
 
 class LanguageRun : public FrontEndRun {
 protected:
-    QM::GameState* Menu() const { return host->manager.states.FindState(GameStateID_Menu); }
-    QM::GameState* Page() const { return Menu()->sub_states.current; }
-    QM::Layout* PageLayout() const { return Page() != nullptr ? Page()->layouts[QM::GameStateLayoutID_Main] : nullptr; }
     bool RunUntilPage(int id)
     {
         return RunUntil([&] {

@@ -34,6 +34,14 @@ struct Snapshot {
     }
 };
 
+// One score as the file's plain text holds it.
+std::string EntryXml(unsigned int table, uint32_t value, uint32_t date, const char* name, uint32_t hash)
+{
+    return "<entry value=\"" + std::to_string(table) + "\"><score value=\"" + std::to_string(value) +
+           "\"/><date value=\"" + std::to_string(date) + "\"/><name value=\"" + name + "\"/><hash value=\"" +
+           std::to_string(hash) + "\"/></entry>";
+}
+
 Snapshot Snap(const Leaderboards& boards)
 {
     Snapshot s;
@@ -155,20 +163,15 @@ TEST_F(LeaderboardsFile, ReaderTakesWhatIsSoundAndDropsTheRest)
 {
     const uint32_t good_hash = QM::LeaderboardIntegrity("GOOD", 900000);
     std::string text = "<leaderboard>";
-    auto entry = [](unsigned int table, uint32_t value, uint32_t date, const char* name, uint32_t hash) {
-        return "<entry value=\"" + std::to_string(table) + "\"><score value=\"" + std::to_string(value) +
-               "\"/><date value=\"" + std::to_string(date) + "\"/><name value=\"" + name + "\"/><hash value=\"" +
-               std::to_string(hash) + "\"/></entry>";
-    };
-    text += entry(2, 900000, 4294967295u, "GOOD", good_hash);
-    text += entry(2, 900001, 4294967295u, "GOOD", good_hash);  // score edited, hash kept
-    text += entry(2, 0, 4294967295u, "ZERO", QM::LeaderboardIntegrity("ZERO", 0));
-    text += entry(2, 5, 0, "NODATE", QM::LeaderboardIntegrity("NODATE", 5));
-    text += entry(9, 700, 4294967295u, "NOTABLE", QM::LeaderboardIntegrity("NOTABLE", 700));
+    text += EntryXml(2, 900000, 4294967295u, "GOOD", good_hash);
+    text += EntryXml(2, 900001, 4294967295u, "GOOD", good_hash);  // score edited, hash kept
+    text += EntryXml(2, 0, 4294967295u, "ZERO", QM::LeaderboardIntegrity("ZERO", 0));
+    text += EntryXml(2, 5, 0, "NODATE", QM::LeaderboardIntegrity("NODATE", 5));
+    text += EntryXml(9, 700, 4294967295u, "NOTABLE", QM::LeaderboardIntegrity("NOTABLE", 700));
     // A default as written by every save: a duplicate, so defaults never double.
-    text += entry(2, 1000000, 4294967294u, "ACE", QM::LeaderboardIntegrity("ACE", 1000000));
+    text += EntryXml(2, 1000000, 4294967294u, "ACE", QM::LeaderboardIntegrity("ACE", 1000000));
     // A name longer than the table keeps no longer matches its recorded value.
-    text += entry(3, 800, 4294967295u, "TWELVELETTER", QM::LeaderboardIntegrity("TWELVELETTER", 800));
+    text += EntryXml(3, 800, 4294967295u, "TWELVELETTER", QM::LeaderboardIntegrity("TWELVELETTER", 800));
     text += "<achievement value=\"5\"/><achievement value=\"36\"/><achievement value=\"x\"/>";
     text += "<online_id value=\"me@example.org\"/><player value=\"ME\"/><unknown value=\"1\"/></leaderboard>";
     text += "<salt value=\"12345\"/><player value=\"AFTER\"/>";
@@ -219,9 +222,7 @@ TEST_F(LeaderboardsFile, AFileOfMoreEntriesThanATableKeepsLoadsItsBestInAnyOrder
     for (unsigned int i = 0; i < count; ++i) {
         const uint32_t value = 2000000 + i * 37;  // all above the defaults
         const std::string name = "P" + std::to_string(i);
-        entries.push_back("<entry value=\"2\"><score value=\"" + std::to_string(value) +
-                          "\"/><date value=\"1700000000\"/><name value=\"" + name + "\"/><hash value=\"" +
-                          std::to_string(QM::LeaderboardIntegrity(name.c_str(), value)) + "\"/></entry>");
+        entries.push_back(EntryXml(2, value, 1700000000, name.c_str(), QM::LeaderboardIntegrity(name.c_str(), value)));
     }
     Snapshot first;
     for (bool reversed : {false, true}) {

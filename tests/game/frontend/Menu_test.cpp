@@ -37,11 +37,6 @@ bool IsKeyboard(const QM::InputTriggerMappingInfo& m)
 
 class MenuRun : public FrontEndRun {
 protected:
-    QM::GameState* Menu() const { return host->manager.states.FindState(GameStateID_Menu); }
-    QM::GameState* Page() const { return Menu()->sub_states.current; }
-    int PageID() const { return Page() != nullptr ? Page()->id : -1; }
-    QM::Layout* PageLayout() const { return Page() != nullptr ? Page()->layouts[QM::GameStateLayoutID_Main] : nullptr; }
-
     // A page is ready for input once its enter transition is over.
     bool RunUntilPage(int id, int max_frames = 120)
     {

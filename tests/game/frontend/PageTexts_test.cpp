@@ -254,32 +254,21 @@ void PrintTo(const Window& window, std::ostream* out)
     *out << window.name;
 }
 
-class PageTexts : public frontend_test::FrontEndRun, public testing::WithParamInterface<Window> {
+// The engine with one state that shows the page the test loads.
+class PageRun : public frontend_test::FrontEndRun {
 protected:
-    // The engine with one state that shows the page the test loads.
-    void StartPages()
+    void StartPages(int width, int height)
     {
-        host = std::make_unique<zeph_test::EngineHost>(GetParam().width, GetParam().height,
-                                                       [&](QM::GameManager& manager) {
-                                                           Zephyrant::ApplyDataKey();
-                                                           state = new PageState();
-                                                           manager.RegisterState(state);
-                                                       });
+        host = std::make_unique<zeph_test::EngineHost>(width, height, [&](QM::GameManager& manager) {
+            Zephyrant::ApplyDataKey();
+            state = new PageState();
+            manager.RegisterState(state);
+        });
         driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
         driver->Run(2);
         ASSERT_NE(state, nullptr);
         // As the game's own states have it: a frame may step a whole second.
         Manager().max_frame_step = 1.0f;
-    }
-    // The game itself, on its main menu page.
-    void StartGame()
-    {
-        host = std::make_unique<zeph_test::EngineHost>(GetParam().width, GetParam().height, RegisterStates);
-        driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
-        driver->Step();
-        driver->Command(QM::SpecialCommand_Confirm);
-        driver->Run(40);
-        ASSERT_EQ(MenuPage(), Zephyrant::GameStateID_Menu_Main);
     }
     QM::Layout* Show(const char* page)
     {
@@ -288,21 +277,41 @@ protected:
             state->ActivateLayout(QM::GameStateLayoutID_Main);
         return layout;
     }
-    QM::GameState* MenuState() { return Manager().states.FindState(Zephyrant::GameStateID_Menu); }
-    int MenuPage()
+
+    PageState* state = nullptr;
+};
+
+class PageTexts : public PageRun, public testing::WithParamInterface<Window> {
+protected:
+    void StartPages() { PageRun::StartPages(GetParam().width, GetParam().height); }
+    // The game itself, on its main menu page.
+    void StartGame()
     {
-        QM::GameState* menu = MenuState();
-        return menu != nullptr && menu->sub_states.current != nullptr ? menu->sub_states.current->id : -1;
+        host = std::make_unique<zeph_test::EngineHost>(GetParam().width, GetParam().height, RegisterStates);
+        driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
+        driver->Step();
+        driver->Command(QM::SpecialCommand_Confirm);
+        driver->Run(40);
+        ASSERT_EQ(PageID(), Zephyrant::GameStateID_Menu_Main);
     }
-    QM::Layout* MenuPageLayout() { return MenuState()->sub_states.current->layouts[QM::GameStateLayoutID_Main]; }
+    // The game on its main menu page, a score of 5000000 by the given name
+    // first in its first table.
+    void StartWithTopScore(const char* name)
+    {
+        StartGame();
+        QM::Leaderboard_Table* table = Manager().leaderboards.GetTableByID(0);
+        ASSERT_NE(table, nullptr);
+        QM::Leaderboard_Score score = {5000000u, QM::Leaderboard_Score::date_game};
+        ASSERT_EQ(table->InsertScore(score, name), 1u);
+    }
     // A menu page's button pressed ("pushed" code), its page come in and
     // measured afresh.
     void Push(int code, int page)
     {
-        SetVar(MenuPageLayout(), "pushed", std::to_string(code).c_str());
+        SetVar(PageLayout(), "pushed", std::to_string(code).c_str());
         driver->Run(30);
-        ASSERT_EQ(MenuPage(), page) << "code " << code;
-        Remeasure(*MenuPageLayout());
+        ASSERT_EQ(PageID(), page) << "code " << code;
+        Remeasure(*PageLayout());
     }
     void Remeasure(QM::Layout& layout)
     {
@@ -318,8 +327,6 @@ protected:
         picture.pixels = driver->Picture();
         zeph_test::SaveTestOutput(picture, std::string("page_") + GetParam().name + "_" + name);
     }
-
-    PageState* state = nullptr;
 };
 
 TEST_P(PageTexts, EveryPageFitsItsTextsInEveryLanguage)
@@ -377,11 +384,7 @@ TEST_P(PageTexts, EveryPageFitsItsTextsInEveryLanguage)
 // achievements, a score table with the widest names, the keys of both pilots.
 TEST_P(PageTexts, PagesTheGameFillsKeepTheirTextsApart)
 {
-    StartGame();
-    QM::Leaderboard_Table* table = Manager().leaderboards.GetTableByID(0);
-    ASSERT_NE(table, nullptr);
-    QM::Leaderboard_Score wide = {5000000u, QM::Leaderboard_Score::date_game};
-    ASSERT_EQ(table->InsertScore(wide, "WWWWWWWWWWWWW"), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartWithTopScore("WWWWWWWWWWWWW"));
     for (const std::string& language : Languages()) {
         UseLanguage(language);
         driver->Run(2);
@@ -410,7 +413,7 @@ TEST_P(PageTexts, PagesTheGameFillsKeepTheirTextsApart)
             if (step.file == nullptr)
                 continue;
             Save(language + "_filled_" + std::string(step.file).substr(0, std::string(step.file).size() - 4));
-            const PageDrawing drawing = CheckPage(where + step.file, step.file, *MenuPageLayout());
+            const PageDrawing drawing = CheckPage(where + step.file, step.file, *PageLayout());
             if (step.page == Zephyrant::GameStateID_Menu_Achievements) {
                 EXPECT_NE(drawing.Text("a35"), nullptr) << "every achievement is shown";
             } else if (step.page == Zephyrant::GameStateID_Menu_Controls_P1) {
@@ -426,15 +429,11 @@ TEST_P(PageTexts, PagesTheGameFillsKeepTheirTextsApart)
 // do, every rank and score ends where the others do, whatever the letters.
 TEST_P(PageTexts, ScoreTableRowsStandInColumns)
 {
-    StartGame();
-    QM::Leaderboard_Table* table = Manager().leaderboards.GetTableByID(0);
-    ASSERT_NE(table, nullptr);
-    QM::Leaderboard_Score wide = {5000000u, QM::Leaderboard_Score::date_game};
-    ASSERT_EQ(table->InsertScore(wide, "WWWWWWWWWWW"), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartWithTopScore("WWWWWWWWWWW"));
     Push(7, Zephyrant::GameStateID_Menu_Scores);
     Push(1000, Zephyrant::GameStateID_Menu_Leaderboard);
     PageDrawing drawing;
-    Collect(*MenuPageLayout(), ItemNames("layout_leaderboard.xml"), drawing);
+    Collect(*PageLayout(), ItemNames("layout_leaderboard.xml"), drawing);
     const Drawn* first[3] = {drawing.Text("rank1"), drawing.Text("name1"), drawing.Text("score1")};
     for (const Drawn* column : first)
         ASSERT_NE(column, nullptr) << "the first row's rank, name and score";
@@ -459,15 +458,11 @@ TEST_P(PageTexts, ScoreTableRowsStandInColumns)
 // blank before the score and its width in characters.
 TEST_P(PageTexts, ScoreRowsCutNamesAtWholeCharacters)
 {
-    StartGame();
-    QM::Leaderboard_Table* table = Manager().leaderboards.GetTableByID(0);
-    ASSERT_NE(table, nullptr);
-    QM::Leaderboard_Score score = {5000000u, QM::Leaderboard_Score::date_game};
     // Eight two-byte letters: the table keeps 11 bytes of them.
-    ASSERT_EQ(table->InsertScore(score, "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartWithTopScore("\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4"));
     Push(7, Zephyrant::GameStateID_Menu_Scores);
     Push(1000, Zephyrant::GameStateID_Menu_Leaderboard);
-    QM::Layout* page = MenuPageLayout();
+    QM::Layout* page = PageLayout();
     EXPECT_EQ(Var(page, "name1"), "\u00e4\u00e4\u00e4\u00e4\u00e4");
     EXPECT_EQ(Var(page, "desc1"), "  1. \u00e4\u00e4\u00e4\u00e4\u00e4       05000000");
     EXPECT_EQ(Var(page, "desc2"), "  2. ACE         01000000");
@@ -478,38 +473,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, PageTexts,
                          [](const testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
 
 #if QM_TARGET_MOS
-class PageLabels : public frontend_test::FrontEndRun {
-protected:
-    void StartPages()
-    {
-        host = std::make_unique<zeph_test::EngineHost>(frontend_test::kWidth, frontend_test::kHeight,
-                                                       [&](QM::GameManager& manager) {
-                                                           Zephyrant::ApplyDataKey();
-                                                           state = new PageState();
-                                                           manager.RegisterState(state);
-                                                       });
-        driver = std::make_unique<osl::FrameDriver>(*host, 1.0 / 20.0);
-        driver->Run(2);
-        ASSERT_NE(state, nullptr);
-        Manager().max_frame_step = 1.0f;
-    }
-    QM::Layout* Show(const char* page)
-    {
-        QM::Layout* layout = state->LoadLayout(QM::GameStateLayoutID_Main, page);
-        if (layout != nullptr)
-            state->ActivateLayout(QM::GameStateLayoutID_Main);
-        return layout;
-    }
-
-    PageState* state = nullptr;
-};
+class PageLabels : public PageRun {};
 
 // A settings label holds a reference; the label drawn is the text of the
 // language shown, and follows a change of language without the page being
 // entered again.
 TEST_F(PageLabels, SettingsLabelsAreLookedUpAsTheyAreDrawn)
 {
-    StartPages();
+    StartPages(frontend_test::kWidth, frontend_test::kHeight);
     ASSERT_NE(Show("layout_menu_gameplay.xml"), nullptr);
     QM::Layout* layout = state->layouts[QM::GameStateLayoutID_Main];
     SetVar(layout, "cb_text_sticky1", Var(layout, "cb_t_sticky1_1").c_str());
