@@ -104,6 +104,8 @@ TEST(LeaderboardTable, InsertionRanksByValueThenOlderDate)
         {300, 0, "INSERTED", 0},
         // The same name and value as an entry: refused.
         {300, Leaderboard_Score::date_game, "AAA", 0},
+        // Also when the entry stands below the score's place (its date is newer).
+        {100, 1234, "CCC", 0},
     };
     for (const auto& c : cases) {
         Leaderboard_Score s = Score(c.value, c.date);
