@@ -237,6 +237,14 @@ void Leaderboard_Table::DeleteEntry(unsigned int rank)
     delete entries.RemoveAt(rank - 1);
 }
 
+unsigned int Leaderboard_Table::RankOf(const Leaderboard_TableEntry* entry) const
+{
+    for (unsigned int i = 0; i < entries.Count(); ++i)
+        if (entries[i] == entry)
+            return i + 1;
+    return 0;
+}
+
 Leaderboard_TableEntry* Leaderboard_Table::GetEntryByRank(unsigned int rank, bool local)
 {
     if (local || owner.mode == Leaderboard_Mode_Local)
