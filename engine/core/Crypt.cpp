@@ -19,10 +19,16 @@ constexpr unsigned int trailer_length = 8;
 constexpr unsigned int check_length = 8;
 constexpr unsigned int size_reserve = 0;
 
-// Steps through the key, starting over at its end; an empty key is one zero byte.
+// The key in use: none set and an empty one both stand for one zero byte.
+const char* ActiveKey()
+{
+    return TextCrypt::key != nullptr && TextCrypt::key[0] != 0 ? TextCrypt::key : "";
+}
+
+// Steps through the key, starting over at its end.
 class KeyWalker {
 public:
-    KeyWalker() : text(TextCrypt::key != nullptr && TextCrypt::key[0] != 0 ? TextCrypt::key : "") {}
+    KeyWalker() : text(ActiveKey()) {}
     unsigned char Next()
     {
         unsigned char k = static_cast<unsigned char>(text[at]);
@@ -79,7 +85,7 @@ void TextCrypt::DeCrypt(unsigned char* bytes, unsigned int n)
     // one already restored, so the bytes go front to back, eight at a time,
     // against the key stream laid out once in that order.
     const unsigned char low = static_cast<unsigned char>(n);
-    const char* key = TextCrypt::key != nullptr && TextCrypt::key[0] != 0 ? TextCrypt::key : "";
+    const char* key = ActiveKey();
     const size_t key_length = key[0] != 0 ? std::strlen(key) : 1;
     constexpr size_t max_pattern_key = 256;
     unsigned int i = 0;

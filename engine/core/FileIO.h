@@ -6,12 +6,9 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/RefCounting.h"
 
-// Every file the engine writes goes through the atomic save (a temporary file
-// in the same folder, flushed, renamed over the old one). A symbolic link is
-// saved through to its file, a file we could not open for writing (0444) is
-// refused, and "<name>.XXXXXXXX.tmp" files of killed saves of the same target
-// go at its next save. TextCrypt::EnCrypt answers false (text kept) when it
-// cannot make the container: callers that save it should check.
+// Every file the engine writes goes through the atomic save
+// (ReplaceFileContents below). TextCrypt::EnCrypt answers false (text kept)
+// when it cannot make the container: callers that save it should check.
 
 namespace QM {
 
@@ -103,8 +100,9 @@ bool SaveFile(const char* name, const unsigned char* data, unsigned int size, Pa
 // The writer behind SaveFile and TString::SaveToFile: true when every byte
 // reached the new file and it replaced the old one. A symbolic link is saved
 // through to the file it points at; a file we could not have opened for
-// writing (mode 0444, say) is refused and kept. Temporary files that killed
-// saves of the same target left behind are removed.
+// writing (mode 0444, say) is refused and kept. Temporary files
+// ("<name>.XXXXXXXX.tmp") that killed saves of the same target left behind
+// are removed.
 bool ReplaceFileContents(const char* path, const void* bytes, unsigned int size);
 
 // Just after the last '/' or '\', or the start of the text.

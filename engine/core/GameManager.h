@@ -81,8 +81,8 @@ public:
     // and saves "settings.dat" and "leaderboards.dat". Before the first
     // Update it reads them first, as that update would have.
     void Exit();
-    // The first Update's reading of the settings (unless the platform did),
-    // the texts, the input mappings and "leaderboards.dat".
+    // The first Update's reading of the settings (unless the platform did:
+    // Settings::loaded), the texts, the input mappings and "leaderboards.dat".
     void ReadSavedFiles();
 
     static constexpr float slow_frame_step = 1.0f / 120.0f;

@@ -7,13 +7,7 @@
 #include "engine/core/QM2String.h"
 
 // The game manager (GameManager.h) is the function-local singleton every
-// QM::GameState binds to. A layout file that does not load leaves its slot
-// empty (LoadLayout returns null, LoadStdLayouts false), and an empty slot
-// counts as finished, so a missing transition never blocks a change. A change
-// to an id that no top-level state has is refused; among sub-states it closes
-// the current page through its exit transition. The first Update reads the
-// settings only when the platform has not (QM::Settings::loaded), then the
-// input mappings and "leaderboards.dat", once.
+// QM::GameState binds to.
 
 namespace QM {
 
@@ -152,7 +146,7 @@ public:
     // Reads a layout file of the resource folder into the slot (replacing
     // its layout) and returns it; a slot outside 0..4 leaves the layout to
     // the caller. A file that does not load gives null and an empty slot,
-    // which counts as finished.
+    // which counts as finished: a missing transition never blocks a change.
     Layout* LoadLayout(GameStateLayoutID slot, const char* name);
     // The files of enter, main, exit, backdrop and overlay; null names are
     // skipped. True when every named file loaded.

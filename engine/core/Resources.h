@@ -8,12 +8,6 @@
 #include "engine/core/RefCounting.h"
 #include "engine/core/SimpleXML.h"
 
-// A payload type names its group (static constexpr QM::ResourceType
-// resource_type), is built from an id, takes ApplyParameters, CreateFromData,
-// IsCreated and Sleep, and is plugged in with
-// QM::Resources::Access().RegisterType<T>() before the catalogue is read; a
-// type whose life differs specialises QM::ResourcePayload<T>.
-
 namespace QM {
 
 // The group of "res.xml" a file belongs to, and so the payload type made from it.

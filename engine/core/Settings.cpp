@@ -42,49 +42,47 @@ bool IsAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-}  // namespace
-
-namespace {
+// What one byte of a value becomes inside an attribute, written to out; returns
+// its length. Tabs and line ends written as they are would come back as spaces,
+// so they go out as references like the other control bytes.
+unsigned XMLEscapeOf(unsigned char c, char out[8])
+{
+    const char* entity;
+    switch (c) {
+    case '&': entity = "&amp;"; break;
+    case '<': entity = "&lt;"; break;
+    case '>': entity = "&gt;"; break;
+    case '"': entity = "&quot;"; break;
+    case '\'': entity = "&apos;"; break;
+    default:
+        // At most "&#255;" and its terminator: seven bytes.
+        if (c < 0x20 || c >= 0x7F)
+            return unsigned(std::snprintf(out, 8, "&#%u;", unsigned(c)));
+        out[0] = char(c);
+        return 1;
+    }
+    unsigned n = unsigned(std::strlen(entity));
+    std::memcpy(out, entity, n);
+    return n;
+}
 
 // The bytes AppendXMLAttributeValue writes for a value.
 uint64_t XMLAttributeValueLength(const TString& value)
 {
     uint64_t n = 0;
-    for (unsigned int i = 0; i < value.Length(); ++i) {
-        unsigned char c = static_cast<unsigned char>(value[i]);
-        switch (c) {
-        case '&': n += 5; break;
-        case '<': case '>': n += 4; break;
-        case '"': case '\'': n += 6; break;
-        default:
-            n += c < 0x20 || c >= 0x7F ? (c < 10 ? 4 : c < 100 ? 5 : 6) : 1;
-            break;
-        }
-    }
+    char piece[8];
+    for (unsigned int i = 0; i < value.Length(); ++i)
+        n += XMLEscapeOf(static_cast<unsigned char>(value[i]), piece);
     return n;
 }
 
 }  // namespace
 
-// Tabs and line ends written as they are would come back as spaces.
 void AppendXMLAttributeValue(TString& out, const TString& value)
 {
-    for (unsigned int i = 0; i < value.Length(); ++i) {
-        unsigned char c = static_cast<unsigned char>(value[i]);
-        switch (c) {
-        case '&': out.Concat("&amp;"); break;
-        case '<': out.Concat("&lt;"); break;
-        case '>': out.Concat("&gt;"); break;
-        case '"': out.Concat("&quot;"); break;
-        case '\'': out.Concat("&apos;"); break;
-        default:
-            if (c < 0x20 || c >= 0x7F)
-                out.ConcatPrintf("&#%u;", unsigned(c));
-            else
-                out.Concat(char(c));
-            break;
-        }
-    }
+    char piece[8];
+    for (unsigned int i = 0; i < value.Length(); ++i)
+        out.Concat(piece, XMLEscapeOf(static_cast<unsigned char>(value[i]), piece));
 }
 
 double ReadDecimal(const char* text)

@@ -7,10 +7,6 @@
 #include "engine/core/QM2String.h"
 #include "engine/core/SimpleXML.h"
 
-// In zephyrant-mos the store registers "language" ("en") and applies
-// "fullscreen", "music", "sound" and "language" in
-// Settings::ApplyStandardSettings (from Set and Load).
-
 namespace QM {
 
 // One setting; looked up by the keyword hash of its name.

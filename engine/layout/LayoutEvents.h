@@ -4,9 +4,6 @@
 
 #include "engine/core/QM2String.h"
 
-// An event container holds 16 actions; a 17th is refused (Add gives null) and
-// the page loads on.
-
 namespace QM {
 
 class Layout;
@@ -46,7 +43,8 @@ struct Layout_VariableEvent {
 // The actions of one animation item or section, in the order they were added.
 class Layout_EventsContainer {
 public:
-    // Actions one container holds; a file that gives it more loses the rest.
+    // Actions one container holds; a file that gives it more loses the rest
+    // and the page loads on.
     static constexpr unsigned int capacity = 16;
 
     Layout_EventsContainer() = default;

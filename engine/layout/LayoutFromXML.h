@@ -7,18 +7,16 @@
 #include "engine/layout/LayoutEvents.h"
 #include "engine/layout/LayoutItem.h"
 
-// QM::LayoutFromXML::Load reads a file at a full path (a scrambled container;
-// plain text too in zephyrant-mos), LoadFromString text in memory; one loader
-// per file. Words of our own: the item flag <locale_value/> (the text's
-// variable may name a locale text, looked up each time the item is drawn), the
-// text alignment halign "overflow" (no wrapping, a text wider than its box
-// shifted left so its end shows) and the special command "confirm" (the item a
-// confirm clicks when the focused one cannot be). Drawing reads each animation
-// item's own values (two animation items of one layout item do not meet);
-// values that name no picture show the item's own. Scissor boxes are x, y,
-// width, height; an arc's end_angle is its sweep from start_angle (negative
-// sweeps run back); items not shown take no focus. A menu-sized page for tests
-// and benchmarks is tests/fixtures/layouts/layout_menu.xml with its res.xml.
+// Words of our own: the item flag <locale_value/> (the text's variable may name
+// a locale text, looked up each time the item is drawn), the text alignment
+// halign "overflow" (no wrapping, a text wider than its box shifted left so its
+// end shows) and the special command "confirm" (the item a confirm clicks when
+// the focused one cannot be). Drawing reads each animation item's own values
+// (two animation items of one layout item do not meet); values that name no
+// picture show the item's own. Scissor boxes are x, y, width, height; an arc's
+// end_angle is its sweep from start_angle (negative sweeps run back); items not
+// shown take no focus. A menu-sized page for tests and benchmarks is
+// tests/fixtures/layouts/layout_menu.xml with its res.xml.
 
 namespace QM {
 

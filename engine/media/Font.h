@@ -8,17 +8,16 @@
 #include "engine/media/RAL.h"
 #include "engine/media/VertexList.h"
 
-// QM::RegisterFontResources() plugs fonts into the catalogue. Font::Text draws
-// and measures with one routine; its caller sets the font's position, scale
-// and char_width, and the colour, blend factors and 2D texturing. Fonts loaded
-// from the same bytes share one FreeType face (and one copy of the file) while
-// any of them lives, and the ASCII glyphs FreeType rendered at a size are kept
-// with it for the next font of that size. The first font of a file and size
-// renders them on Font::render_threads threads (each with a FreeType library
-// and a face of its own over the file's bytes; started when first needed,
-// stopped with the library; 0 renders on the loading thread) while the loading thread
-// opens the font's face and packs the atlas in character order as they come:
-// the same atlas as rendered one by one
+// Font::Text draws and measures with one routine; its caller sets the font's
+// position, scale and char_width, and the colour, blend factors and 2D
+// texturing. Fonts loaded from the same bytes share one FreeType face (and one
+// copy of the file) while any of them lives, and the ASCII glyphs FreeType
+// rendered at a size are kept with it for the next font of that size. The first
+// font of a file and size renders them on Font::render_threads threads (each
+// with a FreeType library and a face of its own over the file's bytes; started
+// when first needed, stopped with the library; 0 renders on the loading thread)
+// while the loading thread opens the font's face and packs the atlas in
+// character order as they come: the same atlas as rendered one by one
 // (Font.ThreadsBakeTheAtlasTheLoadingThreadBakes). The font test programs are
 // in the ThreadSanitizer subset; bench_font times the bake both ways
 // ("bake/ours" from kept glyphs, "bake/ours_first" rendering them).

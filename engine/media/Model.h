@@ -11,8 +11,6 @@
 // A model holds one reference on each of its meshes and sub-models, a mesh
 // one on its material, a material one on each texture; a cloned model shares
 // its meshes.
-//
-// QM::RegisterModelResources() plugs models into the catalogue.
 
 namespace QM {
 

@@ -4,8 +4,6 @@
 #include "engine/core/RefCounting.h"
 #include "engine/core/Resources.h"
 
-// QM::RegisterMovieResources() plugs movies into the catalogue.
-
 namespace QM {
 
 // A film of the catalogue's "movies" group. This system plays none: every

@@ -10,9 +10,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Vector.h"
 
-// QM::RegisterAudioResources() plugs sounds and songs into the catalogue;
-// songs take only their file and "loop" from it and stream through the sound
-// manager's OpenAL context. Without a context (no audio device) a sound is
+// Songs take only their file and "loop" from the catalogue and stream through
+// the sound manager's OpenAL context. Without a context (no audio device) a sound is
 // made without a buffer (Sound::silent): it is listed once and plays nothing.
 
 struct OggVorbis_File;

@@ -21,14 +21,11 @@
 //       <emitter_particles_per_second value="50"/>
 //       <life_time value="0.5" value2="1.5"/>    a range: random between them
 //       <start_color value="#ff8000ff" value2="#ffff00ff"/>
-//       <ordered_removal/> <make_room/> <local_space/>
+//       <ordered_removal/> <make_room/> <local_space/>   flags: words of our own
 //     </sub_fx>
 //     <scale_all value="2"/>               acts on the emitters read so far
 //   </fx>
 // Element names are case-sensitive, attribute names are not.
-//
-// Words of our own: particle files set their flags with <ordered_removal/>,
-// <make_room/> and <local_space/>.
 
 namespace QM {
 

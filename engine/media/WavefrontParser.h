@@ -16,15 +16,13 @@
 // comments. Objects with more than 65536 vertices are left out: indices are
 // 16 bits wide.
 //
-// Hierarchy files group the meshes into movable sub-models:
+// Hierarchy files group the meshes into movable sub-models, in words of our
+// own:
 //   - name      attach the mesh "name" to the current model
 //   del name    remove the mesh "name" from the pool
 //   root        the root model becomes current again
 //   parent name descend into the sub-model made for the mesh "name"
 // Only meshes that a hierarchy file attaches survive it.
-//
-// Words of our own: hierarchy files ("model.hir" beside an OBJ) use "- mesh",
-// "del mesh", "root" and "parent mesh".
 
 namespace QM {
 

@@ -186,13 +186,10 @@ unsigned int Leaderboard_Table::InsertScore(Leaderboard_Score& score, const TStr
     entry->Set(score, text, max_name_length);
     // An equal entry has the same value, and entries of one value stand
     // together around the score's place.
-    for (unsigned int i = position; i-- > 0 && entries[i]->score.value == entry->score.value;) {
-        if (*entries[i] == *entry) {
-            delete entry;
-            return 0;
-        }
-    }
-    for (unsigned int i = position; i < entries.Count() && entries[i]->score.value == entry->score.value; ++i) {
+    unsigned int first = position;
+    while (first > 0 && entries[first - 1]->score.value == entry->score.value)
+        --first;
+    for (unsigned int i = first; i < entries.Count() && entries[i]->score.value == entry->score.value; ++i) {
         if (*entries[i] == *entry) {
             delete entry;
             return 0;
@@ -238,6 +235,14 @@ void Leaderboard_Table::DeleteEntry(unsigned int rank)
     if (rank == 0 || rank > entries.Count())
         return;
     delete entries.RemoveAt(rank - 1);
+}
+
+unsigned int Leaderboard_Table::RankOf(const Leaderboard_TableEntry* entry) const
+{
+    for (unsigned int i = 0; i < entries.Count(); ++i)
+        if (entries[i] == entry)
+            return i + 1;
+    return 0;
 }
 
 Leaderboard_TableEntry* Leaderboard_Table::GetEntryByRank(unsigned int rank, bool local)

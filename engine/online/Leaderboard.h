@@ -130,6 +130,9 @@ public:
     // The rank the score would take now (count + 1 below every entry).
     unsigned int IsHighscore(Leaderboard_Score& score) const;
     void DeleteEntry(unsigned int rank);
+    // The rank of a local entry, as DeleteEntry takes it; 0 when it is not
+    // in the table.
+    unsigned int RankOf(const Leaderboard_TableEntry* entry) const;
     // Local entries in local mode or when asked for; online entries
     // otherwise (asked for from the score server when there are none).
     Leaderboard_TableEntry* GetEntryByRank(unsigned int rank, bool local);

@@ -1,7 +1,6 @@
 #include "game/frontend/InGame.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/GameManager.h"
 #include "engine/core/Hash.h"
@@ -542,14 +541,11 @@ bool SubState_EnterName::NameEntry(const QM::TString& name)
         return false;
     // Only while the entry is still the table's: a table at its bound drops
     // its last entry for a better score.
-    bool present = false;
-    for (const QM::Leaderboard_TableEntry* e : hiscore_table->entries)
-        present = present || e == entry;
-    if (!present) {
+    if (hiscore_table->RankOf(entry) == 0) {
         entry = nullptr;
         return false;
     }
-    if (applied_name.Length() != name.Length() || std::strcmp(applied_name.c_str(), name.c_str()) != 0) {
+    if (!applied_name.Equals(name.c_str())) {
         entry->Set(entry->score, name, hiscore_table->max_name_length);
         applied_name.Set(name);
     }
@@ -583,12 +579,9 @@ void SubState_EnterName::Exit()
         } else {
             // Under its name it may now stand twice (the same pilot with
             // the same score): the table keeps one, as for any entry.
-            QM::Leaderboard_EntryList& entries = hiscore_table->entries;
-            for (unsigned int i = 0; i < entries.Count(); ++i) {
-                if (entries[i] != entry && *entries[i] == *entry) {
-                    for (unsigned int j = 0; j < entries.Count(); ++j)
-                        if (entries[j] == entry)
-                            hiscore_table->DeleteEntry(j + 1);
+            for (const QM::Leaderboard_TableEntry* e : hiscore_table->entries) {
+                if (e != entry && *e == *entry) {
+                    hiscore_table->DeleteEntry(hiscore_table->RankOf(entry));
                     break;
                 }
             }

@@ -8,9 +8,6 @@
 // A device's data buffer holds 32-bit words: its axes (-32768 to 32767),
 // then its buttons (0 or 1), then its hats (0 centred, 1 to 8 the eight
 // directions clockwise from up).
-//
-// The devices are SDL's joysticks, enumerated once; data words are the axes,
-// then the buttons, then the hats (1 to 8 clockwise from up).
 
 typedef APTR AIN_DeviceHandle;
 typedef uint32 AIN_DeviceID;

@@ -3,9 +3,6 @@
 #include "oslib/exec/exec.h"
 #include "oslib/utility/tagitem.h"
 
-// A unique program holds "T:<name>.lock"; SIGINT and SIGTERM become quit
-// messages at its notification port.
-
 // application.library: the registry of running programs. On the host a
 // unique program holds a per-user lock ("T:<name>.lock"), so a second start
 // of it is refused; SIGINT and SIGTERM arrive at the notification port as

@@ -5,12 +5,9 @@
 
 // asl.library's screen-mode requester. The host shows no dialog: the
 // requester answers with the initial mode when the display has it and it
-// meets the limits, else with the desktop's mode, else with the largest mode
-// that meets them. Tests can script the answer.
-//
-// The screen-mode requester shows no dialog: it answers the initial mode, else
-// the desktop's, within the limits (and the ASLSM_FilterFunc hook);
-// osl::ScriptScreenModeRequester answers the next one (0 cancels).
+// meets the limits (the ASLSM_FilterFunc hook among them), else with the
+// desktop's mode, else with the largest mode that meets them. Tests can
+// script the answer (osl::ScriptScreenModeRequester).
 
 struct ScreenModeRequester {
     uint32 sm_DisplayID = 0;

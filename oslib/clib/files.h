@@ -7,9 +7,6 @@
 #include <cstdio>
 #include <string>
 
-// Open files through osl::fopen, osl::stat and osl::opendir: a name not found
-// as written is matched ignoring case, as on the target systems.
-
 // The C library's file calls as the engine makes them. The target systems'
 // file systems ignore letter case, so a path that does not exist as written
 // is looked up again, folder by folder, ignoring case: data files copied in

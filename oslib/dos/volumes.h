@@ -1,13 +1,9 @@
 #pragma once
 
-// Volumes are host folders (osl::VolumeFolder): PROGDIR: the program's folder,
-// ENVARC: and ENV: under $XDG_CONFIG_HOME/zephyrant/, T: a private 0700
-// folder; ZEPH_PROGDIR, ZEPH_ENVARC, ZEPH_ENV and ZEPH_T move them. The path
+// The volumes the program's paths start from, as host folders; the path
 // roots (QM::PathBuilder) are formatted with them.
-
-// The volumes the program's paths start from, as host folders.
 //   "PROGDIR:"  the folder of the running program
-//   "ENVARC:"   the saved environment, under $XDG_CONFIG_HOME (~/.config)
+//   "ENVARC:"   the saved environment, under zephyrant/ in $XDG_CONFIG_HOME (~/.config)
 //   "ENV:"      the current environment, beside it
 //   "T:"        temporary files: a per-user folder of mode 0700 under
 //               $XDG_RUNTIME_DIR, or $XDG_CACHE_HOME (~/.cache) without one

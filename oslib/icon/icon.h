@@ -6,11 +6,8 @@
 // icon.library and the Workbench start. On the host every start is a shell
 // start; the program's icon is made of its tool-types file (KEY=VALUE lines
 // in "<program>.tooltypes" beside it) and the shell's KEY=VALUE arguments,
-// which replace file entries of the same key.
-//
-// Tool types come from "<program>.tooltypes" beside the program (KEY=VALUE
-// lines) and from KEY=VALUE shell arguments, which win; osl::StartupFromShell
-// makes the start-up message main reads.
+// which replace file entries of the same key. osl::StartupFromShell makes the
+// start-up message main reads.
 
 struct DiskObject {
     STRPTR* do_ToolTypes = nullptr;

@@ -510,6 +510,14 @@ void FillPublicScreen()
     l_public.ViewPort.osl_screen = &l_public;
 }
 
+void QuitHostVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last part of SDL in use also takes its desktop-bus link along.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
 }  // namespace
 
 namespace osl {
@@ -528,9 +536,7 @@ bool AcquireVideo()
         if (!IsChosenDriver(SDL_GetCurrentVideoDriver())) {
             // Without a display SDL falls back to a driver that shows
             // nothing: the program would play on where no one can see it.
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-                SDL_Quit();
+            QuitHostVideo();
             return false;
         }
         AddHostPump(PumpEvents);
@@ -542,12 +548,8 @@ bool AcquireVideo()
 
 void ReleaseVideo()
 {
-    if (l_video_users > 0 && --l_video_users == 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        // The last part of SDL in use also takes its desktop-bus link along.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
-    }
+    if (l_video_users > 0 && --l_video_users == 0)
+        QuitHostVideo();
 }
 
 void BlitToWindow(struct Window* window, const struct BitMap* source, int sx, int sy, int dx, int dy, int w, int h)

@@ -8,19 +8,15 @@
 #include "oslib/graphics/gfx.h"
 #include "oslib/utility/tagitem.h"
 
-// intuition.library: screens, windows and their messages. A window is a host
-// window (SDL); an own screen is a fullscreen host window in the screen's
-// display mode; the default public screen is the desktop. The host's window
-// frame lies outside the window, so the border sizes are 0.
-//
-// A window is an SDL window with borders of 0 (the host frames it); an own
-// screen is a fullscreen SDL window in its display mode; the default public
-// screen ("Workbench") is the desktop. Mode ids (osl::MakeModeID) encode size
-// and depth and are stored as "display_mode_id": never change the encoding. A
-// window keeps the frame it shows (osl::WindowPixels); blits from the render
-// task land there and the main thread puts them on the display. SDL's
-// offscreen and dummy drivers count as a display only when SDL_VIDEODRIVER
-// names them; without a display windows and screens do not open.
+// intuition.library: screens, windows and their messages. A window is an SDL
+// window with borders of 0 (the host frames it); an own screen is a fullscreen
+// SDL window in its display mode; the default public screen ("Workbench") is
+// the desktop. Mode ids (osl::MakeModeID) encode size and depth and are stored
+// as "display_mode_id": never change the encoding. A window keeps the frame it
+// shows (osl::WindowPixels); blits from the render task land there and the
+// main thread puts them on the display. SDL's offscreen and dummy drivers
+// count as a display only when SDL_VIDEODRIVER names them; without a display
+// windows and screens do not open.
 //
 // zephyrant-mos: opening "tinygl.library" makes windows GL drawables
 // (osl::UseGLWindows: an SDL GL window, else an OSMesa buffer of the window's

@@ -3,12 +3,10 @@
 #include "oslib/exec/types.h"
 
 // lowlevel.library's game ports: the host's game controllers (SDL), the
-// first four in the order the host lists them, port 0 the first.
-//
-// ReadJoyPort reads the host's first four game controllers (pad or left stick,
-// A red, B blue, X green, Y yellow, shoulders reverse/forward, start play),
-// whichever window has the focus; call osl::RescanJoyPorts after attaching
-// virtual ones.
+// first four in the order the host lists them, port 0 the first. ReadJoyPort
+// reads them (pad or left stick, A red, B blue, X green, Y yellow, shoulders
+// reverse/forward, start play) whichever window has the focus; call
+// osl::RescanJoyPorts after attaching virtual ones.
 
 extern struct Library* LowLevelBase;
 

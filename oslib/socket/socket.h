@@ -1,8 +1,9 @@
 #pragma once
 
 // TCP sockets as both target systems' C libraries offer them: the BSD calls
-// socket, connect, send, recv, poll, ioctl(FIONBIO), getsockopt, close and
-// gethostbyname, with their usual headers. On Linux they are the host's own.
+// socket, connect, send, recv, poll, ioctl(FIONBIO), getsockopt and close,
+// with their usual headers. On Linux they are the host's own; host names are
+// looked up by osl::LookUpHost (over getaddrinfo).
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>

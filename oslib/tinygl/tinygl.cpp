@@ -381,20 +381,17 @@ void GLSwapBuffers(GLContext* c)
     if (c->on_screen)
         WaitTOF();
     osl::FixedStepPresenting();
-    if (c->window != nullptr) {
+    if (c->window != nullptr)
         SDL_GL_SwapWindow(c->window);
-        if (c->FenceSync != nullptr) {
-            GLsync frame = c->FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-            if (c->last_frame != nullptr) {
-                while (c->ClientWaitSync(c->last_frame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u) ==
-                       GL_TIMEOUT_EXPIRED) {
-                }
-                c->DeleteSync(c->last_frame);
+    // Fences come with a host window's context only (CreateWindowContext).
+    if (c->FenceSync != nullptr) {
+        GLsync frame = c->FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (c->last_frame != nullptr) {
+            while (c->ClientWaitSync(c->last_frame, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u) == GL_TIMEOUT_EXPIRED) {
             }
-            c->last_frame = frame;
-        } else {
-            c->gl.Finish();
+            c->DeleteSync(c->last_frame);
         }
+        c->last_frame = frame;
     } else {
         c->gl.Finish();
     }

@@ -104,6 +104,8 @@ TEST(LeaderboardTable, InsertionRanksByValueThenOlderDate)
         {300, 0, "INSERTED", 0},
         // The same name and value as an entry: refused.
         {300, Leaderboard_Score::date_game, "AAA", 0},
+        // Also when the entry stands below the score's place (its date is newer).
+        {100, 1234, "CCC", 0},
     };
     for (const auto& c : cases) {
         Leaderboard_Score s = Score(c.value, c.date);
@@ -132,6 +134,22 @@ TEST(LeaderboardTable, InsertionRanksByValueThenOlderDate)
     t->DeleteEntry(1);
     EXPECT_STREQ(t->entries[0]->name, "AAA");
     osl::ReleaseClock();
+}
+
+TEST(LeaderboardTable, RankOfAnswersTheRankDeleteEntryTakes)
+{
+    Leaderboards boards(nullptr);
+    Leaderboard_Table* t = boards.RegisterTable(0, "T", "", QM::Leaderboard_ScoreFormat_Integer, 11);
+    Leaderboard_Table* other = boards.RegisterTable(1, "U", "", QM::Leaderboard_ScoreFormat_Integer, 11);
+    t->FillWithDefaults("AAA", 300u, "BBB", 200u, "CCC", 100u, static_cast<const char*>(nullptr));
+    other->FillWithDefaults("AAA", 300u, static_cast<const char*>(nullptr));
+
+    EXPECT_EQ(t->RankOf(t->entries[0]), 1u);
+    EXPECT_EQ(t->RankOf(t->entries[2]), 3u);
+    EXPECT_EQ(t->RankOf(nullptr), 0u);
+    EXPECT_EQ(t->RankOf(other->entries[0]), 0u) << "an equal entry of another table";
+    t->DeleteEntry(t->RankOf(t->entries[1]));
+    EXPECT_EQ(Names(t->entries), (std::vector<std::string>{"AAA", "CCC"}));
 }
 
 // A table keeps its best max_entries: a score below a full table is not
