@@ -10,8 +10,10 @@
 // loop, keys and touches, the fullscreen request, icon tool types, the frame
 // loop; its templates take the program's OS4Window.
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Keyboard.h"
@@ -331,6 +333,16 @@ uint32 FirstCommandOf(Joysticks& list, QM::Input& input)
             command = c;
     }
     return command;
+}
+
+// The program's exit status once its window is gone: 1, with a line on
+// standard error, when no display could be opened.
+inline int NoDisplayStatus(bool opened)
+{
+    if (opened)
+        return 0;
+    std::fprintf(stderr, "%s: no display could be opened\n", QM::application_name);
+    return 1;
 }
 
 // The program's loop: a frame as long as the window runs and the game
