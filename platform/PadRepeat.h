@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/Input.h"
-#include "oslib/clib/time.h"
+#include "engine/core/Util.h"
 
 namespace QM {
 
@@ -47,15 +47,8 @@ public:
             next_repeat = now + repeat_interval;
         return command;
     }
-    uint32_t Next(uint32_t command) { return Next(command, Now()); }
-
-    // The C library's clock, which tests and fixed-step runs drive.
-    static double Now()
-    {
-        timeval tv{};
-        osl::gettimeofday(&tv, nullptr);
-        return double(tv.tv_sec) + double(tv.tv_usec) / 1e6;
-    }
+    // At the C library's clock, which tests and fixed-step runs drive.
+    uint32_t Next(uint32_t command) { return Next(command, GetTimeSinceBoot()); }
 
     uint32_t held = 0;  // the direction held since it was first pushed, 0 for none
     double next_repeat = 0.0;
