@@ -9,9 +9,6 @@
 // servers the programs run on (their default: after 660 ms, then 25 times a
 // second). Buttons and the controls queued for the game's triggers (the
 // ship's steering) stay as they are: level-triggered, every frame.
-//
-// The joysticks' menu command (a held direction repeated at a held key's
-// pace), used by both platform layers.
 
 #include <cstdint>
 

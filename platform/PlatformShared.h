@@ -1,14 +1,12 @@
 #pragma once
 
-// The window, event and start-up code both platform layers share. Header
-// only, like KeyTable.h: neither platform folder compiles the other's
-// sources. Each program has its own `OS4Window`; the templates take it as
-// `Window` and use the members both classes have under the same names.
-//
-// Header only (namespace PlatformShared): the window, event and start-up code
-// both platform layers share: the input.device pointer, the window's message
-// loop, keys and touches, the fullscreen request, icon tool types, the frame
-// loop; its templates take the program's OS4Window.
+// The window, event and start-up code both platform layers share (namespace
+// PlatformShared): the input.device pointer, the window's message loop, keys
+// and touches, the fullscreen request, icon tool types, the frame loop and
+// the exit status. Header only, like KeyTable.h: neither platform folder
+// compiles the other's sources. Each program has its own `OS4Window`; the
+// templates take it as `Window` and use the members both classes have under
+// the same names.
 
 #include <cstdio>
 #include <cstring>
