@@ -4,9 +4,6 @@
 // (header only, so neither platform folder compiles a copy of the other's
 // sources): the display names of the raw key codes and the keys that give a
 // special command.
-//
-// Header only: both platform layers include it, and neither platform folder
-// compiles the other's sources.
 
 #include <cstdio>
 

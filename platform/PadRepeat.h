@@ -9,14 +9,11 @@
 // servers the programs run on (their default: after 660 ms, then 25 times a
 // second). Buttons and the controls queued for the game's triggers (the
 // ship's steering) stay as they are: level-triggered, every frame.
-//
-// The joysticks' menu command (a held direction repeated at a held key's
-// pace), used by both platform layers.
 
 #include <cstdint>
 
 #include "engine/core/Input.h"
-#include "oslib/clib/time.h"
+#include "engine/core/Util.h"
 
 namespace QM {
 
@@ -47,15 +44,8 @@ public:
             next_repeat = now + repeat_interval;
         return command;
     }
-    uint32_t Next(uint32_t command) { return Next(command, Now()); }
-
-    // The C library's clock, which tests and fixed-step runs drive.
-    static double Now()
-    {
-        timeval tv{};
-        osl::gettimeofday(&tv, nullptr);
-        return double(tv.tv_sec) + double(tv.tv_usec) / 1e6;
-    }
+    // At the C library's clock, which tests and fixed-step runs drive.
+    uint32_t Next(uint32_t command) { return Next(command, GetTimeSinceBoot()); }
 
     uint32_t held = 0;  // the direction held since it was first pushed, 0 for none
     double next_repeat = 0.0;

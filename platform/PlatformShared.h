@@ -1,17 +1,17 @@
 #pragma once
 
-// The window, event and start-up code both platform layers share. Header
-// only, like KeyTable.h: neither platform folder compiles the other's
-// sources. Each program has its own `OS4Window`; the templates take it as
-// `Window` and use the members both classes have under the same names.
-//
-// Header only (namespace PlatformShared): the window, event and start-up code
-// both platform layers share: the input.device pointer, the window's message
-// loop, keys and touches, the fullscreen request, icon tool types, the frame
-// loop; its templates take the program's OS4Window.
+// The window, event and start-up code both platform layers share (namespace
+// PlatformShared): the input.device pointer, the window's message loop, keys
+// and touches, the fullscreen request, icon tool types, the frame loop and
+// the exit status. Header only, like KeyTable.h: neither platform folder
+// compiles the other's sources. Each program has its own `OS4Window`; the
+// templates take it as `Window` and use the members both classes have under
+// the same names.
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/core/FileIO.h"
 #include "engine/core/GameManager.h"
 #include "engine/core/Input.h"
 #include "engine/core/Keyboard.h"
@@ -331,6 +331,16 @@ uint32 FirstCommandOf(Joysticks& list, QM::Input& input)
             command = c;
     }
     return command;
+}
+
+// The program's exit status once its window is gone: 1, with a line on
+// standard error, when no display could be opened.
+inline int NoDisplayStatus(bool opened)
+{
+    if (opened)
+        return 0;
+    std::fprintf(stderr, "%s: no display could be opened\n", QM::application_name);
+    return 1;
 }
 
 // The program's loop: a frame as long as the window runs and the game

@@ -151,6 +151,11 @@ void AmigaGameState::ApplyZoomToLayout()
     SetLayoutVariable(main, "z2", scratch.c_str());
 }
 
+bool AmigaGameState::FrameRunsTick() const
+{
+    return !tick_skipped || IsPolygonRendererOn();
+}
+
 void AmigaGameState::OnFrameCallTypeChange() {}
 
 void AmigaGameState::DoBeforeZYUpdate() {}

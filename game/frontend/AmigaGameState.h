@@ -40,6 +40,9 @@ public:
     void ApplyZoomToLayout();
     // "highquality" as 0 to 2; a stored value out of range is the default, 1.
     static int QualitySetting();
+    // This frame runs a game tick: Update ran one, or the polygon renderer
+    // runs one from Render in every frame.
+    bool FrameRunsTick() const;
 
     // 0: none; else the state is left as soon as FrameCallType differs from it.
     uint8_t watched_frame_kind = 0;

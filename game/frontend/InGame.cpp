@@ -256,7 +256,7 @@ void InGame::DoBeforeZYUpdate()
     // Achievements are a one-player matter, looked at on every second tick:
     // only in frames that run one (at 50 Hz on a 60 Hz display some frames
     // run none, and Countr stands still in them).
-    const bool ticks = !tick_skipped || IsPolygonRendererOn();
+    const bool ticks = FrameRunsTick();
     if (ticks && !two_players && (Countr & 1) == 0 && leaderboards != nullptr) {
         LoadAchievementCounters(achievement_handler.counters);
         achievement_handler.Update();
@@ -383,7 +383,7 @@ void InGame::HandlePlayerInput(QM::Layout* layout, unsigned int player)
     // Movement goes to the Manager in the frames that run a tick: from Update
     // at the tick rate, or every frame with the polygon renderer, which ticks
     // from Render.
-    const bool ticks = !tick_skipped || IsPolygonRendererOn();
+    const bool ticks = FrameRunsTick();
     if (directions == 0) {
         if (player == 0) {
             if (QM::TouchHandler* pointer = input->GetByID(unsigned(l_relative_pointer))) {

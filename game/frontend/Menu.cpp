@@ -179,9 +179,7 @@ void Menu::EnteredSubState(QM::GameState* state)
     if (layout != nullptr && layout->ExistsVariable("tune")) {
         scratch.Printf("%d", int(tune));
         VariableOf(layout, "tune")->value = scratch;
-        scratch.Printf("cb_t_tune_%u", unsigned(tune));
-        const QM::TString label(VariableOf(layout, scratch.c_str())->value);
-        VariableOf(layout, "cb_text_tune")->value = label;
+        ShowRowLabel(layout, "tune", scratch.c_str());
     }
     HandleEnterSubState(state);
     ResetDemoTimer();

@@ -30,6 +30,18 @@ void ApplySettings(QM::GameState* state)
     settings.Set("fullscreen", QM::RAL::IsFullscreen() ? 1 : 0);
 }
 
+void ShowRowLabel(QM::Layout* layout, const char* key, const char* value, bool only_if_present)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "cb_t_%s_%s", key, value);
+    if (only_if_present && !layout->ExistsVariable(name))
+        return;
+    // The label's text is copied before the label variable may be created.
+    const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
+    std::snprintf(name, sizeof name, "cb_text_%s", key);
+    layout->FindVariable(QM::GenerateHashFromString(name))->value = label;
+}
+
 void HandleEnterSubState(QM::GameState* sub)
 {
     if (sub == nullptr)
@@ -38,18 +50,13 @@ void HandleEnterSubState(QM::GameState* sub)
     if (layout == nullptr)
         return;
     QM::Settings& settings = QM::Settings::Access();
-    char name[96];
     for (unsigned int i = 0; g_setting_names[i] != nullptr; ++i) {
         const char* key = g_setting_names[i];
         if (!layout->ExistsVariable(key))
             continue;
         const QM::TString& value = settings.Get(key);
         layout->FindVariable(QM::GenerateHashFromString(key))->value = value;
-        std::snprintf(name, sizeof name, "cb_t_%s_%s", key, value.c_str());
-        // The label's text is copied before the label variable may be created.
-        const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
-        std::snprintf(name, sizeof name, "cb_text_%s", key);
-        layout->FindVariable(QM::GenerateHashFromString(name))->value = label;
+        ShowRowLabel(layout, key, value.c_str());
     }
     QM::TString number;
     if (layout->ExistsVariable("slival_music")) {
@@ -63,12 +70,9 @@ void HandleEnterSubState(QM::GameState* sub)
     if (layout->ExistsVariable("fullscreen")) {
         number.Printf("%d", QM::ReadLeadingInteger(settings.Get("fullscreen").c_str()));
         layout->FindVariable(QM::GenerateHashFromString("fullscreen"))->value = number;
-        // The graphics page's row shows it as a settings row does.
-        std::snprintf(name, sizeof name, "cb_t_fullscreen_%s", number.c_str());
-        if (layout->ExistsVariable(name)) {
-            const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
-            layout->FindVariable(QM::GenerateHashFromString("cb_text_fullscreen"))->value = label;
-        }
+        // The graphics page's row shows it as a settings row does, where the
+        // page has a label for the value.
+        ShowRowLabel(layout, "fullscreen", number.c_str(), true);
     }
 #if QM_TARGET_MOS
     // The language row, with the label of its value; no language is English,
@@ -79,9 +83,7 @@ void HandleEnterSubState(QM::GameState* sub)
         if (language.IsEmpty())
             language = "en";
         layout->FindVariable(QM::GenerateHashFromString("language"))->value = language;
-        std::snprintf(name, sizeof name, "cb_t_language_%s", language.c_str());
-        const QM::TString label(layout->FindVariable(QM::GenerateHashFromString(name))->value);
-        layout->FindVariable(QM::GenerateHashFromString("cb_text_language"))->value = label;
+        ShowRowLabel(layout, "language", language.c_str());
     }
 #endif
 }

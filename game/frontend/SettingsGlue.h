@@ -12,6 +12,11 @@ namespace Zephyrant {
 // "fullscreen" (a refused switch shows as off). state may be null.
 void ApplySettings(QM::GameState* state);
 
+// A row's label: the layout's "cb_text_<key>" takes the text of its
+// "cb_t_<key>_<value>". With only_if_present a value the layout has no label
+// for leaves the row's label alone.
+void ShowRowLabel(QM::Layout* layout, const char* key, const char* value, bool only_if_present = false);
+
 // Fills a freshly entered page's main layout from the settings: every game
 // setting the layout has as a variable, with its label "cb_text_<key>" taken
 // from the layout's "cb_t_<key>_<value>"; the volume sliders and "fullscreen".

@@ -1,6 +1,5 @@
 #include "platform/amigaos4/OS4_Main.h"
 
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -116,10 +115,7 @@ int OS4Main(int argc, char** argv)
         bool opened = window.Create(QM::application_name, 1024, 768, nullptr, false);
         PlatformShared::RunFrames(manager, window);
         UnregisterFromApplicationLibrary();
-        if (!opened) {
-            std::fprintf(stderr, "%s: no display could be opened\n", QM::application_name);
-            status = 1;
-        }
+        status = PlatformShared::NoDisplayStatus(opened);
     }
     return status;
 }

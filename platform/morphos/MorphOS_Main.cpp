@@ -1,7 +1,5 @@
 #include "platform/morphos/MorphOS_Main.h"
 
-#include <cstdio>
-
 #include "engine/core/FileIO.h"
 #include "engine/core/FrontEndHooks.h"
 #include "engine/core/GameManager.h"
@@ -77,10 +75,7 @@ int MorphOSMain(int argc, char** argv)
         window.GetToolTypes(0, startup);
         bool opened = window.Create(QM::application_name, 1024, 768, nullptr, false);
         PlatformShared::RunFrames(manager, window);
-        if (!opened) {
-            std::fprintf(stderr, "%s: no display could be opened\n", QM::application_name);
-            status = 1;
-        }
+        status = PlatformShared::NoDisplayStatus(opened);
     }
     UnInitApp();
     return status;
