@@ -372,7 +372,7 @@ void Flickr(int slot, int oldHitPoints, int y, int lift, int xBase) {
     int x = static_cast<int>(Random() & 63) + xBase;
     StartPuff(*p, x, x >= 16 && x <= 47 ? y - lift : y);
     FlkCnt = 8;
-    EnemySound(7, e);
+    PlaySfx(7, e);
 }
 
 // ---- Small routines of the behaviour code -----------------------------------------

@@ -11,8 +11,10 @@
 extern MORVANE::HandleOpenAL* Jukebox;
 extern MORVANE::HandleMusic* Musicbox;
 
-// Plays an effect through Jukebox when one exists.
+// Plays an effect through Jukebox when one exists: centred, at a player, an
+// enemy or a ground target, or at x pixels from the screen's centre.
 void PlaySfx(int number);
 void PlaySfx(int number, const PlayerStruct* player);
-// The sound of an effect at an enemy.
-void EnemySound(int number, const EnemyStruct& e);
+void PlaySfx(int number, const EnemyStruct& enemy);
+void PlaySfx(int number, const GroundStruct& ground);
+void PlaySfx(int number, float x);
