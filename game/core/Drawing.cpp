@@ -54,7 +54,6 @@ struct Blit {
 };
 
 bool ShadowsOn() { return MORVANE::CurrentManagerView != nullptr && MORVANE::CurrentManagerView->shadows; }
-bool PolygonOnly() { return PolygonRenderer::enable_state == 1; }
 
 int Phase() {
     int p = (XCoordShake - 256) % 9;
@@ -221,7 +220,7 @@ void PrintBob2(const uint16_t* picture, int x, int y, int width, int height, int
     if (PolygonRenderer::IsUsedNow())
         PolygonRenderer::Access().PrintBob2(picture, Word(x), Word(y), Word(width), Word(height), Word(clipLeft),
                                             Word(clipRight));
-    if (PolygonOnly()) return;
+    if (PolygonRenderer::DrawsAlone()) return;
     if (ShadowsOn() && kind >= 0) {
         if (IsFloating(kind)) {
             PrintBobShadow2(picture, x, y, width, height, clipLeft, clipRight, false);
@@ -259,7 +258,7 @@ void PrintBobShadow2(const uint16_t* picture, int x, int y, int width, int heigh
 void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, int8_t kind) {
     const bool forwarded = PolygonRenderer::IsUsedNow();
     if (forwarded) PolygonRenderer::Access().PrintSprite2(picture, Word(x), Word(y), Word(width), Word(height));
-    if (forwarded && PolygonOnly()) return;
+    if (forwarded && PolygonRenderer::DrawsAlone()) return;
     if (ShadowsOn() && kind >= 0) {
         if (kind > 0) {
             int shadowX = x;
@@ -325,7 +324,7 @@ void GetBob2(uint16_t* dest, const uint8_t* mask, int x, int y, int width, int h
         PolygonRenderer::Access().PrintSprite2(mask, Word(x + 2 - int(r1 % 5)), Word(y + 2 - int(r2 % 5)),
                                                Word(width), Word(height));
     }
-    if (PolygonOnly() || !dest || !mask || !ScreenPtr0 || width <= 0) return;
+    if (PolygonRenderer::DrawsAlone() || !dest || !mask || !ScreenPtr0 || width <= 0) return;
     const int top = y - 256 > 0 ? y - 256 : 0;
     const int rows = height < 254 - top ? height : 254 - top;
     if (rows < 1) return;
@@ -350,7 +349,7 @@ void PrintLetterWithShade2(char c, int x, int y, uint16_t shade, const uint16_t*
     if (forwarded && hasGlyph && CharactersetPtr && colours)
         PolygonRenderer::Access().PrintLetterWithShade2(c, Word(x), Word(y), Rgb565FromAmiga(colours[0]), colours,
                                                         CharactersetPtr + glyphIndex * kGlyphPixels);
-    if (forwarded && PolygonOnly()) return;
+    if (forwarded && PolygonRenderer::DrawsAlone()) return;
     if (glyphIndex <= 0 || !hasGlyph || !CharactersetPtr || !LetterBuffer || !colours) return;
     const uint16_t* glyph = CharactersetPtr + glyphIndex * kGlyphPixels;
     const uint16_t shade565 = Rgb565FromAmiga(shade);
@@ -376,7 +375,7 @@ void PrintBonusSpriteWithShade2(char c, int x, int y, uint16_t shade, const uint
     if (PolygonRenderer::IsUsedNow() && BonusSpritePtr && colours)
         PolygonRenderer::Access().PrintLetterWithShade2(c, Word(x), Word(y), Rgb565FromAmiga(colours[0]), colours,
                                                         BonusSpritePtr);
-    if (PolygonOnly() || !BonusSpritePtr || !BonusSpriteBuf || !colours) return;
+    if (PolygonRenderer::DrawsAlone() || !BonusSpritePtr || !BonusSpriteBuf || !colours) return;
     for (int r = 0; r < kLetterRows; ++r) {
         const uint16_t ink = RowColour(colours, r);
         for (int col = 0; col < kBonusSpriteWidth; ++col) {

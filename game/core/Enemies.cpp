@@ -763,7 +763,7 @@ bool OnRoad(int x, int y) {
         uint16_t c = renderer.GetTileColorAt(x, y);
         road = c == 0 || c == kRoadColour;
     }
-    if (PolygonRenderer::enable_state != 1) {
+    if (!PolygonRenderer::DrawsAlone()) {
         constexpr int kBackgroundWidth = 384;
         constexpr int kBackgroundLines = 256;
         int column = x - 254;

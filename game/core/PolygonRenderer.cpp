@@ -61,7 +61,7 @@ bool PolygonRenderer::IsUsedNow()
 
 bool PolygonRenderer::IsUsedNowForReal()
 {
-    return enable_state == 1 && polygon_view::FrameCallType() != 3;
+    return DrawsAlone() && polygon_view::FrameCallType() != 3;
 }
 
 PolygonRenderer::PolygonRenderer()

@@ -16,8 +16,6 @@ namespace {
 constexpr int kWindowPixels = 288;
 constexpr int kReducedGroups = 31;  // whole runs of 8 between the first and the last
 
-bool PolygonOnly() { return PolygonRenderer::enable_state == 1; }
-
 int Phase() {
     int p = (XCoordShake - 256) % 9;
     return p < 0 ? p + 9 : p;
@@ -99,7 +97,7 @@ void PriBlk2(const PrintStruct& block) {
     if (PolygonRenderer::IsUsedNow())
         PolygonRenderer::Access().PriBlk2(static_cast<int16_t>(block.x), static_cast<int16_t>(block.y),
                                           block.pixels, static_cast<int16_t>(block.rowBytes / 32));
-    if (PolygonOnly() || block.lines == 0 || !block.pixels || !BackgroundPtr) return;
+    if (PolygonRenderer::DrawsAlone() || block.lines == 0 || !block.pixels || !BackgroundPtr) return;
     const int rowPixels = (block.rowBytes / 32) * 16;
     // Columns off the background line are cut, not written into the next line.
     int from = 0;
@@ -127,12 +125,12 @@ void DummyPrintTileLine2(const uint16_t*, uint16_t* dest) { std::memset(dest, 0,
 void PrintPNGLine(const uint16_t* source, uint16_t* dest) { std::memcpy(dest, source, kBackgroundWidth * 2); }
 
 void ClearScreenLine2(uint16_t* line) {
-    if (PolygonOnly() && PolygonRenderer::IsUsedNow()) return;
+    if (PolygonRenderer::DrawsAlone() && PolygonRenderer::IsUsedNow()) return;
     std::memset(line, 0, PxShWdGL * 2);
 }
 
 void PrintScreenLine2(const uint16_t* source, uint16_t* line) {
-    if (PolygonOnly()) return;
+    if (PolygonRenderer::DrawsAlone()) return;
     uint16_t* const lines[1] = {line};
     if (use_256_texture)
         CopyReduced(source, lines);
@@ -141,7 +139,7 @@ void PrintScreenLine2(const uint16_t* source, uint16_t* line) {
 }
 
 void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* line1, int) {
-    if (PolygonOnly()) return;
+    if (PolygonRenderer::DrawsAlone()) return;
     // Both lines from one pass over the ring line.
     uint16_t* const lines[2] = {line0, line1};
     if (use_256_texture)
