@@ -8,6 +8,7 @@
 #include "game/core/ManagerView.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Records.h"
+#include "game/core/Tiles.h"
 
 PrintLaterInfo print_later_info_bobs[kPrintLaterEntries];
 PrintLaterInfo print_later_info_sprites[kPrintLaterEntries];
@@ -55,11 +56,6 @@ struct Blit {
 
 bool ShadowsOn() { return MORVANE::CurrentManagerView != nullptr && MORVANE::CurrentManagerView->shadows; }
 
-int Phase() {
-    int p = (XCoordShake - 256) % 9;
-    return p < 0 ? p + 9 : p;
-}
-
 int16_t Word(long long v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
@@ -98,7 +94,7 @@ bool BobColumns(Blit& b, long long xu, int width, int left, int right) {
         return b.runCount > 0;
     }
     const long long xc = xu + s;
-    const int t = static_cast<int>(xc - (xc + Phase()) / 9);
+    const int t = static_cast<int>(xc - (xc + WindowPhase()) / 9);
     int first = 8;
     if (s > 0) {
         long long i = s % 9;
@@ -263,7 +259,7 @@ void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, 
         if (kind > 0) {
             int shadowX = x;
             if (use_256_texture && IsPlayerHalf(picture)) {
-                const int t = x - kShadowOffset + Phase();
+                const int t = x - kShadowOffset + WindowPhase();
                 shadowX = x + t / 9 - (t - width) / 9 - 1;
             }
             PrintBobShadow2(picture, shadowX, y, width, height, 0, 0, true);
@@ -329,7 +325,7 @@ void GetBob2(uint16_t* dest, const uint8_t* mask, int x, int y, int width, int h
     const int rows = height < 254 - top ? height : 254 - top;
     if (rows < 1) return;
     int column = x - 256;
-    if (use_256_texture) column -= (column + Phase()) / 9;
+    if (use_256_texture) column -= (column + WindowPhase()) / 9;
     for (int r = 0; r < rows; ++r) {
         const uint16_t* line = ScreenPtr0 + static_cast<long>(top + r) * PxShWdGL;
         const uint8_t* m = mask + static_cast<long>(r) * width;

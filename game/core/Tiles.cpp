@@ -16,11 +16,6 @@ namespace {
 constexpr int kWindowPixels = 288;
 constexpr int kReducedGroups = 31;  // whole runs of 8 between the first and the last
 
-int Phase() {
-    int p = (XCoordShake - 256) % 9;
-    return p < 0 ? p + 9 : p;
-}
-
 // Screen lines are copied eight pixels (sixteen bytes) a step, each step
 // loaded once and stored into every line it goes to. (A plain memcpy of a
 // whole line is compiled into a string move, whose start-up costs more than
@@ -60,7 +55,7 @@ void CopyWindow(const uint16_t* source, uint16_t* const (&lines)[kLines]) {
 // overwrite what those steps put in their place.
 template <int kLines>
 void CopyReduced(const uint16_t* source, uint16_t* const (&lines)[kLines]) {
-    const int p = Phase();
+    const int p = WindowPhase();
     const int first = 8 - p;
     const Pixels8 head = Load8(source), tail = Load8(source + kWindowPixels - 8);
     for (uint16_t* line : lines) {
@@ -85,6 +80,11 @@ unsigned MapEntryTile(const uint8_t* entry) {
 
 uint16_t* BackgroundLine(int line) {
     return BackgroundPtr + (line & (kBackgroundLines - 1)) * kBackgroundWidth;
+}
+
+int WindowPhase() {
+    int p = (XCoordShake - 256) % 9;
+    return p < 0 ? p + 9 : p;
 }
 
 int WindowColumn() {
