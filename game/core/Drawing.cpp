@@ -5,7 +5,7 @@
 
 #include "game/core/AmigaGfx.h"
 #include "game/core/Globals.h"
-#include "game/core/ManagerView.h"
+#include "game/core/PolygonGameView.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Records.h"
 #include "game/core/Tiles.h"
@@ -53,8 +53,6 @@ struct Blit {
     Run runs[kMaxRuns];
     int runCount = 0;
 };
-
-bool ShadowsOn() { return MORVANE::CurrentManagerView != nullptr && MORVANE::CurrentManagerView->shadows; }
 
 int16_t Word(long long v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
@@ -217,7 +215,7 @@ void PrintBob2(const uint16_t* picture, int x, int y, int width, int height, int
         PolygonRenderer::Access().PrintBob2(picture, Word(x), Word(y), Word(width), Word(height), Word(clipLeft),
                                             Word(clipRight));
     if (PolygonRenderer::DrawsAlone()) return;
-    if (ShadowsOn() && kind >= 0) {
+    if (MORVANE::polygon_view::Shadows() && kind >= 0) {
         if (IsFloating(kind)) {
             PrintBobShadow2(picture, x, y, width, height, clipLeft, clipRight, false);
             if (ActiveScreenNum == 0) PrintLater(picture, x, y, width, height, clipLeft, clipRight, true);
@@ -255,7 +253,7 @@ void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, 
     const bool forwarded = PolygonRenderer::IsUsedNow();
     if (forwarded) PolygonRenderer::Access().PrintSprite2(picture, Word(x), Word(y), Word(width), Word(height));
     if (forwarded && PolygonRenderer::DrawsAlone()) return;
-    if (ShadowsOn() && kind >= 0) {
+    if (MORVANE::polygon_view::Shadows() && kind >= 0) {
         if (kind > 0) {
             int shadowX = x;
             if (use_256_texture && IsPlayerHalf(picture)) {
