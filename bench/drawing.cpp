@@ -36,6 +36,7 @@
 #include "game/core/Manager.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Tiles.h"
+#include "oslib/picasso96/picasso96.h"
 #include "platform/amigaos4/OS4_Window.h"
 
 namespace RAL = QM::RAL;
@@ -44,18 +45,13 @@ namespace {
 
 auto Min = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
 
-// An RGB565 colour as opaque a8r8g8b8, each channel widened by repeating its
-// top bits (so that pixman packs it back to the same RGB565 colour).
-uint32_t Widen565(uint16_t p) {
-    const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-}
-
 // A picture with a round-ish outline: about a third of it is colour 0.
 struct Picture565 {
     int w, h;
     std::vector<uint16_t> pixels;
-    std::vector<uint32_t> argb;  // pixman's copy: colour 0 transparent black
+    // pixman's copy: colour 0 transparent black, the rest widened so that
+    // pixman packs each back to the same RGB565 colour.
+    std::vector<uint32_t> argb;
     pixman_image_t* src = nullptr;
 
     Picture565(int width, int height, uint16_t seed) : w(width), h(height), pixels(size_t(w) * h), argb(pixels.size()) {
@@ -65,7 +61,7 @@ struct Picture565 {
                 const bool in = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
                 const uint16_t v = in ? uint16_t(seed + x * 33 + y * 7) | 1 : 0;
                 pixels[size_t(y) * w + x] = v;
-                argb[size_t(y) * w + x] = v != 0 ? Widen565(v) : 0;
+                argb[size_t(y) * w + x] = v != 0 ? osl::ExpandRGB565(v) : 0;
             }
         src = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, argb.data(), w * 4);
     }

@@ -1,8 +1,3 @@
-// A piece is rendered into a circular mix, so tails wrap into its start and
-// the loop has no seam. Changing a sound: edit its function or table;
-// tests/tools/MakeSounds_test.cpp checks the files' shape, loop seam and
-// bands, and that a second run gives the same bytes.
-
 // zeph-makesounds <folder> [name...]: synthesises the game's sound effects
 // (mono 16-bit PCM WAV, 22050 Hz) and composes its four pieces of music
 // (stereo Ogg Vorbis, 32000 Hz, each a seamless loop) into the folder. With
@@ -15,7 +10,11 @@
 //
 // Effects are small named functions over a Track; music is four Songs made
 // of bar tables of notes played by named instruments (square lead, arpeggio,
-// bass, pad, kick, snare, hat).
+// bass, pad, kick, snare, hat). A piece is rendered into a circular mix, so
+// its tails wrap into its start and the loop has no seam. Changing a sound:
+// edit its function or table; tests/tools/MakeSounds_test.cpp checks the
+// files' shape, loop seam and bands, and that a second run gives the same
+// bytes.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>

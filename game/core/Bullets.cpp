@@ -226,7 +226,7 @@ void StrBul(int x, int y, char seeker, char target) {
     b->height = kAimedHeight;
     b->spriteCode = BulletCode_Aimed;
     b->age = 0;
-    if (Jukebox) Jukebox->PlaySoundFX(13, static_cast<float>(x - XCoord));
+    PlaySfx(13, static_cast<float>(x - XCoord));
 }
 
 namespace {
@@ -251,7 +251,7 @@ void ConBul() {
         e.flags &= static_cast<uint8_t>(~EnemyFlag_Fire);
         if (e.x == 0) continue;
         if (e.kind == kLargeEnemyKind && e.fireY - (e.y >> 16) == kSeekerMuzzleRow) {
-            EnemySound(16, e);
+            PlaySfx(16, e);
             StrBul(e.fireX, e.fireY, 1, 0);
         } else {
             StartAimed(e.fireX, e.fireY, e.fireDirX, e.fireDirY);
@@ -260,7 +260,7 @@ void ConBul() {
     for (GroundStruct& g : GroDat) {
         if (!(g.flags & kGroundFire) || g.x == 0) continue;
         if (g.type == kGunLeft || g.type == kGunRight) {
-            if (Jukebox) Jukebox->PlaySoundFX(16, g);
+            PlaySfx(16, g);
             StrBul(g.fireX, g.fireY, 1, 0);
         } else {
             StartAimed(g.fireX, g.fireY, g.fireDirX, g.fireDirY);

@@ -3,17 +3,17 @@
 #include <cstdint>
 
 // The data files of the game and the asset buffers that hold them. Every
-// file has a fixed size and no header; multi-byte values are big-endian.
-// A non-null owning pointer owns one malloc block; null means not loaded.
+// file has a fixed size (g_data_files) and no header; multi-byte values are
+// big-endian. A non-null owning pointer owns one malloc block; null means not
+// loaded.
 //
-// Game data (with AmigaGfx.h, Convert.h, Palettes.h): every file has a fixed
-// size (g_data_files); buffers come from AllocAssetBuffer (cleared, known by
-// start and size) and are freed by ReleaseAllRawMem. A missing or short file
-// reads as zeros and is named once on standard error. zeph-makedata
-// (tools/makedata/) draws the sample set into build/<dir>/res/ at build time
-// with the game's own encoders; a user's own files in res/ (any case) are read
-// instead. tests/golden/data_set.txt pins each file's digest
-// (ZEPH_UPDATE_GOLDEN=1 rewrites it), and
+// Game data (with AmigaGfx.h, Convert.h, Palettes.h): buffers come from
+// AllocAssetBuffer (cleared, known by start and size) and are freed by
+// ReleaseAllRawMem. A missing or short file reads as zeros and is named once
+// on standard error. zeph-makedata (tools/makedata/) draws the sample set into
+// build/<dir>/res/ at build time with the game's own encoders; a user's own
+// files in res/ (any case) are read instead. tests/golden/data_set.txt pins
+// each file's digest (ZEPH_UPDATE_GOLDEN=1 rewrites it), and
 // tests/game/core/MakeDataPictures_test.cpp reads the pictures back through
 // the game's converters into a contact sheet per family
 // (tests/golden/data_*.png) and checks the font's cells, the turret's

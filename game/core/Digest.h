@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-// The state digest of the converted game: every global and record a tick can
-// change, with pointers taken as (buffer, offset), so that two runs, and the
-// two programs, give the same value for the same state.
-//
-// GameStateItems names every value a tick can change, pointers as (buffer,
-// offset); a new family adds its records in one Add... function here. The
+// The state digest of the converted game: GameStateItems names every global
+// and record a tick can change, with pointers taken as (buffer, offset), so
+// that two runs, and the two programs, give the same value for the same
+// state; a new family adds its records in one Add... function here. The
 // golden runs tick as the hosting state does: an in-game run takes the front
 // end's round reset (Zephyrant::ResetRound) where a round's scroll-in begins,
 // so it starts from what a new game of the program starts from, whatever ran

@@ -5,9 +5,10 @@
 
 #include "game/core/AmigaGfx.h"
 #include "game/core/Globals.h"
-#include "game/core/ManagerView.h"
+#include "game/core/PolygonGameView.h"
 #include "game/core/PolygonRenderer.h"
 #include "game/core/Records.h"
+#include "game/core/Tiles.h"
 
 PrintLaterInfo print_later_info_bobs[kPrintLaterEntries];
 PrintLaterInfo print_later_info_sprites[kPrintLaterEntries];
@@ -53,14 +54,6 @@ struct Blit {
     int runCount = 0;
 };
 
-bool ShadowsOn() { return MORVANE::CurrentManagerView != nullptr && MORVANE::CurrentManagerView->shadows; }
-bool PolygonOnly() { return PolygonRenderer::enable_state == 1; }
-
-int Phase() {
-    int p = (XCoordShake - 256) % 9;
-    return p < 0 ? p + 9 : p;
-}
-
 int16_t Word(long long v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
 }
@@ -99,7 +92,7 @@ bool BobColumns(Blit& b, long long xu, int width, int left, int right) {
         return b.runCount > 0;
     }
     const long long xc = xu + s;
-    const int t = static_cast<int>(xc - (xc + Phase()) / 9);
+    const int t = static_cast<int>(xc - (xc + WindowPhase()) / 9);
     int first = 8;
     if (s > 0) {
         long long i = s % 9;
@@ -221,8 +214,8 @@ void PrintBob2(const uint16_t* picture, int x, int y, int width, int height, int
     if (PolygonRenderer::IsUsedNow())
         PolygonRenderer::Access().PrintBob2(picture, Word(x), Word(y), Word(width), Word(height), Word(clipLeft),
                                             Word(clipRight));
-    if (PolygonOnly()) return;
-    if (ShadowsOn() && kind >= 0) {
+    if (PolygonRenderer::DrawsAlone()) return;
+    if (MORVANE::polygon_view::Shadows() && kind >= 0) {
         if (IsFloating(kind)) {
             PrintBobShadow2(picture, x, y, width, height, clipLeft, clipRight, false);
             if (ActiveScreenNum == 0) PrintLater(picture, x, y, width, height, clipLeft, clipRight, true);
@@ -259,12 +252,12 @@ void PrintBobShadow2(const uint16_t* picture, int x, int y, int width, int heigh
 void PrintSprite2(const uint16_t* picture, int x, int y, int width, int height, int8_t kind) {
     const bool forwarded = PolygonRenderer::IsUsedNow();
     if (forwarded) PolygonRenderer::Access().PrintSprite2(picture, Word(x), Word(y), Word(width), Word(height));
-    if (forwarded && PolygonOnly()) return;
-    if (ShadowsOn() && kind >= 0) {
+    if (forwarded && PolygonRenderer::DrawsAlone()) return;
+    if (MORVANE::polygon_view::Shadows() && kind >= 0) {
         if (kind > 0) {
             int shadowX = x;
             if (use_256_texture && IsPlayerHalf(picture)) {
-                const int t = x - kShadowOffset + Phase();
+                const int t = x - kShadowOffset + WindowPhase();
                 shadowX = x + t / 9 - (t - width) / 9 - 1;
             }
             PrintBobShadow2(picture, shadowX, y, width, height, 0, 0, true);
@@ -325,12 +318,12 @@ void GetBob2(uint16_t* dest, const uint8_t* mask, int x, int y, int width, int h
         PolygonRenderer::Access().PrintSprite2(mask, Word(x + 2 - int(r1 % 5)), Word(y + 2 - int(r2 % 5)),
                                                Word(width), Word(height));
     }
-    if (PolygonOnly() || !dest || !mask || !ScreenPtr0 || width <= 0) return;
+    if (PolygonRenderer::DrawsAlone() || !dest || !mask || !ScreenPtr0 || width <= 0) return;
     const int top = y - 256 > 0 ? y - 256 : 0;
     const int rows = height < 254 - top ? height : 254 - top;
     if (rows < 1) return;
     int column = x - 256;
-    if (use_256_texture) column -= (column + Phase()) / 9;
+    if (use_256_texture) column -= (column + WindowPhase()) / 9;
     for (int r = 0; r < rows; ++r) {
         const uint16_t* line = ScreenPtr0 + static_cast<long>(top + r) * PxShWdGL;
         const uint8_t* m = mask + static_cast<long>(r) * width;
@@ -350,7 +343,7 @@ void PrintLetterWithShade2(char c, int x, int y, uint16_t shade, const uint16_t*
     if (forwarded && hasGlyph && CharactersetPtr && colours)
         PolygonRenderer::Access().PrintLetterWithShade2(c, Word(x), Word(y), Rgb565FromAmiga(colours[0]), colours,
                                                         CharactersetPtr + glyphIndex * kGlyphPixels);
-    if (forwarded && PolygonOnly()) return;
+    if (forwarded && PolygonRenderer::DrawsAlone()) return;
     if (glyphIndex <= 0 || !hasGlyph || !CharactersetPtr || !LetterBuffer || !colours) return;
     const uint16_t* glyph = CharactersetPtr + glyphIndex * kGlyphPixels;
     const uint16_t shade565 = Rgb565FromAmiga(shade);
@@ -376,7 +369,7 @@ void PrintBonusSpriteWithShade2(char c, int x, int y, uint16_t shade, const uint
     if (PolygonRenderer::IsUsedNow() && BonusSpritePtr && colours)
         PolygonRenderer::Access().PrintLetterWithShade2(c, Word(x), Word(y), Rgb565FromAmiga(colours[0]), colours,
                                                         BonusSpritePtr);
-    if (PolygonOnly() || !BonusSpritePtr || !BonusSpriteBuf || !colours) return;
+    if (PolygonRenderer::DrawsAlone() || !BonusSpritePtr || !BonusSpriteBuf || !colours) return;
     for (int r = 0; r < kLetterRows; ++r) {
         const uint16_t ink = RowColour(colours, r);
         for (int col = 0; col < kBonusSpriteWidth; ++col) {

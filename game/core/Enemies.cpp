@@ -273,9 +273,11 @@ void DoePut(short x, short y, short kind, int param, const int16_t* path) {
 // wave list. Each takes the highest of those slots not yet holding a piece;
 // an enemy placed there since the clear-all before them moves to a free
 // slot, or is dropped when there is none.
-static bool IsPiece(const EnemyStruct& e) {
-    return e.x != 0 && (e.kind == EnemyKind_Large || e.kind == EnemyKind_Explosion || e.kind == EnemyKind_FinalBoss);
+static bool IsPieceKind(int kind) {
+    return kind == EnemyKind_Large || kind == EnemyKind_Explosion || kind == EnemyKind_FinalBoss;
 }
+
+static bool IsPiece(const EnemyStruct& e) { return e.x != 0 && IsPieceKind(e.kind); }
 
 static void PutPiece(short x, short y, short kind, const int16_t* path) {
     if (NonEne && !GamDem) return;
@@ -313,7 +315,7 @@ void ConEne() {
             unsigned r2 = Random();
             x = static_cast<int16_t>(static_cast<int>(r1) - 64 + static_cast<int>(r2 & 127));
         }
-        if (w.kind == EnemyKind_Large || w.kind == EnemyKind_Explosion || w.kind == EnemyKind_FinalBoss)
+        if (IsPieceKind(w.kind))
             PutPiece(static_cast<short>(x), w.y, w.kind, w.path);
         else
             DoePut(static_cast<short>(x), w.y, w.kind, w.kind == EnemyKind_MaskedOrdinary ? kOne : 0, w.path);
@@ -372,7 +374,7 @@ void Flickr(int slot, int oldHitPoints, int y, int lift, int xBase) {
     int x = static_cast<int>(Random() & 63) + xBase;
     StartPuff(*p, x, x >= 16 && x <= 47 ? y - lift : y);
     FlkCnt = 8;
-    EnemySound(7, e);
+    PlaySfx(7, e);
 }
 
 // ---- Small routines of the behaviour code -----------------------------------------
@@ -763,7 +765,7 @@ bool OnRoad(int x, int y) {
         uint16_t c = renderer.GetTileColorAt(x, y);
         road = c == 0 || c == kRoadColour;
     }
-    if (PolygonRenderer::enable_state != 1) {
+    if (!PolygonRenderer::DrawsAlone()) {
         constexpr int kBackgroundWidth = 384;
         constexpr int kBackgroundLines = 256;
         int column = x - 254;

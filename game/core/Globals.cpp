@@ -113,8 +113,6 @@ void EndStage() {
 
 void EnterUnderworld(int level) {
     if (Stagen != 0 || NextSt != 0 || level < 1 || level > 3) return;
-    StpScr = 0;
-    NextSt = 0xFF;
-    OldStg = Stagen;
+    EndStage();   // on the surface it leaves flagStage3Completed alone
     NewStg = level;
 }

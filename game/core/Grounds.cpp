@@ -198,10 +198,6 @@ bool EveryOtherCall() { return (Countr & 2) == 0; }
 bool EveryEighthTick() { return (Countr & 6) == 0; }
 bool EverySixteenthTick() { return (Countr & 14) == 0; }
 
-void Sfx(int number, const GroundStruct& g) {
-    if (Jukebox) Jukebox->PlaySoundFX(number, g);
-}
-
 void Fire(GroundStruct& g, int dx, int dy) {
     g.fireX = static_cast<int16_t>(g.x + dx);
     g.fireY = static_cast<int16_t>(g.y + dy);
@@ -258,7 +254,7 @@ void CollectStar(GroundStruct& g) {
         counterBonusStarsStage0 += 1;
     else
         counterBonusStarsStageX += 1;
-    Sfx(13, g);
+    PlaySfx(13, g);
     g.frame = static_cast<uint8_t>(g.lastFrame + 1);
 }
 
@@ -357,7 +353,7 @@ After Hole(GroundStruct& g) {
     }
     if (g.timer > 0) {
         g.timer -= 1;
-        if (g.timer == 20) Sfx(1, g);
+        if (g.timer == 20) PlaySfx(1, g);
         if (g.timer == 0) {
             g.timer = -1;
             DoePut(static_cast<int16_t>(ScreenColumn(g, 6)), static_cast<int16_t>(g.y - 262), kMaskedKind, 0,
@@ -469,7 +465,7 @@ void Hider(GroundStruct& g) {
         if (g.y >= kScreenTop && (g.flags & GroundFlag_Closing) == 0 && --g.delay == 0) {
             g.frame = kOpenFrame;
             g.flags = static_cast<uint8_t>((g.flags | GroundFlag_Open) & ~GroundFlag_Toggle);
-            Sfx(2, g);
+            PlaySfx(2, g);
             return;
         }
         int d = TakeDamage(g);
@@ -554,7 +550,7 @@ After Blood(GroundStruct& g) {
     if (g.y < kScreenTop) return After::Hidden;
     if (g.delay != 0) {
         if (--g.delay != 0) return After::Hidden;
-        Sfx(6, g);
+        PlaySfx(6, g);
     }
     if (g.timer < kRisen) {
         g.timer += 1;
@@ -594,7 +590,7 @@ After Bean(GroundStruct& g) {
     if (g.frame < kRisen) {
         g.flags |= GroundFlag_NoHit;
         if (g.y < kRiseRow + g.delay) return After::Hidden;
-        if (g.y == kRiseRow + g.delay) Sfx(6, g);
+        if (g.y == kRiseRow + g.delay) PlaySfx(6, g);
         g.timer = 16;
         if (EverySixteenthTick()) g.frame += 1;
         return After::Normal;

@@ -11,9 +11,9 @@
 //
 // Templates are table rows (Make); map entries that start them are kMapTargets
 // (stage, entry, template, condition); MovGro fills PriTab, which PriGro
-// stamps. Targets only request shots (flag 0x20, fireX/fireY, RelBlX/RelBlY
-// for a preset direction); ConBul fires them. A house's partner is read only
-// inside the map.
+// stamps. Targets only request shots (flag 0x20, fireX/fireY, and
+// fireDirX/fireDirY on the record for a preset direction); ConBul fires them.
+// A house's partner is read only inside the map.
 
 // The print table: one block per drawn target and an end entry (x 0).
 extern PrintStruct PriTab[kGroundSlots + 1];

@@ -61,7 +61,7 @@ bool PolygonRenderer::IsUsedNow()
 
 bool PolygonRenderer::IsUsedNowForReal()
 {
-    return enable_state == 1 && polygon_view::FrameCallType() != 3;
+    return DrawsAlone() && polygon_view::FrameCallType() != 3;
 }
 
 PolygonRenderer::PolygonRenderer()
@@ -403,12 +403,12 @@ void PolygonRenderer::FadeOut()
 void PolygonRenderer::Transform(int32_t /*player*/)
 {
     // Without a Manager the picture is drawn at its own size, bottom at 720.
-    float rect[4] = {0.0f, 464.0f, 288.0f, 720.0f};
+    float rect[4] = {0.0f, 464.0f, float(kPictureWidth), 720.0f};
     polygon_view::ScreenRect(rect);
     const float left = rect[0], top = rect[1], right = rect[2], bottom = rect[3];
     QM::RAL::LoadIdentity();
     QM::RAL::Translate3f(right, 720.0f, 0.0f);
-    QM::RAL::Scale3f((right - left) / 288.0f, (bottom - top) / 256.0f, 1.0f);
+    QM::RAL::Scale3f((right - left) / float(kPictureWidth), (bottom - top) / 256.0f, 1.0f);
     QM::RAL::Translate3f(-544.0f, -513.0f, 0.0f);
 }
 

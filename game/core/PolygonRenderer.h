@@ -36,7 +36,10 @@ public:
     static PolygonRenderer& Access();
     static void DestroySingleton();
     static bool IsUsedNow();        // takes drawing calls now
-    static bool IsUsedNowForReal(); // draws alone: no frame buffer needed
+    static bool IsUsedNowForReal(); // draws alone now: no frame buffer needed
+    // The game draws only through the renderer (enable_state 1), whether or
+    // not it takes calls this frame.
+    static bool DrawsAlone() { return enable_state == 1; }
 
     PolygonRenderer();
     ~PolygonRenderer();

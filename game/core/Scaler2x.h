@@ -4,11 +4,9 @@
 
 // The 2x screen scalers: plain pixel doubling, and the smoothing filter over
 // the eight neighbours of each pixel (256 pattern cases). Both write into one
-// shared RGB565 output frame that lives until scale_Free.
-//
-// One shared output buffer; a refused or failed doubling returns null (the
-// caller shows the frame undoubled). The smoothing filter runs under exec's
-// Forbid/Permit (one process-wide recursive lock).
+// shared RGB565 output frame that lives until scale_Free; a refused or failed
+// doubling returns null (the caller shows the frame undoubled). The smoothing
+// filter runs under exec's Forbid/Permit (one process-wide recursive lock).
 
 namespace MORVANE {
 

@@ -169,10 +169,6 @@ int Advance(char c) {
 }
 
 bool Ending() { return SaveA4 == FinTxt; }
-// The renderer never takes calls during the show, so "draws alone" is the
-// enable state itself; the clear below also asks that it take calls now.
-bool PolygonsAlone() { return MORVANE::PolygonRenderer::enable_state == 1; }
-
 const uint8_t* RowOf(int line) { return SlidePtr->text + line * kSlideRowBytes; }
 
 // Moves on to the next slide; at the table's end the show is to end.
@@ -273,7 +269,10 @@ uint16_t* FrameCallFuncStory() {
             PrintSprite2(SlidePtr->picture, PxShWdGL == 256 ? kPictureX256 : kPictureX, kPictureY, kPictureWidth,
                          kPictureHeight, -1);
         if (Countr > kFirstTypingCall && Countr % kTypingPeriod == 0) {
-            const int letters = PolygonsAlone() ? kLettersAlone : 1;
+            // The renderer never takes calls during the show, so "draws alone"
+            // is the enable state itself; the clear above also asks that it
+            // take calls now.
+            const int letters = MORVANE::PolygonRenderer::DrawsAlone() ? kLettersAlone : 1;
             for (int i = 0; i < letters && TypeLetter(slideEnded); ++i) {
             }
         }

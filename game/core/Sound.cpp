@@ -11,6 +11,14 @@ void PlaySfx(int number, const PlayerStruct* player) {
     if (Jukebox) Jukebox->PlaySoundFX(number, player);
 }
 
-void EnemySound(int number, const EnemyStruct& e) {
-    if (Jukebox) Jukebox->PlaySoundFX(number, e);
+void PlaySfx(int number, const EnemyStruct& enemy) {
+    if (Jukebox) Jukebox->PlaySoundFX(number, enemy);
+}
+
+void PlaySfx(int number, const GroundStruct& ground) {
+    if (Jukebox) Jukebox->PlaySoundFX(number, ground);
+}
+
+void PlaySfx(int number, float x) {
+    if (Jukebox) Jukebox->PlaySoundFX(number, x);
 }

@@ -16,13 +16,6 @@ namespace {
 constexpr int kWindowPixels = 288;
 constexpr int kReducedGroups = 31;  // whole runs of 8 between the first and the last
 
-bool PolygonOnly() { return PolygonRenderer::enable_state == 1; }
-
-int Phase() {
-    int p = (XCoordShake - 256) % 9;
-    return p < 0 ? p + 9 : p;
-}
-
 // Screen lines are copied eight pixels (sixteen bytes) a step, each step
 // loaded once and stored into every line it goes to. (A plain memcpy of a
 // whole line is compiled into a string move, whose start-up costs more than
@@ -62,7 +55,7 @@ void CopyWindow(const uint16_t* source, uint16_t* const (&lines)[kLines]) {
 // overwrite what those steps put in their place.
 template <int kLines>
 void CopyReduced(const uint16_t* source, uint16_t* const (&lines)[kLines]) {
-    const int p = Phase();
+    const int p = WindowPhase();
     const int first = 8 - p;
     const Pixels8 head = Load8(source), tail = Load8(source + kWindowPixels - 8);
     for (uint16_t* line : lines) {
@@ -89,6 +82,11 @@ uint16_t* BackgroundLine(int line) {
     return BackgroundPtr + (line & (kBackgroundLines - 1)) * kBackgroundWidth;
 }
 
+int WindowPhase() {
+    int p = (XCoordShake - 256) % 9;
+    return p < 0 ? p + 9 : p;
+}
+
 int WindowColumn() {
     int column = XCoordShake - 256;
     if (column < 0) return 0;
@@ -99,7 +97,7 @@ void PriBlk2(const PrintStruct& block) {
     if (PolygonRenderer::IsUsedNow())
         PolygonRenderer::Access().PriBlk2(static_cast<int16_t>(block.x), static_cast<int16_t>(block.y),
                                           block.pixels, static_cast<int16_t>(block.rowBytes / 32));
-    if (PolygonOnly() || block.lines == 0 || !block.pixels || !BackgroundPtr) return;
+    if (PolygonRenderer::DrawsAlone() || block.lines == 0 || !block.pixels || !BackgroundPtr) return;
     const int rowPixels = (block.rowBytes / 32) * 16;
     // Columns off the background line are cut, not written into the next line.
     int from = 0;
@@ -127,12 +125,12 @@ void DummyPrintTileLine2(const uint16_t*, uint16_t* dest) { std::memset(dest, 0,
 void PrintPNGLine(const uint16_t* source, uint16_t* dest) { std::memcpy(dest, source, kBackgroundWidth * 2); }
 
 void ClearScreenLine2(uint16_t* line) {
-    if (PolygonOnly() && PolygonRenderer::IsUsedNow()) return;
+    if (PolygonRenderer::DrawsAlone() && PolygonRenderer::IsUsedNow()) return;
     std::memset(line, 0, PxShWdGL * 2);
 }
 
 void PrintScreenLine2(const uint16_t* source, uint16_t* line) {
-    if (PolygonOnly()) return;
+    if (PolygonRenderer::DrawsAlone()) return;
     uint16_t* const lines[1] = {line};
     if (use_256_texture)
         CopyReduced(source, lines);
@@ -141,7 +139,7 @@ void PrintScreenLine2(const uint16_t* source, uint16_t* line) {
 }
 
 void PrintScreenLineDouble2(const uint16_t* source, uint16_t* line0, uint16_t* line1, int) {
-    if (PolygonOnly()) return;
+    if (PolygonRenderer::DrawsAlone()) return;
     // Both lines from one pass over the ring line.
     uint16_t* const lines[2] = {line0, line1};
     if (use_256_texture)

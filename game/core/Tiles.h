@@ -34,6 +34,9 @@ unsigned MapEntryTile(const uint8_t* entry);
 uint16_t* BackgroundLine(int line);
 // The background column where the visible window starts, kept on the line.
 int WindowColumn();
+// Where the 256-wide form's dropped columns fall: window column x is dropped
+// when (x + WindowPhase()) mod 9 is 8 (0 to 8, from XCoordShake).
+int WindowPhase();
 
 // Parts of a block outside the ring's line are not stamped.
 void PriBlk2(const PrintStruct& block);

@@ -38,8 +38,8 @@ constexpr int kSetUpLines = 256;
 constexpr int kResumeLine1 = 3744, kResumeLine2 = 5152, kResumeLine3 = 7536;
 
 template <size_t N>
-constexpr bool ListEndsAtItsLastEntry(const WaveStruct (&list)[N], size_t count) {
-    return count == N && list[N - 1].trigger == kWaveEnd;
+constexpr bool ListEndsAtItsLastEntry(const WaveStruct (&list)[N]) {
+    return list[N - 1].trigger == kWaveEnd;
 }
 
 }  // namespace
@@ -287,7 +287,7 @@ constexpr WaveStruct PrEne0[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof PrEne0 / sizeof PrEne0[0] == 175, "PrEne0: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(PrEne0, sizeof PrEne0 / sizeof PrEne0[0]), "PrEne0 has no end entry");
+static_assert(ListEndsAtItsLastEntry(PrEne0), "PrEne0 has no end entry");
 static_assert(InTriggerOrder(PrEne0), "PrEne0 is out of trigger order");
 static_assert(PrEne0[84].trigger > kResumeLine1 + kSetUpLines && PrEne0[119].trigger > kResumeLine2 + kSetUpLines &&
                   PrEne0[166].trigger > kResumeLine3 + kSetUpLines,
@@ -487,7 +487,7 @@ constexpr WaveStruct ApEne1[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof ApEne1 / sizeof ApEne1[0] == 140, "ApEne1: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(ApEne1, sizeof ApEne1 / sizeof ApEne1[0]), "ApEne1 has no end entry");
+static_assert(ListEndsAtItsLastEntry(ApEne1), "ApEne1 has no end entry");
 static_assert(InTriggerOrder(ApEne1), "ApEne1 is out of trigger order");
 static_assert(ApEne1[0].trigger > kSetUpLines, "ApEne1: the first entry is due before the level's set-up has ended");
 
@@ -717,7 +717,7 @@ constexpr WaveStruct ApEne2[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof ApEne2 / sizeof ApEne2[0] == 162, "ApEne2: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(ApEne2, sizeof ApEne2 / sizeof ApEne2[0]), "ApEne2 has no end entry");
+static_assert(ListEndsAtItsLastEntry(ApEne2), "ApEne2 has no end entry");
 static_assert(InTriggerOrder(ApEne2), "ApEne2 is out of trigger order");
 static_assert(ApEne2[0].trigger > kSetUpLines, "ApEne2: the first entry is due before the level's set-up has ended");
 
@@ -998,7 +998,7 @@ constexpr WaveStruct ApEne3[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof ApEne3 / sizeof ApEne3[0] == 206, "ApEne3: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(ApEne3, sizeof ApEne3 / sizeof ApEne3[0]), "ApEne3 has no end entry");
+static_assert(ListEndsAtItsLastEntry(ApEne3), "ApEne3 has no end entry");
 static_assert(InTriggerOrder(ApEne3), "ApEne3 is out of trigger order");
 static_assert(ApEne3[0].trigger > kSetUpLines, "ApEne3: the first entry is due before the level's set-up has ended");
 
@@ -1075,7 +1075,7 @@ constexpr WaveStruct ApeAir[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof ApeAir / sizeof ApeAir[0] == 50, "ApeAir: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(ApeAir, sizeof ApeAir / sizeof ApeAir[0]), "ApeAir has no end entry");
+static_assert(ListEndsAtItsLastEntry(ApeAir), "ApeAir has no end entry");
 static_assert(InTriggerOrder(ApeAir), "ApeAir is out of trigger order");
 
 // The attract sequence's parade of the enemies with their points.
@@ -1092,7 +1092,7 @@ constexpr WaveStruct Apenes[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof Apenes / sizeof Apenes[0] == 8, "Apenes: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(Apenes, sizeof Apenes / sizeof Apenes[0]), "Apenes has no end entry");
+static_assert(ListEndsAtItsLastEntry(Apenes), "Apenes has no end entry");
 
 // The final enemy after the last lap.
 constexpr WaveStruct ApeFin[] = {
@@ -1105,7 +1105,7 @@ constexpr WaveStruct ApeFin[] = {
     {kWaveEnd, 0, 0, ORD, nullptr},
 };
 static_assert(sizeof ApeFin / sizeof ApeFin[0] == 6, "ApeFin: wrong number of entries");
-static_assert(ListEndsAtItsLastEntry(ApeFin, sizeof ApeFin / sizeof ApeFin[0]), "ApeFin has no end entry");
+static_assert(ListEndsAtItsLastEntry(ApeFin), "ApeFin has no end entry");
 static_assert(InTriggerOrder(ApeFin), "ApeFin is out of trigger order");
 
 const int ApEne1Count = sizeof ApEne1 / sizeof ApEne1[0];

@@ -260,13 +260,10 @@ int ReadBE16(const uint8_t* at) { return static_cast<int16_t>(static_cast<uint16
 // Whole pixels as 16.16 fixed point (the shift done unsigned).
 int32_t ToFixed(int pixels) { return static_cast<int32_t>(static_cast<uint32_t>(pixels) << 16); }
 
-void PlayAt(int number, const EnemyStruct& enemy) {
-    if (Jukebox) Jukebox->PlaySoundFX(number, enemy);
-}
-
-void PlayAt(int number, const GroundStruct& ground) {
-    if (Jukebox) Jukebox->PlaySoundFX(number, ground);
-}
+// Whether a hit target's damage has passed its hit points: an enemy's
+// difference taken as an int, a ground target's as a byte whose top bit is set.
+bool Destroyed(const EnemyStruct& e) { return e.hitPoints - e.damage < 0; }
+bool Destroyed(const GroundStruct& g) { return static_cast<uint8_t>(g.hitPoints - g.damage) & 0x80; }
 
 }  // namespace
 
@@ -506,21 +503,21 @@ void ChkMis(PlayerStruct* p) {
             }
         }
         if (!hit) continue;
-        const bool wasAlive = hit->hitPoints - hit->damage >= 0;
+        const bool wasAlive = !Destroyed(*hit);
         hit->damage = static_cast<uint8_t>(hit->damage + Strike(m));
         uint16_t score;
-        if (hit->hitPoints - hit->damage < 0) {
+        if (Destroyed(*hit)) {
             if (wasAlive) destroyed |= 1u << (hit - EneDat);
             if (hit->kind == EnemyKind_FinalBoss) {
-                if (EneDat[kFinalEnemySlot].frame < kFinalEnemyBurning) PlayAt(5, EneDat[kFinalEnemySlot]);
-                else PlayAt(0, *hit);
+                if (EneDat[kFinalEnemySlot].frame < kFinalEnemyBurning) PlaySfx(5, EneDat[kFinalEnemySlot]);
+                else PlaySfx(0, *hit);
             } else {
-                PlayAt(4, *hit);
+                PlaySfx(4, *hit);
             }
             score = static_cast<uint16_t>(hit->scoreLow * 256 + hit->scoreHigh);
             if (Stagen == 0) flagExplosionOccurred = 1;
         } else {
-            PlayAt(hit->hitSound, *hit);
+            PlaySfx(hit->hitSound, *hit);
             score = kEnemyHitScore;
         }
         PreAdd(p, score);
@@ -541,17 +538,17 @@ void ChkGro(PlayerStruct* p) {
             }
         }
         if (!hit) continue;
-        const bool wasAlive = !(static_cast<uint8_t>(hit->hitPoints - hit->damage) & 0x80);
+        const bool wasAlive = !Destroyed(*hit);
         hit->damage = static_cast<uint8_t>(hit->damage + Strike(m));
         uint16_t score;
-        if (static_cast<uint8_t>(hit->hitPoints - hit->damage) & 0x80) {
+        if (Destroyed(*hit)) {
             if (wasAlive) destroyed |= 1u << (hit - GroDat);
-            PlayAt(5, *hit);
+            PlaySfx(5, *hit);
             score = static_cast<uint16_t>(hit->scoreLow * 256 + hit->scoreHigh);
             if (Stagen == 0) flagExplosionOccurred = 1;
             if (hit->type == kGroundBonusStar) FlkCnt = kGroundFlash;
         } else {
-            PlayAt(hit->hitSound, *hit);
+            PlaySfx(hit->hitSound, *hit);
             score = kGroundHitScore;
         }
         PreAdd(p, score);

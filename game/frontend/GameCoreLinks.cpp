@@ -19,7 +19,7 @@ namespace Zephyrant {
 
 bool IsPolygonRendererOn()
 {
-    return MORVANE::PolygonRenderer::enable_state == 1;
+    return MORVANE::PolygonRenderer::DrawsAlone();
 }
 
 void EnablePolygonRenderer(bool on)

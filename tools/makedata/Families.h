@@ -1,14 +1,13 @@
-// One module per family (tiles, maps, tables, demo, font, slides, underworld,
-// ground targets, air enemies, large enemies, sprites); pictures are drawn by
-// small functions from the shapes of Canvas.h, in integer arithmetic only (its
-// SinOf/CosOf are fixed-point), so the bytes are the same on every machine.
-// Colours are named in Palette.h (numbers of the shared stage palette layout
-// and its ramps: greys, metal, violet, green, the stage's own ramp, fire,
-// smoke; the sprites' light, middle and dark); Effects.h has the burst, ruin
-// and hit flash every family ends with. Each family's frames follow the order
-// the game steps them (the comments name what each frame is for).
-
-// The families of the data set, one module each; each adds its files.
+// The families of the data set, one module each (tiles, maps, tables, demo,
+// font, slides, underworld, ground targets, air enemies, large enemies,
+// sprites); each adds its files. Pictures are drawn by small functions from
+// the shapes of Canvas.h, in integer arithmetic only (its SinOf/CosOf are
+// fixed-point), so the bytes are the same on every machine. Colours are named
+// in Palette.h (numbers of the shared stage palette layout and its ramps:
+// greys, metal, violet, green, the stage's own ramp, fire, smoke; the sprites'
+// light, middle and dark); Effects.h has the burst, ruin and hit flash every
+// family ends with. Each family's frames follow the order the game steps them
+// (the comments name what each frame is for).
 #pragma once
 
 #include "tools/makedata/Encode.h"

@@ -1,25 +1,20 @@
 // Stage maps and tile sets (Maps.cpp, Tiles.cpp) are made together: Maps.cpp
 // lays each stage out from named pieces (roads, rivers, fields, house plots,
 // hangars, cavern walls, pools, the pads of ground targets) painted onto a
-// grid of corner materials, and every distinct cell (its four corner
-// materials, a decoration, a texture variant) becomes one tile, numbered
-// around the tile numbers whose entries start ground targets. Tiles.cpp draws
-// a tile from its corners alone, each edge pixel from the two corners of that
-// edge, so tiles placed side by side always join; a material looks different
-// in each stage through the stage's colour numbers. A target is placed with
-// its entry at its bottom left cell (it covers the cells above and right of
-// it); a layout that cannot place one, or needs more than 512 tiles, stops the
-// tool with a message. tests/game/core/StageMaps_test.cpp checks the maps as
-// the game reads them: every target kind starts, entrances open on their
-// aprons, tanks leave every hangar up a road, the lair ends at the mouth, and
-// no seams.
-
-// The stage maps and their tile sets are made together: a stage is laid out
-// as a grid of ground materials at the tiles' corners plus decorations and
-// ground targets in the cells; every distinct cell becomes a tile of the
-// stage's set. Tiles that meet share the materials of the corners between
-// them and draw their edges from those alone, so the ground joins without
-// seams wherever the layout puts it.
+// grid of ground materials at the tiles' corners, with decorations and ground
+// targets in the cells, and every distinct cell (its four corner materials, a
+// decoration, a texture variant) becomes one tile of the stage's set,
+// numbered around the tile numbers whose entries start ground targets.
+// Tiles.cpp draws a tile from its corners alone, each edge pixel from the two
+// corners of that edge, so tiles that meet share those corners' materials and
+// the ground joins without seams wherever the layout puts it; a material
+// looks different in each stage through the stage's colour numbers. A target
+// is placed with its entry at its bottom left cell (it covers the cells above
+// and right of it); a layout that cannot place one, or needs more than 512
+// tiles, stops the tool with a message. tests/game/core/StageMaps_test.cpp
+// checks the maps as the game reads them: every target kind starts, entrances
+// open on their aprons, tanks leave every hangar up a road, the lair ends at
+// the mouth, and no seams.
 #pragma once
 
 #include <cstdint>

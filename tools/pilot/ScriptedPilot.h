@@ -9,21 +9,18 @@
 #include "game/core/Grounds.h"
 #include "game/core/Players.h"
 
-// Header only, for tools and tests (zeph-recorddemo, the playthrough and the
-// walks); the game knows nothing of it. It reads the air-enemy, ground-target
-// and bullet records once a frame and answers an input byte: it weighs the
-// nine ways to fly by the bullets and enemies they meet in the next 16 ticks
-// against a goal (an entrance square when asked, a weapon box, the nearest
-// target above, else its weaving home column), fires in volleys and sends a
-// nova into a crowd or when no way is clear. Integer arithmetic only. Tune it
-// here; the attract goldens and RecordedDemo judge the result.
-
-// A scripted pilot for one ship: it reads the game's own records (air
-// enemies, ground targets, enemy bullets) once a game frame and answers the
-// input byte the ship should fly with, as the recorded demo holds it. It is
-// shared by zeph-recorddemo, which records the attract demo with it, and by
-// the playthrough test, which flies a whole game with it. Integer arithmetic
-// only, no clocks: the same game state always gives the same byte.
+// A scripted pilot for one ship, header only, for tools and tests:
+// zeph-recorddemo records the attract demo with it, the playthrough test flies
+// a whole game with it, and the walks use it; the game knows nothing of it. It
+// reads the game's own records (air enemies, ground targets, enemy bullets)
+// once a game frame and answers the input byte the ship should fly with, as
+// the recorded demo holds it: it weighs the nine ways to fly by the bullets
+// and enemies they meet in the next 16 ticks against a goal (an entrance
+// square when asked, a weapon box, the nearest target above, else its weaving
+// home column), fires in volleys and sends a nova into a crowd or when no way
+// is clear. Integer arithmetic only, no clocks: the same game state always
+// gives the same byte. Tune it here; the attract goldens and RecordedDemo
+// judge the result.
 namespace zeph_pilot {
 
 struct Options {
